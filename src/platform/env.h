@@ -31,12 +31,13 @@ class Env {
   virtual IoStatus openFile(const std::filesystem::path& path, ShareMode mode,
                             CreateMode create, std::unique_ptr<File>& file) = 0;
 
-  // The file's current stamp; FileStamp::missing() when it does not exist.
+  // The file's current stamp, its name found as openFile finds it;
+  // FileStamp::missing() when it does not exist.
   virtual FileStamp stamp(const std::filesystem::path& path) = 0;
 
-  // `path` as it exists on disk: unchanged when it exists with that spelling or not at
-  // all, otherwise with its last component spelt as the folder's entry that matches it
-  // ignoring ASCII letter case.
+  // `path` as it exists on disk: unchanged when it exists with that spelling; otherwise
+  // each component that does not exist exactly is spelt as its folder's entry that
+  // matches it ignoring ASCII letter case, and one with no match keeps its spelling.
   virtual std::filesystem::path resolveName(const std::filesystem::path& path) = 0;
 
   // Pauses the calling thread (retry waits go through here so tests can skip them).

@@ -20,8 +20,9 @@ struct RetryPolicy {
 };
 
 // Runs `attempt` until it succeeds, fails with a non-retryable error, or the policy's
-// attempts are used up, pausing through `env` after each retryable failure. Returns
-// the last attempt's status.
+// attempts are used up (at least one attempt is always made). Between two attempts it
+// pauses for `policy.pause` through `env.sleepFor`, so 50 attempts make 49 pauses.
+// Returns the last attempt's status.
 IoStatus retryWhileHeld(Env& env, const RetryPolicy& policy,
                         const std::function<IoStatus()>& attempt);
 

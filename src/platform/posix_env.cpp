@@ -1,0 +1,42 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/env.h"
+#include "platform/posix_file.h"
+#include "platform/posix_names.h"
+
+namespace platform {
+namespace {
+
+class PosixEnv final : public Env {
+ public:
+  IoStatus openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
+                    std::unique_ptr<File>& file) override {
+    return posix::PosixFile::open(resolveName(path), mode, create, file);
+  }
+
+  FileStamp stamp(const std::filesystem::path& path) override {
+    struct stat info {};
+    if (::stat(resolveName(path).c_str(), &info) != 0) return FileStamp::missing();
+    return {static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                info.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(info.st_size), true};
+  }
+
+  std::filesystem::path resolveName(const std::filesystem::path& path) override {
+    return posix::resolveIgnoringCase(path);
+  }
+
+  void sleepFor(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
+};
+
+}  // namespace
+
+Env& Env::system() {
+  static PosixEnv env;
+  return env;
+}
+
+}  // namespace platform

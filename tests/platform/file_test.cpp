@@ -1,0 +1,141 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "platform/env.h"
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempFolder;
+
+std::unique_ptr<File> openOrFail(const std::filesystem::path& path, ShareMode mode,
+                                 CreateMode create = CreateMode::openExisting) {
+  std::unique_ptr<File> file;
+  const IoStatus status = Env::system().openFile(path, mode, create, file);
+  EXPECT_TRUE(status) << status.describe();
+  return file;
+}
+
+IoErrorKind openKind(const std::filesystem::path& path, ShareMode mode,
+                     CreateMode create = CreateMode::openExisting) {
+  std::unique_ptr<File> file;
+  return Env::system().openFile(path, mode, create, file).kind;
+}
+
+TEST(File, ReadsAndWritesAtPositionsGrowingButNeverTruncating) {
+  TempFolder folder;
+  const auto path = folder.write("STOCK.2PB", "0123456789");
+  auto file = openOrFail(path, ShareMode::sharedReadWrite);
+
+  ASSERT_TRUE(file->writeAt(2, std::string_view("ab")));
+  ASSERT_TRUE(file->writeAt(12, std::string_view("XY")));
+  std::uint64_t size = 0;
+  ASSERT_TRUE(file->size(size));
+  EXPECT_EQ(size, 14u);
+  EXPECT_EQ(testing::readWhole(path), std::string("01ab456789\0\0XY", 14));
+
+  std::string out(4, '?');
+  std::size_t got = 0;
+  ASSERT_TRUE(file->readAt(11, out, got));
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(out.substr(0, 3), std::string("\0XY", 3));
+}
+
+TEST(File, ReadExactlyAtReportsReadingPastTheEnd) {
+  TempFolder folder;
+  auto file = openOrFail(folder.write("NETPATH.FIL", "abcdef"), ShareMode::denyWrite);
+  std::string out(4, ' ');
+  EXPECT_TRUE(readExactlyAt(*file, 2, out));
+  EXPECT_EQ(out, "cdef");
+  EXPECT_EQ(readExactlyAt(*file, 3, out).kind, IoErrorKind::readPastEnd);
+  EXPECT_EQ(readExactlyAt(*file, 100, out).kind, IoErrorKind::readPastEnd);
+}
+
+TEST(File, ADenyWriteHandleNeitherWritesNorTakesTheAppendLock) {
+  TempFolder folder;
+  const auto path = folder.write("PAYMENTS.FIL", "abc");
+  auto file = openOrFail(path, ShareMode::denyWrite);
+  EXPECT_EQ(file->writeAt(0, std::string_view("x")).kind, IoErrorKind::accessDenied);
+  std::unique_ptr<HeldLock> lock;
+  EXPECT_EQ(file->lockForAppend(lock).kind, IoErrorKind::accessDenied);
+  EXPECT_EQ(testing::readWhole(path), "abc");
+}
+
+TEST(File, OpeningReportsWhatIsWrong) {
+  TempFolder folder;
+  ASSERT_TRUE(std::filesystem::create_directory(folder.path() / "SCRIVO"));
+  ASSERT_EQ(::mkfifo((folder.path() / "PIPE.FIL").c_str(), 0666), 0);
+
+  EXPECT_EQ(openKind(folder.path() / "NONE.FIL", ShareMode::sharedReadWrite), IoErrorKind::notFound);
+  EXPECT_EQ(openKind(folder.path() / "NOFOLDER" / "NONE.FIL", ShareMode::sharedReadWrite,
+                     CreateMode::createIfMissing),
+            IoErrorKind::pathNotFound);
+  EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::denyWrite), IoErrorKind::accessDenied);
+  EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::sharedReadWrite), IoErrorKind::accessDenied);
+  // A FIFO under a record file's name must be refused, not wait for a writer forever.
+  EXPECT_EQ(openKind(folder.path() / "PIPE.FIL", ShareMode::denyWrite), IoErrorKind::accessDenied);
+}
+
+TEST(File, CreateIfMissingMakesAnEmptyFileAndKeepsAnExistingOne) {
+  TempFolder folder;
+  auto created = openOrFail(folder.path() / "NEW.FIL", ShareMode::sharedReadWrite,
+                            CreateMode::createIfMissing);
+  std::uint64_t size = 1;
+  ASSERT_TRUE(created->size(size));
+  EXPECT_EQ(size, 0u);
+
+  const auto existing = folder.write("OLD.FIL", "keep");
+  openOrFail(existing, ShareMode::exclusive, CreateMode::createIfMissing);
+  EXPECT_EQ(testing::readWhole(existing), "keep");
+}
+
+TEST(AppendLock, ExcludesAnotherProcessUntilItsHolderLetsGo) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "....");
+  testing::ChildProcess appender([&](testing::Channel& channel) {
+    auto file = openOrFail(path, ShareMode::sharedReadWrite);
+    std::unique_ptr<HeldLock> lock;
+    if (!file || !file->lockForAppend(lock)) return;
+    channel.send('l');
+    std::this_thread::sleep_for(300ms);
+    (void)file->writeAt(0, std::string_view("mine"));
+    lock.reset();
+    channel.receive();
+  });
+  ASSERT_EQ(appender.receive(), 'l');
+
+  auto file = openOrFail(path, ShareMode::sharedReadWrite);
+  std::unique_ptr<HeldLock> lock;
+  ASSERT_TRUE(file->lockForAppend(lock));
+  // Holding the lock now means the other process had finished its write.
+  EXPECT_EQ(testing::readWhole(path), "mine");
+}
+
+TEST(AppendLock, EndsWithItsFileEvenWhenTheLockObjectLivesOn) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "");
+  auto file = openOrFail(path, ShareMode::sharedReadWrite);
+  std::unique_ptr<HeldLock> lock;
+  ASSERT_TRUE(file->lockForAppend(lock));
+  file.reset();
+
+  testing::ChildProcess other([&](testing::Channel& channel) {
+    auto again = openOrFail(path, ShareMode::sharedReadWrite);
+    std::unique_ptr<HeldLock> otherLock;
+    channel.send(again && again->lockForAppend(otherLock) ? 'y' : 'n');
+  });
+  EXPECT_EQ(other.receive(), 'y');
+  lock.reset();  // after its file: must not touch a descriptor that is gone
+}
+
+}  // namespace
+}  // namespace platform

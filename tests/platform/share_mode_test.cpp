@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "holder.h"
+#include "platform/env.h"
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+using testing::holdInAnotherProcess;
+using testing::kOpened;
+using testing::TempFolder;
+
+struct ShareCase {
+  ShareMode held;
+  ShareMode requested;
+  IoErrorKind expected;
+};
+
+std::string nameOf(ShareMode mode) {
+  switch (mode) {
+    case ShareMode::sharedReadWrite: return "shared";
+    case ShareMode::exclusive: return "exclusive";
+    case ShareMode::denyWrite: return "denyWrite";
+  }
+  return "?";
+}
+
+void PrintTo(const ShareCase& c, std::ostream* out) {
+  *out << nameOf(c.held) << " then " << nameOf(c.requested);
+}
+
+class ShareModeTable : public ::testing::TestWithParam<ShareCase> {
+ protected:
+  IoErrorKind openRequested() {
+    std::unique_ptr<File> file;
+    return Env::system().openFile(path_, GetParam().requested, CreateMode::openExisting, file).kind;
+  }
+
+  TempFolder folder_;
+  std::filesystem::path path_ = folder_.write("DOCS.FIL", "record");
+};
+
+TEST_P(ShareModeTable, AgainstAHolderInAnotherProcess) {
+  auto holder = holdInAnotherProcess(path_, GetParam().held);
+  ASSERT_EQ(holder->receive(), kOpened);
+  EXPECT_EQ(openRequested(), GetParam().expected);
+}
+
+TEST_P(ShareModeTable, AgainstAnotherHandleOfThisProcess) {
+  std::unique_ptr<File> held;
+  ASSERT_TRUE(Env::system().openFile(path_, GetParam().held, CreateMode::openExisting, held));
+  EXPECT_EQ(openRequested(), GetParam().expected);
+}
+
+constexpr auto ok = IoErrorKind::none;
+constexpr auto held = IoErrorKind::sharingViolation;
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsRules, ShareModeTable,
+    ::testing::Values(ShareCase{ShareMode::sharedReadWrite, ShareMode::sharedReadWrite, ok},
+                      ShareCase{ShareMode::sharedReadWrite, ShareMode::exclusive, held},
+                      ShareCase{ShareMode::sharedReadWrite, ShareMode::denyWrite, held},
+                      ShareCase{ShareMode::exclusive, ShareMode::sharedReadWrite, held},
+                      ShareCase{ShareMode::exclusive, ShareMode::exclusive, held},
+                      ShareCase{ShareMode::exclusive, ShareMode::denyWrite, held},
+                      ShareCase{ShareMode::denyWrite, ShareMode::sharedReadWrite, held},
+                      ShareCase{ShareMode::denyWrite, ShareMode::exclusive, held},
+                      ShareCase{ShareMode::denyWrite, ShareMode::denyWrite, ok}),
+    [](const auto& info) { return nameOf(info.param.held) + "_then_" + nameOf(info.param.requested); });
+
+TEST(ShareModes, AHolderThatDiesLeavesTheFileFree) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "record");
+  auto holder = holdInAnotherProcess(path, ShareMode::exclusive);
+  ASSERT_EQ(holder->receive(), kOpened);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::openExisting, file).kind,
+            IoErrorKind::sharingViolation);
+
+  holder->kill();
+  EXPECT_TRUE(Env::system().openFile(path, ShareMode::exclusive, CreateMode::openExisting, file));
+}
+
+TEST(ShareModes, ClosingAHandleLetsTheNextOpenerIn) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "record");
+  std::unique_ptr<File> first;
+  ASSERT_TRUE(Env::system().openFile(path, ShareMode::exclusive, CreateMode::openExisting, first));
+  first.reset();
+  auto holder = holdInAnotherProcess(path, ShareMode::exclusive);
+  EXPECT_EQ(holder->receive(), kOpened);
+}
+
+// Several processes take the file exclusively over and over, each writing "(" on
+// entry and ")" on leaving into a log; any "((" means two held it at once.
+TEST(ShareModes, RacingExclusiveOpenersNeverHoldTheFileTogether) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "record");
+  const auto log = folder.path() / "log";
+  std::vector<std::unique_ptr<testing::ChildProcess>> racers;
+  for (int i = 0; i < 4; ++i) {
+    racers.push_back(std::make_unique<testing::ChildProcess>([&](testing::Channel& channel) {
+      const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      channel.receive();  // the start signal
+      for (int round = 0; round < 300; ++round) {
+        std::unique_ptr<File> file;
+        if (!Env::system().openFile(path, ShareMode::exclusive, CreateMode::openExisting, file)) continue;
+        (void)!::write(logFd, "(", 1);
+        (void)!::write(logFd, ")", 1);
+      }
+      channel.send('d');
+    }));
+  }
+  for (auto& racer : racers) racer->send('g');
+  for (auto& racer : racers) ASSERT_EQ(racer->receive(), 'd');
+  const std::string entries = testing::readWhole(log);
+  EXPECT_FALSE(entries.empty());
+  EXPECT_EQ(entries.find("(("), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "child_process.h"
+#include "platform/env.h"
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempFolder;
+
+TEST(Stamp, OfAMissingFileIsMissing) {
+  TempFolder folder;
+  EXPECT_EQ(Env::system().stamp(folder.path() / "NONE.FIL"), FileStamp::missing());
+}
+
+TEST(Stamp, FindsTheFileIgnoringCaseAndCarriesItsSize) {
+  TempFolder folder;
+  folder.write("docs.fil", "12345");
+  const FileStamp stamp = Env::system().stamp(folder.path() / "DOCS.FIL");
+  EXPECT_TRUE(stamp.present);
+  EXPECT_EQ(stamp.size, 5);
+}
+
+TEST(Stamp, SeesASameSizeRewriteByAnotherProcessWithinTheSameSecond) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "first record");
+  const FileStamp before = Env::system().stamp(path);
+
+  testing::ChildProcess writer([&](testing::Channel& channel) {
+    std::this_thread::sleep_for(10ms);
+    std::unique_ptr<File> file;
+    if (Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::openExisting, file)) {
+      (void)file->writeAt(0, std::string_view("other record"));
+    }
+    channel.send('w');
+  });
+  ASSERT_EQ(writer.receive(), 'w');
+
+  const FileStamp after = Env::system().stamp(path);
+  ASSERT_EQ(testing::readWhole(path), "other record");
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_LT(after.modifiedNs - before.modifiedNs, 2'000'000'000);  // a two-second stamp would match
+  EXPECT_NE(after, before);
+}
+
+}  // namespace
+}  // namespace platform
