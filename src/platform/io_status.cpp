@@ -16,16 +16,22 @@ IoStatus IoStatus::fromErrno(int errnoValue) {
     case EPERM:
     case EISDIR:
     case EROFS:
+#ifdef ETXTBSY
     case ETXTBSY:
+#endif
       return error(IoErrorKind::accessDenied, errnoValue);
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
       return error(IoErrorKind::diskFull, errnoValue);
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
+#ifdef ELOOP
     case ELOOP:
+#endif
       return error(IoErrorKind::badName, errnoValue);
     default:
       return error(IoErrorKind::other, errnoValue);

@@ -78,6 +78,7 @@ IoStatus PosixFile::open(const std::filesystem::path& path, ShareMode mode, Crea
 
 IoStatus PosixFile::readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) {
   got = 0;
+  if (offset >= kFirstLockByte) return IoStatus::success();  // far past any end
   while (got < out.size()) {
     const ssize_t n = ::pread(descriptor_->fd, out.data() + got, out.size() - got,
                               static_cast<off_t>(offset + got));
@@ -91,6 +92,9 @@ IoStatus PosixFile::readAt(std::uint64_t offset, std::span<char> out, std::size_
 
 IoStatus PosixFile::writeAt(std::uint64_t offset, std::span<const char> data) {
   if (!writable_) return IoStatus::error(IoErrorKind::accessDenied);
+  if (offset >= kFirstLockByte || data.size() > kFirstLockByte - offset) {
+    return IoStatus::error(IoErrorKind::diskFull, EFBIG);
+  }
   std::size_t written = 0;
   while (written < data.size()) {
     const ssize_t n = ::pwrite(descriptor_->fd, data.data() + written, data.size() - written,

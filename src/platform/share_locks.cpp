@@ -14,8 +14,7 @@ namespace {
 
 static_assert(sizeof(off_t) == 8, "the lock bytes need 64-bit file offsets");
 
-// 2^62: no record file comes near it, and it stays below the largest offset.
-constexpr off_t kLockBase = off_t{1} << 62;
+constexpr off_t kLockBase = static_cast<off_t>(kFirstLockByte);
 
 // A holder announces itself by a shared lock on each byte that describes it.
 enum LockByte : off_t {

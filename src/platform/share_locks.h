@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/file.h"
 #include "platform/io_status.h"
 
@@ -9,6 +11,10 @@
 // descriptor passed here must be the only one of its handle (its own open file
 // description), so two handles of one process also see each other.
 namespace platform::posix {
+
+// The first lock byte (2^62): no record file comes near it, and no data may be written
+// from here on, so that data and locks never share a byte.
+constexpr std::uint64_t kFirstLockByte = std::uint64_t{1} << 62;
 
 // Checks that no other handle holds the file in a way that forbids `mode` and
 // announces this handle's access and share by taking shared locks on the matching

@@ -50,6 +50,18 @@ TEST(File, ReadsAndWritesAtPositionsGrowingButNeverTruncating) {
   EXPECT_EQ(out.substr(0, 3), std::string("\0XY", 3));
 }
 
+TEST(File, RefusesToWriteWhereTheLockBytesLie) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "abc");
+  auto file = openOrFail(path, ShareMode::sharedReadWrite);
+  constexpr std::uint64_t farAway = std::uint64_t{1} << 62;
+  EXPECT_EQ(file->writeAt(farAway - 1, std::string_view("xy")).kind, IoErrorKind::diskFull);
+  EXPECT_EQ(file->writeAt(~std::uint64_t{0}, std::string_view("x")).kind, IoErrorKind::diskFull);
+  std::uint64_t size = 0;
+  ASSERT_TRUE(file->size(size));
+  EXPECT_EQ(size, 3u);
+}
+
 TEST(File, ReadExactlyAtReportsReadingPastTheEnd) {
   TempFolder folder;
   auto file = openOrFail(folder.write("NETPATH.FIL", "abcdef"), ShareMode::denyWrite);
@@ -58,6 +70,7 @@ TEST(File, ReadExactlyAtReportsReadingPastTheEnd) {
   EXPECT_EQ(out, "cdef");
   EXPECT_EQ(readExactlyAt(*file, 3, out).kind, IoErrorKind::readPastEnd);
   EXPECT_EQ(readExactlyAt(*file, 100, out).kind, IoErrorKind::readPastEnd);
+  EXPECT_EQ(readExactlyAt(*file, ~std::uint64_t{0}, out).kind, IoErrorKind::readPastEnd);
 }
 
 TEST(File, ADenyWriteHandleNeitherWritesNorTakesTheAppendLock) {
