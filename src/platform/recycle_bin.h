@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/io_status.h"
+
+namespace platform {
+
+// Moves `file` into the recycle bin. On POSIX this is the desktop trash of the
+// freedesktop.org Trash specification: the home trash ($XDG_DATA_HOME/Trash, by default
+// ~/.local/share/Trash) when the file lies on the same device as it, else the trash at
+// the top of the file's own device ($topdir/.Trash/$uid when the administrator set it up,
+// else $topdir/.Trash-$uid). A ".trashinfo" record holding the original path and the
+// deletion time goes beside it so that file managers can restore it. When no trash can
+// take the file, it stays where it is and the call fails; it is never deleted for good.
+// `placedAt`, when given, receives the file's path inside the trash.
+IoStatus moveToRecycleBin(const std::filesystem::path& file,
+                          std::filesystem::path* placedAt = nullptr);
+
+}  // namespace platform
