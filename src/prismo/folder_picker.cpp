@@ -1,0 +1,98 @@
+// The exported folder picker: Qt's folder dialog, modal to the caller's window.
+//
+// A Qt host (Lumifold) already runs a QApplication: the dialog is shown on that
+// application's user-interface thread, handing the call over when it comes from another
+// thread. A host without Qt gets a QApplication for the dialog's lifetime.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <memory>
+
+#include "prismo/last_error.h"
+#include "prismo/prismo.h"
+
+namespace {
+
+// Makes the dialog modal to the owner: a widget of this process, or else a foreign
+// native window, which is returned so that it lives as long as the dialog.
+std::unique_ptr<QWindow> makeModalTo(QFileDialog& dialog, void* owner) {
+  if (!owner) return nullptr;
+  const auto id = reinterpret_cast<WId>(owner);
+  if (QWidget* widget = QWidget::find(id)) {
+    dialog.setParent(widget->window(), dialog.windowFlags());
+    dialog.setWindowModality(Qt::WindowModal);
+    return nullptr;
+  }
+  std::unique_ptr<QWindow> foreign(QWindow::fromWinId(id));
+  if (foreign) {
+    dialog.winId();  // the dialog needs its native window to take a parent
+    dialog.windowHandle()->setTransientParent(foreign.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+  }
+  return foreign;
+}
+
+// The chosen folder, or an empty text when the user cancelled.
+QString pickFolder(void* owner) {
+  QFileDialog dialog(nullptr, QStringLiteral("Choose the folder of the pictures"), QDir::currentPath());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const std::unique_ptr<QWindow> foreignOwner = makeModalTo(dialog, owner);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());
+}
+
+bool canOpenWindowsWithoutHost() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return true;
+#else
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+#endif
+}
+
+// Runs the dialog where Qt allows it; sets the thread's last error when it cannot.
+QString pickFolderOnUiThread(void* owner) {
+  QCoreApplication* host = QCoreApplication::instance();
+  if (host) {
+    if (!qobject_cast<QApplication*>(host)) {
+      prismo::setLastError("the host application cannot show dialogs (it runs no Qt widgets)");
+      return {};
+    }
+    if (QThread::currentThread() == host->thread()) return pickFolder(owner);
+    QString chosen;
+    QMetaObject::invokeMethod(host, [&chosen, owner] { chosen = pickFolder(owner); },
+                              Qt::BlockingQueuedConnection);
+    return chosen;
+  }
+  if (!canOpenWindowsWithoutHost()) {
+    prismo::setLastError("there is no display to show the folder picker on");
+    return {};
+  }
+  static int argc = 1;
+  static char name[] = "prismo";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  return pickFolder(owner);
+}
+
+}  // namespace
+
+extern "C" PZ_API int32_t PZ_CALL pz_GetFolderName(void* owner, pz_FolderNameCallback callback) {
+  prismo::clearLastError();
+  if (!callback) {
+    prismo::setLastError("no callback was given for the chosen folder");
+    return 0;
+  }
+  const QString chosen = pickFolderOnUiThread(owner);
+  if (chosen.isEmpty()) return 0;
+  const QByteArray folder = QFile::encodeName(chosen);  // the system's 8-bit encoding
+  callback(static_cast<int32_t>(folder.size()), folder.constData());
+  return 1;
+}

@@ -1,0 +1,368 @@
+// pz_ConvertPicture through the library's C interface: the .bmp it writes byte by byte,
+// each source kind, orientation, colour reduction, the size request and the failures.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bmp_probe.h"
+#include "picture_maker.h"
+#include "prismo/prismo.h"
+
+namespace prismo_test {
+namespace {
+
+using vips::VImage;
+
+class VipsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_EQ(VIPS_INIT("prismo_test"), 0); }
+};
+const auto* const kVips = ::testing::AddGlobalTestEnvironment(new VipsEnvironment);
+
+std::string lastError() {
+  const int32_t length = pz_GetLastError(nullptr, 0);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  pz_GetLastError(text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+::testing::AssertionResult converts(const std::filesystem::path& source, const std::filesystem::path& target,
+                                    int32_t width, int32_t height) {
+  if (pz_ConvertPicture(source.c_str(), target.c_str(), width, height) == 1) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "conversion failed: " << lastError();
+}
+
+class PrismoConvert : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::filesystem::path target = folder / "out.bmp";
+
+  void expectQuadrants(const BmpProbe& bmp, int tolerance) {
+    const int w = bmp.width(), h = bmp.height();
+    for (int y : {h / 4, h * 3 / 4})
+      for (int x : {w / 4, w * 3 / 4})
+        EXPECT_TRUE(near(bmp.at(x, y), quadrantColour(x, y, w, h), tolerance)) << "at " << x << ", " << y;
+  }
+};
+
+TEST_F(PrismoConvert, WritesClassicBottomUpBitmapWithPaddedRows) {
+  // 5 pixels wide: 15 bytes of pixels and 1 padding byte per row.
+  const auto colourOf = [](int x, int y, int band) { return band == 0 ? x * 50 : band == 1 ? y * 80 : 7 + x + 10 * y; };
+  save(makeImage(5, 3, 3, colourOf), folder / "small.png");
+  ASSERT_TRUE(converts(folder / "small.png", target, -1, -1));
+
+  const BmpProbe bmp(target);
+  ASSERT_EQ(bmp.bytes().size(), 54u + 16u * 3u);
+  EXPECT_EQ(bmp.bytes()[0], 'B');
+  EXPECT_EQ(bmp.bytes()[1], 'M');
+  EXPECT_EQ(bmp.u32(2), 54u + 48u);  // file size
+  EXPECT_EQ(bmp.u32(6), 0u);         // reserved
+  EXPECT_EQ(bmp.u32(10), 54u);       // pixel offset
+  EXPECT_EQ(bmp.u32(14), 40u);       // BITMAPINFOHEADER
+  EXPECT_EQ(bmp.width(), 5);
+  EXPECT_EQ(bmp.height(), 3);        // positive: bottom-up
+  EXPECT_EQ(bmp.u16(26), 1u);        // planes
+  EXPECT_EQ(bmp.u16(28), 24u);       // bits per pixel
+  EXPECT_EQ(bmp.u32(30), 0u);        // no compression
+  EXPECT_EQ(bmp.u32(34), 48u);       // image size
+  EXPECT_EQ(bmp.u32(38), 3780u);     // 96 DPI
+  EXPECT_EQ(bmp.u32(42), 3780u);
+  EXPECT_EQ(bmp.u32(46), 0u);
+  EXPECT_EQ(bmp.u32(50), 0u);
+
+  // The first stored row is the picture's bottom row, blue green red, then one zero.
+  const std::vector<std::uint8_t> firstRow(bmp.bytes().begin() + 54, bmp.bytes().begin() + 70);
+  const std::vector<std::uint8_t> bottomRow = {27, 160, 0, 28, 160, 50, 29, 160, 100, 30, 160, 150, 31, 160, 200, 0};
+  EXPECT_EQ(firstRow, bottomRow);
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(bmp.bytes()[54 + 16 * y + 15], 0) << "padding of stored row " << y;
+    for (int x = 0; x < 5; ++x) {
+      const Rgb pixel = bmp.at(x, y);
+      EXPECT_EQ(pixel.r, colourOf(x, y, 0));
+      EXPECT_EQ(pixel.g, colourOf(x, y, 1));
+      EXPECT_EQ(pixel.b, colourOf(x, y, 2));
+    }
+  }
+}
+
+struct SourceKind {
+  const char* name;
+  const char* file;
+  const char* saveOptions;  // the engine's "[...]" save options, or ""
+  int tolerance;
+};
+
+void PrintTo(const SourceKind& kind, std::ostream* out) { *out << kind.name; }
+
+class PrismoSourceKind : public PrismoConvert, public ::testing::WithParamInterface<SourceKind> {};
+
+TEST_P(PrismoSourceKind, ConvertsUprightAtRequestedWidth) {
+  const SourceKind& kind = GetParam();
+  const auto source = folder / kind.file;
+  quadrants(64, 48).write_to_file((source.string() + kind.saveOptions).c_str());
+  ASSERT_TRUE(converts(source, target, 32, -2));
+  const BmpProbe bmp(target);
+  EXPECT_EQ(bmp.width(), 32);
+  EXPECT_EQ(bmp.height(), 24);
+  expectQuadrants(bmp, kind.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PrismoSourceKind,
+    ::testing::Values(SourceKind{"jpeg", "photo.jpg", "[Q=95]", 16}, SourceKind{"png", "web.png", "", 2},
+                      SourceKind{"gif", "web.gif", "", 8}, SourceKind{"tiff", "scan.tif", "", 2},
+                      SourceKind{"bmpV5", "old.bmp", "", 2}, SourceKind{"webp", "web.webp", "[lossless]", 2},
+                      SourceKind{"tiffUppercaseName", "SCAN.TIF", "[compression=lzw]", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrismoConvert, ReadsItsOwnClassicBitmaps) {
+  save(quadrants(40, 30), folder / "a.png");
+  ASSERT_TRUE(converts(folder / "a.png", folder / "classic.bmp", -1, -1));
+  ASSERT_TRUE(converts(folder / "classic.bmp", target, 20, -2));
+  const BmpProbe bmp(target);
+  EXPECT_EQ(bmp.width(), 20);
+  EXPECT_EQ(bmp.height(), 15);
+  expectQuadrants(bmp, 2);
+}
+
+TEST_F(PrismoConvert, TakesTheFirstFrameOfAnAnimationAndTheFirstPageOfAScan) {
+  // Two frames stacked: red above blue.
+  VImage frames = makeImage(16, 32, 3, [](int, int y, int band) { return (y < 16) == (band == 0) ? 255 : 0; });
+  frames.set("page-height", 16);
+  save(frames, folder / "anim.gif");
+  save(frames, folder / "pages.tif");
+  for (const char* name : {"anim.gif", "pages.tif"}) {
+    ASSERT_TRUE(converts(folder / name, target, -1, -1)) << name;
+    const BmpProbe bmp(target);
+    EXPECT_EQ(bmp.height(), 16) << name;
+    EXPECT_TRUE(near(bmp.at(8, 8), kRed, 8)) << name;
+  }
+}
+
+TEST_F(PrismoConvert, TurnsPhotoUprightByItsExifOrientation) {
+  // Orientation 6: the stored picture is shown turned a quarter clockwise.
+  VImage stored = quadrants(64, 48);
+  stored.set("orientation", 6);
+  save(stored, folder / "phone.jpg", VImage::option()->set("Q", 95));
+
+  ASSERT_TRUE(converts(folder / "phone.jpg", target, -1, -1));
+  BmpProbe upright(target);
+  ASSERT_EQ(upright.width(), 48);
+  ASSERT_EQ(upright.height(), 64);
+  EXPECT_TRUE(near(upright.at(12, 16), kBlue, 16));    // top left
+  EXPECT_TRUE(near(upright.at(36, 16), kRed, 16));     // top right
+  EXPECT_TRUE(near(upright.at(12, 48), kYellow, 16));  // bottom left
+  EXPECT_TRUE(near(upright.at(36, 48), kGreen, 16));   // bottom right
+
+  ASSERT_TRUE(converts(folder / "phone.jpg", target, 30, 20));  // an exact size is for the upright picture
+  BmpProbe exact(target);
+  EXPECT_EQ(exact.width(), 30);
+  EXPECT_EQ(exact.height(), 20);
+  EXPECT_TRUE(near(exact.at(7, 5), kBlue, 24));
+  EXPECT_TRUE(near(exact.at(22, 5), kRed, 24));
+}
+
+TEST_F(PrismoConvert, LaysTransparencyOntoWhite) {
+  // Transparent, opaque red, half-transparent blue.
+  const int rgba[3][4] = {{0, 255, 0, 0}, {255, 0, 0, 255}, {0, 0, 255, 128}};
+  save(makeImage(3, 1, 4, [&rgba](int x, int, int band) { return rgba[x][band]; }), folder / "alpha.png");
+  ASSERT_TRUE(converts(folder / "alpha.png", target, -1, -1));
+  const BmpProbe bmp(target);
+  EXPECT_TRUE(near(bmp.at(0, 0), kWhite, 1));
+  EXPECT_TRUE(near(bmp.at(1, 0), kRed, 1));
+  EXPECT_TRUE(near(bmp.at(2, 0), Rgb{127, 127, 255}, 2));
+}
+
+TEST_F(PrismoConvert, ReducesSixteenBitGreyAndCmykToEightBitRgb) {
+  const VImage rgb16 = makeImage(2, 1, 3, [](int x, int, int band) { return x == 0 ? (band == 0 ? 255 : 0) : 128; })
+                           .cast(VIPS_FORMAT_USHORT)
+                           .linear(257.0, 0.0)
+                           .cast(VIPS_FORMAT_USHORT)
+                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+  save(rgb16, folder / "deep.png", VImage::option()->set("bitdepth", 16));
+  ASSERT_EQ(VImage::new_from_file((folder / "deep.png").c_str()).format(), VIPS_FORMAT_USHORT);
+  ASSERT_TRUE(converts(folder / "deep.png", target, -1, -1));
+  EXPECT_TRUE(near(BmpProbe(target).at(0, 0), kRed, 1));
+  EXPECT_TRUE(near(BmpProbe(target).at(1, 0), Rgb{128, 128, 128}, 1));
+
+  const VImage grey = makeImage(2, 1, 1, [](int x, int, int) { return x == 0 ? 40 : 220; })
+                          .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+  save(grey, folder / "grey.png");
+  ASSERT_TRUE(converts(folder / "grey.png", target, -1, -1));
+  EXPECT_TRUE(near(BmpProbe(target).at(0, 0), Rgb{40, 40, 40}, 1));
+  EXPECT_TRUE(near(BmpProbe(target).at(1, 0), Rgb{220, 220, 220}, 1));
+
+  // Full magenta and yellow ink, no cyan or black: a strong red.
+  const VImage cmyk = makeImage(16, 16, 4, [](int, int, int band) { return band == 1 || band == 2 ? 255 : 0; })
+                          .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
+  save(cmyk, folder / "print.jpg");
+  ASSERT_EQ(VImage::new_from_file((folder / "print.jpg").c_str()).bands(), 4);
+  ASSERT_TRUE(converts(folder / "print.jpg", target, -1, -1));
+  const Rgb printed = BmpProbe(target).at(8, 8);
+  EXPECT_GT(printed.r, 180);
+  EXPECT_LT(printed.g, 90);
+  EXPECT_LT(printed.b, 90);
+}
+
+struct SizeCase {
+  int32_t width, height;
+  int expectedWidth, expectedHeight;
+};
+
+TEST_F(PrismoConvert, FollowsTheSizeRequest) {
+  save(quadrants(200, 100), folder / "wide.png");
+  const SizeCase cases[] = {
+      {-1, -1, 200, 100},  // own size
+      {100, -2, 100, 50},  // width, aspect kept
+      {100, -1, 100, 50},  // width, height not given
+      {100, 0, 100, 50},   // 0 counts as not given
+      {150, -7, 150, 75},  // so do other negatives
+      {-1, 50, 100, 50},   // height, width follows
+      {-2, 50, 100, 50},
+      {0, 20, 40, 20},
+      {-1, -2, 200, 100},  // nothing given
+      {0, 0, 200, 100},
+      {-9, -9, 200, 100},
+      {400, -2, 200, 100},  // a one-sided request never enlarges
+      {-1, 300, 200, 100},
+      {50, 80, 50, 80},     // exact size, aspect not kept
+      {400, 300, 400, 300}, // exact size may enlarge
+      {1, 1, 1, 1},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_TRUE(converts(folder / "wide.png", target, c.width, c.height));
+    const BmpProbe bmp(target);
+    EXPECT_EQ(bmp.width(), c.expectedWidth);
+    EXPECT_EQ(bmp.height(), c.expectedHeight);
+    EXPECT_EQ(bmp.bytes().size(), 54 + bmp.stride() * static_cast<std::size_t>(c.expectedHeight));
+    if (c.expectedWidth > 2 && c.expectedHeight > 2) expectQuadrants(bmp, 4);
+  }
+}
+
+TEST_F(PrismoConvert, WritesABareTargetNameIntoTheCurrentFolder) {
+  save(quadrants(8, 8), folder / "a.png");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const int32_t result = pz_ConvertPicture((folder / "a.png").c_str(), "pztemp.bmp", 320, -2);
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(result, 1) << lastError();
+  EXPECT_EQ(BmpProbe(folder / "pztemp.bmp").width(), 8);
+}
+
+TEST_F(PrismoConvert, ConvertsATruncatedJpegWhoseTopDecodes) {
+  // Textured, so that the picture data and not the header makes up most of the file.
+  const VImage textured = makeImage(256, 256, 3, [](int x, int y, int band) {
+    const Rgb c = quadrantColour(x, y, 256, 256);
+    const int value = band == 0 ? c.r : band == 1 ? c.g : c.b;
+    return value == 0 ? ((x * 7) ^ (y * 13)) & 31 : 224 + (((x * 5) ^ (y * 3)) & 31);
+  });
+  save(textured, folder / "full.jpg");
+  auto bytes = readBytes(folder / "full.jpg");
+  bytes.resize(bytes.size() * 2 / 3);
+  {
+    std::ofstream out(folder / "cut.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_TRUE(converts(folder / "cut.jpg", target, -1, -1));
+  const BmpProbe bmp(target);
+  EXPECT_EQ(bmp.width(), 256);
+  EXPECT_TRUE(near(bmp.at(64, 32), Rgb{240, 16, 16}, 40));
+}
+
+// Every failure names its file and leaves an existing target exactly as it was, with
+// no temporary file beside it.
+struct FailureCase {
+  const char* name;
+  const char* source;  // inside the test folder
+  const char* target;  // inside the test folder
+  const char* reasonPart;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class PrismoFailure : public PrismoConvert, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PrismoFailure, FailsWithAReasonAndLeavesTheTargetAlone) {
+  const FailureCase& c = GetParam();
+  save(quadrants(8, 8), folder / "good.png");
+  { std::ofstream(folder / "notes.txt") << "Shopping list: screws, glue\n"; }
+  { std::ofstream(folder / "empty.jpg"); }
+  std::filesystem::create_directory(folder / "sub.jpg");
+  { std::ofstream(folder / "old.bmp") << "the picture that was here"; }
+  const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+
+  EXPECT_EQ(pz_ConvertPicture((folder / c.source).c_str(), (folder / c.target).c_str(), 32, -2), 0);
+  const std::string reason = lastError();
+  EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
+  EXPECT_NE(reason.find('"'), std::string::npos) << "names the file: " << reason;
+
+  std::string kept;
+  std::getline(std::ifstream(folder / "old.bmp"), kept);
+  EXPECT_EQ(kept, "the picture that was here");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrismoFailure,
+    ::testing::Values(FailureCase{"missingSource", "gone.jpg", "old.bmp", "no such file"},
+                      FailureCase{"textFile", "notes.txt", "old.bmp", "not a picture"},
+                      FailureCase{"emptyFile", "empty.jpg", "old.bmp", "empty"},
+                      FailureCase{"folderAsSource", "sub.jpg", "old.bmp", "folder"},
+                      FailureCase{"targetInMissingFolder", "good.png", "nowhere/new.bmp", "does not exist"},
+                      FailureCase{"targetIsAFolder", "good.png", "sub.jpg", "sub.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrismoConvert, SucceedsOverAnExistingTargetAndClearsTheLastError) {
+  { std::ofstream(target) << "stale"; }
+  save(quadrants(8, 8), folder / "a.png");
+  EXPECT_EQ(pz_ConvertPicture((folder / "missing.png").c_str(), target.c_str(), -1, -1), 0);
+  EXPECT_GT(pz_GetLastError(nullptr, 0), 0);
+  ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
+  EXPECT_EQ(BmpProbe(target).width(), 8);
+  EXPECT_EQ(pz_GetLastError(nullptr, 0), 0);
+}
+
+TEST_F(PrismoConvert, LastErrorIsCutToTheBufferAndKeptPerThread) {
+  EXPECT_EQ(pz_ConvertPicture("/no/such/picture.jpg", target.c_str(), -1, -1), 0);
+  const std::string full = lastError();
+  char small[8];
+  std::memset(small, 'x', sizeof small);
+  EXPECT_EQ(pz_GetLastError(small, sizeof small), static_cast<int32_t>(full.size()));
+  EXPECT_EQ(std::string(small), full.substr(0, 7));
+
+  int32_t otherThreadLength = -1;
+  std::thread([&otherThreadLength] { otherThreadLength = pz_GetLastError(nullptr, 0); }).join();
+  EXPECT_EQ(otherThreadLength, 0);
+}
+
+TEST_F(PrismoConvert, ConvertsFromSeveralThreadsAtOnce) {
+  save(quadrants(300, 200), folder / "a.jpg");
+  std::vector<std::thread> threads;
+  std::vector<int> results(8, 0);
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      const auto out = folder / ("t" + std::to_string(i) + ".bmp");
+      results[static_cast<std::size_t>(i)] = pz_ConvertPicture((folder / "a.jpg").c_str(), out.c_str(), 30 + i, -2);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(results[static_cast<std::size_t>(i)], 1);
+    const BmpProbe bmp(folder / ("t" + std::to_string(i) + ".bmp"));
+    EXPECT_EQ(bmp.width(), 30 + i);
+    expectQuadrants(bmp, 16);
+  }
+}
+
+}  // namespace
+}  // namespace prismo_test

@@ -1,0 +1,49 @@
+#include "picture_maker.h"
+
+#include <random>
+#include <vector>
+
+namespace prismo_test {
+
+vips::VImage makeImage(int width, int height, int bands, const std::function<int(int, int, int)>& colourOf) {
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * bands);
+  std::size_t i = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int band = 0; band < bands; ++band) pixels[i++] = static_cast<unsigned char>(colourOf(x, y, band));
+  VipsImage* image =
+      vips_image_new_from_memory_copy(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+  if (!image) throw vips::VError();
+  return vips::VImage(image);
+}
+
+Rgb quadrantColour(int x, int y, int width, int height) {
+  const bool right = x >= width / 2;
+  const bool bottom = y >= height / 2;
+  if (!bottom) return right ? kGreen : kRed;
+  return right ? kYellow : kBlue;
+}
+
+vips::VImage quadrants(int width, int height) {
+  return makeImage(width, height, 3, [width, height](int x, int y, int band) {
+    const Rgb c = quadrantColour(x, y, width, height);
+    return band == 0 ? c.r : band == 1 ? c.g : c.b;
+  });
+}
+
+void save(const vips::VImage& image, const std::filesystem::path& path, vips::VOption* options) {
+  image.write_to_file(path.c_str(), options);
+}
+
+TempFolder::TempFolder() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() / ("prismo_test_" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace prismo_test
