@@ -1,0 +1,25 @@
+#include "hostfiles/basic_error.h"
+
+namespace hostfiles {
+
+int basicErrorNumber(const platform::IoStatus& status) {
+  using platform::IoErrorKind;
+  switch (status.kind) {
+    case IoErrorKind::none: return 0;
+    case IoErrorKind::notFound: return basic::kFileNotFound;
+    case IoErrorKind::pathNotFound: return basic::kPathNotFound;
+    case IoErrorKind::sharingViolation:
+    case IoErrorKind::accessDenied: return basic::kPermissionDenied;
+    case IoErrorKind::readPastEnd: return basic::kInputPastEnd;
+    case IoErrorKind::diskFull: return basic::kDiskFull;
+    case IoErrorKind::badName: return basic::kBadFileName;
+    case IoErrorKind::other: return basic::kDeviceIoError;
+  }
+  return basic::kDeviceIoError;
+}
+
+BasicError::BasicError(int number, const std::string& detail)
+    : std::runtime_error("error " + std::to_string(number) + (detail.empty() ? "" : ": " + detail)),
+      number_(number) {}
+
+}  // namespace hostfiles

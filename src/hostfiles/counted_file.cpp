@@ -1,0 +1,96 @@
+#include "hostfiles/counted_file.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "fields/number_text.h"
+#include "fields/text_value.h"
+#include "hostfiles/basic_error.h"
+#include "hostfiles/field_text.h"
+
+namespace hostfiles {
+namespace {
+
+constexpr std::size_t kCountWidth = 5;
+
+// A name taken from a record or from the handheld must not lead out of the folder.
+bool isBareFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::filesystem::path joinFolder(const std::filesystem::path& folder, std::string_view fileName) {
+  return folder.empty() ? std::filesystem::path(fileName) : folder / fileName;
+}
+
+std::string folderText(const std::filesystem::path& folder) { return folder.string(); }
+
+CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& folder,
+                         std::string_view fileName, std::size_t recordLength, OpenFor mode)
+    : context_(context), recordLength_(recordLength), mode_(mode) {
+  if (!isBareFileName(fileName)) throw BasicError(basic::kBadFileName, std::string(fileName));
+  const std::filesystem::path path = joinFolder(folder, fileName);
+  const platform::ShareMode share =
+      mode == OpenFor::readingDenyWrite ? platform::ShareMode::denyWrite : platform::ShareMode::exclusive;
+  const platform::CreateMode create =
+      mode == OpenFor::writing ? platform::CreateMode::createIfMissing : platform::CreateMode::openExisting;
+  const platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
+    return context_.env.openFile(path, share, create, file_);
+  });
+  if (status.kind == platform::IoErrorKind::notFound && mode != OpenFor::writing) return;  // reads as empty
+  if (!status) throw BasicError(basicErrorNumber(status), path.string() + ": " + status.describe());
+}
+
+CountedFile::~CountedFile() = default;
+
+void CountedFile::run(const std::function<platform::IoStatus()>& attempt) {
+  const platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, attempt);
+  if (!status) throw BasicError(basicErrorNumber(status), status.describe());
+}
+
+std::uint64_t CountedFile::offsetOf(int index) const {
+  if (index < 0) throw BasicError(basic::kBadRecordNumber, "index " + std::to_string(index));
+  return static_cast<std::uint64_t>(index) * recordLength_;
+}
+
+std::uint64_t CountedFile::size() {
+  std::uint64_t bytes = 0;
+  if (file_) run([&] { return file_->size(bytes); });
+  return bytes;
+}
+
+int CountedFile::readCount() {
+  char header[kCountWidth];
+  readRecord(0, header);
+  return fields::textValueInt16(std::string_view(header, kCountWidth));
+}
+
+void CountedFile::writeCount(int count, CountSpelling spelling) {
+  std::string text = fields::numberText(count);
+  if (spelling == CountSpelling::leadingSpace) text = fields::withLeadingSpace(text);
+  char header[kCountWidth];
+  putText(header, text);
+  writeRecord(0, header);
+}
+
+void CountedFile::readRecord(int index, std::span<char> out) {
+  if (out.size() > recordLength_) throw std::logic_error("read larger than a record");
+  const std::uint64_t offset = offsetOf(index);
+  std::size_t got = 0;
+  if (file_) run([&] { return file_->readAt(offset, out, got); });
+  if (got == 0 && index > 0 && !out.empty())
+    throw BasicError(basic::kInputPastEnd, "record " + std::to_string(index + 1) + " is past the end");
+  std::memset(out.data() + got, ' ', out.size() - got);
+}
+
+void CountedFile::writeRecord(int index, std::span<const char> data) {
+  if (mode_ != OpenFor::writing) throw std::logic_error("write to a file opened for reading");
+  if (data.size() > recordLength_) throw std::logic_error("write larger than a record");
+  const std::uint64_t offset = offsetOf(index);
+  run([&] { return file_->writeAt(offset, data); });
+}
+
+}  // namespace hostfiles

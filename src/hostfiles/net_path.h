@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "hostfiles/routine_context.h"
+
+namespace hostfiles {
+
+inline constexpr char kNetPathFileName[] = "NETPATH.FIL";
+inline constexpr std::size_t kNetPathRecordLength = 30;
+inline constexpr char kCategoryFileName[] = "category.fil";
+
+// Finds Quillon's data folder from NETPATH.FIL in `workingFolder` (the folder Quillon
+// started in): the first 30 bytes trimmed of spaces, with a folder separator appended;
+// empty (the working folder) when the file is missing or its record blank. A file held
+// by another program is waited for as the context's policy says; any other failure shows
+// "Network Path record could not be loaded." + " " + error number. When the folder does
+// not hold category.fil, asks "Network Files were not found, Continue?" ("Invalid Network
+// Path"): No gives nullopt (Quillon ends), Yes the empty folder.
+//
+// The returned folder is relative to `workingFolder` when it is relative; the empty path
+// stands for the working folder itself.
+std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
+                                                 const std::filesystem::path& workingFolder);
+
+}  // namespace hostfiles

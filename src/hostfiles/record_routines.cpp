@@ -1,0 +1,265 @@
+#include "hostfiles/record_routines.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fields/number_text.h"
+#include "fields/text_value.h"
+#include "hostfiles/basic_error.h"
+#include "hostfiles/counted_file.h"
+#include "hostfiles/field_text.h"
+
+namespace hostfiles {
+namespace {
+
+using fields::leadingSpaceNumber;
+
+constexpr std::size_t kIndexFieldWidth = 4;
+
+int codeFor(Routine routine, RecordKind kind) {
+  const int code = kindCode(routine, kind);
+  if (code < 0) throw std::invalid_argument("record kind not served by this routine");
+  return code;
+}
+
+void requireSize(std::span<const char> buffer, std::size_t expected) {
+  if (buffer.size() != expected) throw std::invalid_argument("buffer size does not match the record kind");
+}
+
+void requireTable(std::span<const char> table, std::size_t entryLength) {
+  if (table.empty() || table.size() % entryLength != 0)
+    throw std::invalid_argument("table size is not a whole number of entries");
+}
+
+std::span<char> entryOf(std::span<char> table, std::size_t entryLength, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size() / entryLength)
+    throw BasicError(basic::kSubscriptOutOfRange, "table entry " + std::to_string(index));
+  return table.subspan(static_cast<std::size_t>(index) * entryLength, entryLength);
+}
+
+// Writes the index, trimmed and left-aligned, into a record's first field.
+void putIndex(std::span<char> record, int index) {
+  putText(record.first(kIndexFieldWidth), fields::numberText(index));
+}
+
+// The shared body of loadfile and LOADFILE1.
+int loadTable(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, std::span<char> table, OpenFor mode) {
+  const std::size_t length = recordLength(kind);
+  CountedFile file(context, folder, fileName, length, mode);
+  const int count = file.readCount();
+  // A negative count is a damaged header; like 0 it leaves nothing to load.
+  for (int i = 1; i <= count; ++i) file.readRecord(i, entryOf(table, length, i));
+  return std::max(count, 0);
+}
+
+bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::string_view fileName,
+             const std::filesystem::path& folder, RecordKind kind, int index, std::span<char> buffer) {
+  const int code = codeFor(routine, kind);
+  requireSize(buffer, bufferLength(kind));
+  std::vector<char> record(buffer.size());
+  return withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::reading);
+        file.readRecord(index, record);
+        std::copy(record.begin(), record.end(), buffer.begin());
+      },
+      [&](int error) {
+        context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
+                                    std::string(fileName) + leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                                Icon::critical);
+      });
+}
+
+enum class SaveRule { numberedIndexAboveZero, indexAboveZero, anyIndex, tableEntry };
+
+SaveRule saveRuleOf(RecordKind kind) {
+  switch (kind) {
+    case RecordKind::account:
+    case RecordKind::invoiceHeader: return SaveRule::numberedIndexAboveZero;
+    case RecordKind::partDetail:
+    case RecordKind::yearSales:
+    case RecordKind::invoiceBody:
+    case RecordKind::accountNote:
+    case RecordKind::longInvoiceBody: return SaveRule::indexAboveZero;
+    case RecordKind::userName: return SaveRule::tableEntry;
+    default: return SaveRule::anyIndex;
+  }
+}
+
+}  // namespace
+
+int loadfile(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+             RecordKind kind, std::span<char> table) {
+  codeFor(Routine::loadfile, kind);
+  requireTable(table, recordLength(kind));
+  int count = 0;
+  withBasicErrors([&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::reading); },
+                  [&](int) {
+                    context.prompts.message("File could not be loaded " + joinFolder(folder, fileName).string(),
+                                            Icon::critical);
+                  });
+  return count;
+}
+
+int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, std::span<char> table) {
+  codeFor(Routine::LOADFILE1, kind);
+  requireTable(table, recordLength(kind));
+  int count = 0;
+  withBasicErrors(
+      [&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::readingDenyWrite); },
+      [&](int error) {
+        context.prompts.message("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), Icon::none);
+      });
+  return count;
+}
+
+void yearfiletest(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                  RecordKind kind, std::span<const char> zeroEntry) {
+  const int code = codeFor(Routine::yearfiletest, kind);
+  requireSize(zeroEntry, recordLength(kind));
+  withBasicErrors(
+      [&] {
+        // Opened for writing: a file without its records gets them at once.
+        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::writing);
+        if (file.readCount() != 0) return;
+        file.writeCount(kYearTotalsTableLast, CountSpelling::leadingSpace);
+        for (int i = 1; i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
+      },
+      [&](int error) {
+        context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + " yearfiletest " +
+                                    std::string(fileName) + leadingSpaceNumber(code),
+                                Icon::none);
+      });
+}
+
+bool loadonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<char> buffer) {
+  return loadOne(Routine::loadonea, "loadonea", context, fileName, folder, kind, index, buffer);
+}
+
+bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<char> buffer) {
+  return loadOne(Routine::loadoneN, "loadoneN", context, fileName, folder, kind, index, buffer);
+}
+
+bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<char> buffer) {
+  const int code = codeFor(Routine::saveonea, kind);
+  const SaveRule rule = saveRuleOf(kind);
+  if (rule == SaveRule::tableEntry) {
+    requireTable(buffer, recordLength(kind));
+  } else {
+    requireSize(buffer, recordLength(kind));
+  }
+  return withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::writing);
+        switch (rule) {
+          case SaveRule::numberedIndexAboveZero:
+            if (index <= 0) return;
+            putIndex(buffer, index);
+            file.writeRecord(index, buffer);
+            return;
+          case SaveRule::indexAboveZero:
+            if (index <= 0) return;
+            file.writeRecord(index, buffer);
+            return;
+          case SaveRule::tableEntry:
+            file.writeRecord(index, entryOf(buffer, recordLength(kind), index));
+            return;
+          case SaveRule::anyIndex:
+            file.writeRecord(index, buffer);
+            return;
+        }
+      },
+      [&](int) {
+        context.prompts.message("Record could not be saved. saveonea " + std::string(fileName) +
+                                    leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                                Icon::critical);
+      });
+}
+
+AppendResult savenewa(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                      RecordKind kind, int limit, std::span<char> buffer, int& count) {
+  const int code = codeFor(Routine::savenewa, kind);
+  requireSize(buffer, recordLength(kind));
+  AppendResult result;
+  const bool completed = withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::writing);
+        const int stored = file.readCount();
+        if (stored >= limit) {
+          result.outcome = AppendOutcome::full;
+          return;
+        }
+        // A negative count would make the new record overwrite the header.
+        if (stored < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
+        // Index 1 of the account file is the cash customer's.
+        const int next = kind == RecordKind::account && stored == 0 ? 2 : fields::roundToInt16(stored + 1.0);
+        result.newIndex = next;
+        if (kind == RecordKind::account) putIndex(buffer, next);
+        file.writeRecord(next, buffer);
+        file.writeCount(next, CountSpelling::trimmed);
+        result.outcome = AppendOutcome::written;
+        count = next;
+      },
+      [&](int error) {
+        context.prompts.message("Record could not be saved " + leadingSpaceNumber(error) + " savenewa " +
+                                    std::string(fileName) + leadingSpaceNumber(code) +
+                                    leadingSpaceNumber(result.newIndex),
+                                Icon::critical);
+      });
+  if (!completed) {
+    result.outcome = AppendOutcome::failed;
+    count = 0;
+  }
+  return result;
+}
+
+AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                      std::span<char> buffer, int& count) {
+  requireSize(buffer, recordLength(RecordKind::monthBook));
+  AppendResult result;
+  const bool completed = withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(RecordKind::monthBook), OpenFor::writing);
+        const int stored = file.readCount();
+        if (stored < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
+        const int next = fields::roundToInt16(stored + 1.0);
+        putIndex(buffer, next);
+        file.writeRecord(next, buffer);
+        file.writeCount(next, CountSpelling::leadingSpace);
+        result = {AppendOutcome::written, next};
+        count = next;
+      },
+      [&](int error) {
+        context.prompts.message("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), Icon::none);
+      });
+  if (!completed) count = 0;
+  return result;
+}
+
+bool saveone1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<const char> table) {
+  const int code = codeFor(Routine::saveone1, kind);
+  const std::size_t length = recordLength(kind);
+  requireTable(table, length);
+  return withBasicErrors(
+      [&] {
+        if (index < 0 || static_cast<std::size_t>(index) >= table.size() / length)
+          throw BasicError(basic::kSubscriptOutOfRange, "table entry " + std::to_string(index));
+        CountedFile file(context, folder, fileName, length, OpenFor::writing);
+        file.writeRecord(index, table.subspan(static_cast<std::size_t>(index) * length, length));
+      },
+      [&](int error) {
+        context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + " saveone1 " +
+                                    std::string(fileName) + leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                                Icon::none);
+      });
+}
+
+}  // namespace hostfiles

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "hostfiles/record_kind.h"
+#include "hostfiles/routine_context.h"
+
+namespace hostfiles {
+
+// Quillon's family of record routines. Each opens folder + fileName (exclusive unless
+// said otherwise), does its work and closes the file within the one call; a file that
+// another program holds is waited for as the context's policy says. A failure shows the
+// routine's own message through the context's prompts and the routine returns as
+// described; nothing is thrown to the caller.
+//
+// The caller owns the buffers. A single-record buffer is bufferLength(kind) bytes; a
+// table holds entries 0..last of recordLength(kind) bytes each (entry 0 is not a data
+// record, and the table's size sets its limit). Indexes are data indexes: index i is
+// the file's record i + 1; index 0 is the header record.
+
+// Loads a counted file whole into a table (user name, category). Returns the count of
+// entries loaded; 0 when the header reads 0 or on a failure (a count past the table's
+// last entry loads what fits, then fails with error 9). An absent file reads as empty.
+int loadfile(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+             RecordKind kind, std::span<char> table);
+
+// The same for the bookkeeping tables (month book, year totals, bank totals), opened so
+// that others may read meanwhile but not write.
+int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, std::span<char> table);
+
+// Makes sure a year file (year totals, bank totals) has its header " 13  " and thirteen
+// records: when its header reads 0, writes the header and `zeroEntry` (one all-zero
+// record) as indexes 1 to 13.
+void yearfiletest(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                  RecordKind kind, std::span<const char> zeroEntry);
+
+// Reads the record with `index` into `buffer` (the month book header kind: its first 15
+// bytes). Returns whether the read succeeded; on failure the buffer is unchanged, and a
+// caller must not write it back as that record.
+bool loadonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<char> buffer);
+bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<char> buffer);
+
+// Writes `buffer` as the record with `index`. Account and invoice header: index > 0 only,
+// and the index is first written into the buffer's first field (4 characters). Part
+// detail, year sales, invoice body, account note, long invoice body: index > 0 only.
+// Others (invoice setup, user path, account long note, the blank kinds): any index >= 0.
+// User name: `buffer` is the whole table and entry `index` (0-20) is written. With
+// index 0 the index > 0 kinds write nothing. Returns false on a failure.
+bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<char> buffer);
+
+// The outcome of an append.
+enum class AppendOutcome {
+  written,  // the record was appended as newIndex
+  full,     // the file already held `limit` records; nothing written (the caller treats
+            // this as its kind variable set to 0)
+  failed,   // reported to the user; nothing or part written
+};
+struct AppendResult {
+  AppendOutcome outcome = AppendOutcome::failed;
+  int newIndex = 0;
+};
+
+// Appends `buffer` as a new data record (account, long invoice body) unless the file
+// already holds `limit` records, reading the count and writing the record and the new
+// count within one exclusive open. An account file whose header reads 0 gets the new
+// account as index 2 (index 1 is the cash customer). The account's index is written into
+// its first field. `count` is set to the new count when written, left unchanged when
+// full, and set to 0 on a failure.
+AppendResult savenewa(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                      RecordKind kind, int limit, std::span<char> buffer, int& count);
+
+// Appends the month book new-record buffer (128 bytes), writing its index into its first
+// field and the count with a leading space into the header, within one exclusive open.
+// `count` := the new count, or 0 on a failure.
+AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                      std::span<char> buffer, int& count);
+
+// Writes entry `index` (0-13) of the year totals or bank totals table as that record.
+// Returns false on a failure.
+bool saveone1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+              RecordKind kind, int index, std::span<const char> table);
+
+}  // namespace hostfiles
