@@ -1,0 +1,61 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fields/include_backslash.h"
+#include "recordlist/network_path.h"
+#include "test_support.h"
+
+namespace recordlist_test {
+namespace {
+
+using namespace std::string_literals;
+
+class NetworkPathTest : public TempFolderTest {
+ protected:
+  std::string working() const { return folder_.string() + "/"; }
+  static std::string record(const std::string& text) { return text + std::string(30 - text.size(), ' '); }
+};
+
+TEST_F(NetworkPathTest, TheFirstRecordNamesTheDataFolder) {
+  const std::string full30 = "/" + std::string(29, 'd');
+  struct Case {
+    std::string bytes;
+    std::string folder;  // "=" + x means the working folder followed by x
+  } cases[] = {
+      {record("  /srv/tally  "), "/srv/tally/"},
+      {record("/srv/tally/"), "/srv/tally/"},
+      {full30, full30 + "/"},
+      {record("/srv/first") + record("/srv/second"), "/srv/first/"},
+      {record("/srv/a\0junk"s), "/srv/a/"},
+      {record("\t/srv/b\t\x01"), "/srv/b/"},
+      {record("data\\sub\\"), "=data/sub/"},
+      {record(""), "="},
+      {"/srv/short", "="},  // no whole record
+      {"", "="},
+  };
+  for (const auto& c : cases) {
+    writeBytes(path("NETPATH.FIL"), c.bytes);
+    const std::string expected = c.folder[0] == '=' ? working() + c.folder.substr(1) : c.folder;
+    EXPECT_EQ(recordlist::FindDataFolder(folder_), expected) << c.bytes;
+  }
+}
+
+TEST_F(NetworkPathTest, AMissingOrLockedFileMeansTheWorkingFolder) {
+  ScriptedEnv env;
+  EXPECT_EQ(recordlist::FindDataFolder(folder_, env), working());
+  EXPECT_EQ(env.sleeps, 0);
+
+  writeBytes(path("NETPATH.FIL"), record("/srv/tally"));
+  env.heldOpens = 1000;
+  EXPECT_EQ(recordlist::FindDataFolder(folder_, env), working());
+  EXPECT_EQ(env.sleeps, 49);
+}
+
+TEST_F(NetworkPathTest, TheFileIsFoundWhateverItsLetterCase) {
+  writeBytes(path("netpath.fil"), record("/srv/tally"));
+  EXPECT_EQ(recordlist::FindDataFolder(folder_), "/srv/tally/");
+}
+
+}  // namespace
+}  // namespace recordlist_test
