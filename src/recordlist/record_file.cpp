@@ -76,6 +76,12 @@ bool RecordFile::retried(const std::function<IoStatus(bool& stop)>& attempt) con
   return platform::retryWhileHeld(env_, policy, [&] { return attempt(stop); }).ok();
 }
 
+IoStatus RecordFile::openExisting(const std::filesystem::path& path,
+                                  std::unique_ptr<File>& file) const {
+  return env_.openFile(path, platform::ShareMode::sharedReadWrite,
+                       platform::CreateMode::openExisting, file);
+}
+
 IoStatus RecordFile::openCreating(const std::filesystem::path& path,
                                          std::unique_ptr<File>& file) const {
   return env_.openFile(path, platform::ShareMode::sharedReadWrite,
@@ -109,8 +115,7 @@ bool RecordFile::WithAppendLock(const std::filesystem::path& fileName,
 
 IoStatus RecordFile::loadAll(const std::filesystem::path& path, TPlainArrayList& list) const {
   std::unique_ptr<File> file;
-  const IoStatus opened = env_.openFile(path, platform::ShareMode::sharedReadWrite,
-                                        platform::CreateMode::openExisting, file);
+  const IoStatus opened = openExisting(path, file);
   if (opened.kind == IoErrorKind::notFound || opened.kind == IoErrorKind::pathNotFound) {
     list.records_.assign(type_.length, ' ');
     return opened;
@@ -132,10 +137,7 @@ IoStatus RecordFile::loadAll(const std::filesystem::path& path, TPlainArrayList&
 
 IoStatus RecordFile::readAt(const std::filesystem::path& path, CurrentRecordCall& call) const {
   std::unique_ptr<File> file;
-  if (IoStatus status = env_.openFile(path, platform::ShareMode::sharedReadWrite,
-                                      platform::CreateMode::openExisting, file);
-      !status)
-    return status;
+  if (IoStatus status = openExisting(path, file); !status) return status;
   return LockedRecordFile(type_, *file).ReadAt(call.CurrentIndex, call.CurrentRecord);
 }
 
@@ -165,10 +167,7 @@ IoStatus RecordFile::writeAt(const std::filesystem::path& path, std::int32_t pos
 
 IoStatus RecordFile::find(const std::filesystem::path& path, CurrentRecordCall& call) const {
   std::unique_ptr<File> file;
-  if (IoStatus status = env_.openFile(path, platform::ShareMode::sharedReadWrite,
-                                      platform::CreateMode::openExisting, file);
-      !status)
-    return status;
+  if (IoStatus status = openExisting(path, file); !status) return status;
   std::int32_t count = 0;
   if (IoStatus status = wholeRecords(*file, type_.length, count); !status) return status;
   call.CurrentIndex = -1;

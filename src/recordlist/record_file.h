@@ -111,6 +111,8 @@ class RecordFile {
   platform::IoStatus writeAt(const std::filesystem::path& path, std::int32_t position,
                              std::span<const char> record, bool& stop) const;
   platform::IoStatus find(const std::filesystem::path& path, CurrentRecordCall& call) const;
+  platform::IoStatus openExisting(const std::filesystem::path& path,
+                                  std::unique_ptr<platform::File>& file) const;
   platform::IoStatus openCreating(const std::filesystem::path& path,
                                   std::unique_ptr<platform::File>& file) const;
   // Runs `attempt` with the retry on sharing violations; an attempt sets `stop` once
