@@ -14,13 +14,21 @@ bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string_view TrimControls(std::string_view text) {
   while (!text.empty() && isBlankOrControl(text.front())) text.remove_prefix(1);
+  // Fields are mostly padding: skip whole runs of eight spaces first (sorting a record
+  // list trims two fields per comparison).
+  constexpr std::string_view eightSpaces = "        ";
+  while (text.size() >= eightSpaces.size() && text.ends_with(eightSpaces))
+    text.remove_suffix(eightSpaces.size());
   while (!text.empty() && isBlankOrControl(text.back())) text.remove_suffix(1);
   return text;
 }
 
 std::string_view FieldView(std::span<const char> field) {
-  const auto end = std::find(field.begin(), field.end(), '\0');
-  return TrimControls(std::string_view(field.data(), static_cast<std::size_t>(end - field.begin())));
+  const void* nul = std::memchr(field.data(), '\0', field.size());
+  const std::size_t length =
+      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field.data())
+                     : field.size();
+  return TrimControls(std::string_view(field.data(), length));
 }
 
 std::string FieldText(std::span<const char> field) { return std::string(FieldView(field)); }

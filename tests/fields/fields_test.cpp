@@ -23,6 +23,9 @@ TEST(FieldText, StopsAtNulAndTrimsControlsAndSpaces) {
       {"         ", ""},
       {"\xe9t\xe9 ", "\xe9t\xe9"},  // Windows-1252 letters above 127 are text, not controls
       {"abcdefgh", "abcdefgh"},
+      {"ab" + std::string(16, ' '), "ab"},
+      {"ab\x01" + std::string(8, ' ') + "\t" + std::string(9, ' '), "ab"},
+      {"a b        c" + std::string(8, ' '), "a b        c"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fields::FieldText(std::span(c.bytes.data(), c.bytes.size())), c.text)
