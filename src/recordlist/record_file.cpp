@@ -32,6 +32,36 @@ IoStatus wholeRecords(File& file, std::size_t length, std::int32_t& count) {
 // leave a gap of undefined records.
 IoStatus badPosition() { return IoStatus::error(IoErrorKind::other); }
 
+IoStatus readRecord(File& file, const RecordType& type, std::int32_t position,
+                    std::span<char> record) {
+  type.checkLength(record.size());
+  if (position < 0) return badPosition();
+  std::vector<char> scratch(type.length);
+  if (IoStatus status = platform::readExactlyAt(file, offsetOf(position, type.length), scratch);
+      !status)
+    return status;
+  std::copy(scratch.begin(), scratch.end(), record.begin());
+  return IoStatus::success();
+}
+
+IoStatus writeRecord(File& file, const RecordType& type, std::int32_t position,
+                     std::span<const char> record) {
+  type.checkLength(record.size());
+  std::int32_t count = 0;
+  if (IoStatus status = wholeRecords(file, type.length, count); !status) return status;
+  if (position < 0 || position > count) return badPosition();
+  return file.writeAt(offsetOf(position, type.length), record);
+}
+
+// A file without a whole record gets an all-space record at position 0 first, so that
+// no appended record ever lands there. Called under the append lock.
+IoStatus writeFirstRecordIfEmpty(File& file, const RecordType& type) {
+  std::int32_t count = 0;
+  if (IoStatus status = wholeRecords(file, type.length, count); !status) return status;
+  if (count > 0) return IoStatus::success();
+  return writeRecord(file, type, 0, std::vector<char>(type.length, ' '));
+}
+
 }  // namespace
 
 IoStatus LockedRecordFile::RecordCount(std::int32_t& count) {
@@ -39,22 +69,11 @@ IoStatus LockedRecordFile::RecordCount(std::int32_t& count) {
 }
 
 IoStatus LockedRecordFile::ReadAt(std::int32_t position, std::span<char> record) {
-  type_.checkLength(record.size());
-  if (position < 0) return badPosition();
-  std::vector<char> scratch(type_.length);
-  if (IoStatus status = platform::readExactlyAt(file_, offsetOf(position, type_.length), scratch);
-      !status)
-    return status;
-  std::copy(scratch.begin(), scratch.end(), record.begin());
-  return IoStatus::success();
+  return readRecord(file_, type_, position, record);
 }
 
 IoStatus LockedRecordFile::WriteAt(std::int32_t position, std::span<const char> record) {
-  type_.checkLength(record.size());
-  std::int32_t count = 0;
-  if (IoStatus status = RecordCount(count); !status) return status;
-  if (position < 0 || position > count) return badPosition();
-  return file_.writeAt(offsetOf(position, type_.length), record);
+  return writeRecord(file_, type_, position, record);
 }
 
 IoStatus LockedRecordFile::Append(std::span<char> record, std::int32_t& position) {
@@ -83,7 +102,7 @@ IoStatus RecordFile::openExisting(const std::filesystem::path& path,
 }
 
 IoStatus RecordFile::openCreating(const std::filesystem::path& path,
-                                         std::unique_ptr<File>& file) const {
+                                  std::unique_ptr<File>& file) const {
   return env_.openFile(path, platform::ShareMode::sharedReadWrite,
                        platform::CreateMode::createIfMissing, file);
 }
@@ -100,13 +119,8 @@ bool RecordFile::WithAppendLock(const std::filesystem::path& fileName,
       return status;
     }
     stop = true;  // from here on nothing is tried twice
+    if (IoStatus status = writeFirstRecordIfEmpty(*file, type_); !status) return status;
     LockedRecordFile locked(type_, *file);
-    std::int32_t count = 0;
-    if (IoStatus status = locked.RecordCount(count); !status) return status;
-    if (count == 0) {
-      const std::vector<char> blank(type_.length, ' ');
-      if (IoStatus status = locked.WriteAt(0, blank); !status) return status;
-    }
     const IoStatus result = work(locked);
     if (list != nullptr) list->markStale();
     return result;
@@ -138,7 +152,7 @@ IoStatus RecordFile::loadAll(const std::filesystem::path& path, TPlainArrayList&
 IoStatus RecordFile::readAt(const std::filesystem::path& path, CurrentRecordCall& call) const {
   std::unique_ptr<File> file;
   if (IoStatus status = openExisting(path, file); !status) return status;
-  return LockedRecordFile(type_, *file).ReadAt(call.CurrentIndex, call.CurrentRecord);
+  return readRecord(*file, type_, call.CurrentIndex, call.CurrentRecord);
 }
 
 IoStatus RecordFile::writeAt(const std::filesystem::path& path, std::int32_t position,
@@ -146,23 +160,18 @@ IoStatus RecordFile::writeAt(const std::filesystem::path& path, std::int32_t pos
   type_.checkLength(record.size());
   std::unique_ptr<File> file;
   if (IoStatus status = openCreating(path, file); !status) return status;
-  LockedRecordFile records(type_, *file);
   std::int32_t count = 0;
-  if (IoStatus status = records.RecordCount(count); !status) return status;
+  if (IoStatus status = wholeRecords(*file, type_.length, count); !status) return status;
   if (count == 0) {
-    // The all-space record at position 0 is written under the append lock, like appends.
+    // The first record of a new file is written under the append lock, like appends.
     std::unique_ptr<platform::HeldLock> lock;
     if (IoStatus status = file->lockForAppend(lock); !status) {
       stop = true;  // the platform has already waited for the lock
       return status;
     }
-    if (IoStatus status = records.RecordCount(count); !status) return status;
-    if (count == 0) {
-      const std::vector<char> blank(type_.length, ' ');
-      if (IoStatus status = records.WriteAt(0, blank); !status) return status;
-    }
+    if (IoStatus status = writeFirstRecordIfEmpty(*file, type_); !status) return status;
   }
-  return records.WriteAt(position, record);
+  return writeRecord(*file, type_, position, record);
 }
 
 IoStatus RecordFile::find(const std::filesystem::path& path, CurrentRecordCall& call) const {
