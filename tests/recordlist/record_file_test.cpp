@@ -169,7 +169,6 @@ TEST_F(RecordFileTest, AHeldFileIsTriedFiftyTimesAndOnlyAHeldFile) {
 }
 
 TEST_F(RecordFileTest, AReadOnlyFileFailsAtOnceAndLoadsAsNoRecord) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
   writeBytes(path("docs.fil"), kBlank + documentRecord("1", "alpha"));
   std::filesystem::permissions(path("docs.fil"), std::filesystem::perms::owner_read |
                                                      std::filesystem::perms::group_read);
