@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
