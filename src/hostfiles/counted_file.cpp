@@ -71,8 +71,10 @@ int CountedFile::readCount() {
 void CountedFile::writeCount(int count, CountSpelling spelling) {
   std::string text = fields::numberText(count);
   if (spelling == CountSpelling::leadingSpace) text = fields::withLeadingSpace(text);
-  char header[kCountWidth];
-  putText(header, text);
+  // A file too short for its header record gets the whole record, spaces after the count.
+  std::string header(size() < recordLength_ ? recordLength_ : kCountWidth, ' ');
+  text.resize(kCountWidth, ' ');
+  header.replace(0, kCountWidth, text);
   writeRecord(0, header);
 }
 

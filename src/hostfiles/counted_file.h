@@ -54,7 +54,7 @@ class CountedFile {
   // as 0.
   int readCount();
   // Writes `count` in the given spelling as the header's first 5 bytes; the rest of the
-  // header is left as it is.
+  // header is left as it is, except in a file too short to hold it, where it is spaces.
   void writeCount(int count, CountSpelling spelling);
 
   // Reads the first out.size() bytes (at most one record) of the record with data index

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_folder.h"
@@ -303,6 +305,31 @@ TEST_F(RecordRoutines, AFileHeldForAWhileIsWaitedFor) {
   EXPECT_TRUE(hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 2, account));
   EXPECT_EQ(env.opens, 4);
   EXPECT_EQ(env.paused, std::chrono::milliseconds(300));
+}
+
+TEST_F(RecordRoutines, AnAppendWaitsForARealHolderToLetGo) {
+  put("actnam.ab1", countedFile(400, "2", {"1", "2   Anna"}));
+  std::unique_ptr<platform::File> held;
+  ASSERT_TRUE(platform::Env::system().openFile(folder / "actnam.ab1", platform::ShareMode::exclusive,
+                                               platform::CreateMode::openExisting, held));
+  std::unique_ptr<platform::File> second;
+  ASSERT_EQ(platform::Env::system()
+                .openFile(folder / "actnam.ab1", platform::ShareMode::exclusive, platform::CreateMode::openExisting,
+                          second)
+                .kind,
+            platform::IoErrorKind::sharingViolation);
+  std::thread holder([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.reset();
+  });
+  hostfiles::RoutineContext realContext{platform::Env::system(), prompts};
+  std::string account = padded("    Dora", 400);
+  int count = 0;
+  const auto result =
+      hostfiles::savenewa(realContext, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count);
+  holder.join();
+  EXPECT_EQ(result.outcome, AppendOutcome::written);
+  EXPECT_EQ(recordAt(file("actnam.ab1"), 400, 3), padded("3   Dora", 400));
 }
 
 TEST_F(RecordRoutines, AFileThatStaysHeldIsReportedAfterTheBoundedRetry) {
