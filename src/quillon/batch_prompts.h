@@ -1,0 +1,59 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "hostfiles/prompts.h"
+#include "quillon/batch_options.h"
+
+namespace quillon {
+
+// The prompts of a batch run: every message, question and input box is written to `out`
+// with its text (a carriage return as a line break), followed by a line with the answer
+// given. Answers come from the command line; when they run out a question is answered
+// No and an input box is cancelled, and the output says so. The print job is saved as a
+// text file in the data folder, whose path is written out.
+class BatchPrompts : public hostfiles::Prompts {
+ public:
+  BatchPrompts(std::ostream& out, const BatchOptions& options, std::vector<std::string> answers,
+               std::filesystem::path printFolder);
+
+  void message(std::string_view text, hostfiles::Icon icon, std::string_view title) override;
+  bool askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) override;
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view defaultAnswer) override;
+  void progress(int count) override;
+  void printLine(std::string_view text) override;
+  void endPrintJob() override;
+  std::string currencyText(fields::Currency amount) override;
+
+  // Where print jobs are saved (the data folder once start-up found it).
+  void setPrintFolder(std::filesystem::path folder) { printFolder_ = std::move(folder); }
+  // The last progress count the run reported.
+  int lastProgress() const { return lastProgress_; }
+
+ private:
+  void writeText(std::string_view kind, std::string_view text);
+  void writeAnswer(std::string_view answer);
+  std::optional<std::string> nextAnswer();
+
+  std::ostream& out_;
+  YesNoPolicy yesNo_;
+  std::deque<std::string> answers_;
+  std::optional<char> invoiceBook_;
+  std::optional<char> quoteBook_;
+  std::filesystem::path printFolder_;
+  std::vector<std::string> printLines_;
+  int printJobs_ = 0;
+  int lastProgress_ = 0;
+};
+
+// Reads an answers file: one answer per line, the line end (LF or CR LF) removed.
+// nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> readAnswersFile(const std::filesystem::path& file);
+
+}  // namespace quillon

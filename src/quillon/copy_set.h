@@ -1,0 +1,26 @@
+#pragma once
+
+// The files the import copies back into the PDA folder, and the cleaning of their
+// copies.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+inline constexpr char kLetterheadFile[] = "lhead.fil";
+
+// The names of the files directly in `folder` matching *.2pb, *.pb9, lhead.fil or
+// actnam.ab1 without regard to letter case, except SALEDATE.2PB, sorted by name.
+std::vector<std::string> listCopySet(const std::filesystem::path& folder);
+
+// Replaces every byte outside the printable range 32-126 with a space, calling
+// `step` after every 1000 bytes examined.
+void cleanUnprintable(std::vector<char>& bytes, const std::function<void()>& step);
+
+std::string lowerAscii(std::string_view text);
+
+}  // namespace quillon

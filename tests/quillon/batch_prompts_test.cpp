@@ -1,0 +1,71 @@
+#include "quillon/batch_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../hostfiles/host_folder.h"
+
+namespace quillon {
+namespace {
+
+TEST(BatchPrompts, PrintsEachTextWithItsAnswerAndLineBreaksForCarriageReturns) {
+  std::ostringstream out;
+  BatchOptions options;
+  options.invoiceBook = 'A';
+  BatchPrompts prompts(out, options, {"yes", "NO", "B"}, ".");
+  prompts.message("Line one\rLine two", hostfiles::Icon::none, {});
+  EXPECT_TRUE(prompts.askYesNo("Add?", hostfiles::Icon::question, {}));
+  EXPECT_FALSE(prompts.askYesNo("Replace?", hostfiles::Icon::question, {}));
+  // The first invoice book question is answered by --invoice-book, the next from the file.
+  EXPECT_EQ(prompts.inputBox("Input the book you wish to put INVOICES into ", {}, "A"), "A");
+  EXPECT_EQ(prompts.inputBox("Input the book you wish to put INVOICES into ", {}, "A"), "B");
+  // Answers ran out.
+  EXPECT_FALSE(prompts.askYesNo("More?", hostfiles::Icon::question, {}));
+  EXPECT_EQ(prompts.inputBox("Input the book you wish to put QUOTES into ", {}, "Q"),
+            std::nullopt);
+  EXPECT_EQ(out.str(),
+            "[message] Line one\nLine two\n> OK\n"
+            "[question] Add?\n> Yes\n"
+            "[question] Replace?\n> No\n"
+            "[input] Input the book you wish to put INVOICES into  [default: A]\n> A\n"
+            "[input] Input the book you wish to put INVOICES into  [default: A]\n> B\n"
+            "[question] More?\n> No (no answers left)\n"
+            "[input] Input the book you wish to put QUOTES into  [default: Q]\n"
+            "> Cancel (no answers left)\n");
+}
+
+TEST(BatchPrompts, YesAnswersEveryQuestionAndAWrongWordIsNo) {
+  std::ostringstream out;
+  BatchOptions yes;
+  yes.yesNo = YesNoPolicy::alwaysYes;
+  BatchPrompts always(out, yes, {}, ".");
+  EXPECT_TRUE(always.askYesNo("Q1", hostfiles::Icon::question, {}));
+  BatchPrompts scripted(out, BatchOptions{}, {"maybe"}, ".");
+  EXPECT_FALSE(scripted.askYesNo("Q2", hostfiles::Icon::question, {}));
+  EXPECT_NE(out.str().find("> No (the answer \"maybe\" is neither yes nor no)"),
+            std::string::npos);
+}
+
+TEST(BatchPrompts, PrintJobIsSavedInThePrintFolder) {
+  testing_support::TempFolder folder;
+  std::ostringstream out;
+  BatchPrompts prompts(out, BatchOptions{}, {}, folder.path());
+  prompts.printLine("A12 M\xFCller");
+  prompts.printLine("12.50");
+  prompts.endPrintJob();
+  const auto file = folder / "quillon-payment-errors-1.txt";
+  EXPECT_EQ(testing_support::readBytes(file), "A12 M\xFCller\r\n12.50\r\n");
+  EXPECT_NE(out.str().find(file.string()), std::string::npos);
+}
+
+TEST(BatchPrompts, CurrencyShowsTwoDecimals) {
+  std::ostringstream out;
+  BatchPrompts prompts(out, BatchOptions{}, {}, ".");
+  EXPECT_EQ(prompts.currencyText(fields::Currency::fromUnits(125000)), "12.50");
+  EXPECT_EQ(prompts.currencyText(fields::Currency::fromUnits(-5)), "0.00");
+  EXPECT_EQ(prompts.currencyText(fields::Currency::fromUnits(-1234567)), "-123.46");
+}
+
+}  // namespace
+}  // namespace quillon
