@@ -1,0 +1,195 @@
+#include "hostfiles/stock_adjustment.h"
+
+#include <cmath>
+#include <string>
+
+#include "fields/number_text.h"
+#include "fields/text_value.h"
+#include "hostfiles/basic_error.h"
+#include "hostfiles/counted_file.h"
+#include "hostfiles/field_text.h"
+#include "hostfiles/record_routines.h"
+#include "platform/codepage.h"
+
+namespace hostfiles {
+namespace {
+
+using fields::Currency;
+
+// Upper case as Windows gives it for Windows-1252 text, accented letters included.
+std::string upperCp1252(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
+      c = static_cast<char>(byte - 0x20);
+    } else if (byte == 0x9A || byte == 0x9C || byte == 0x9E) {
+      c = static_cast<char>(byte - 0x10);
+    } else if (byte == 0xFF) {
+      c = static_cast<char>(0x9F);
+    }
+  }
+  return upper;
+}
+
+template <std::size_t N>
+std::string partCodeKey(const char (&code)[N]) {
+  return upperCp1252(trimmedText(code));
+}
+
+// A stem from an invoice line names a file beside the others in the folder; anything
+// that could lead elsewhere is refused.
+bool isBareStem(std::string_view stem) {
+  if (stem == "." || stem == "..") return false;
+  return stem.find_first_of("/\\:") == std::string_view::npos;
+}
+
+std::string partFileMissingMessage(std::string_view stem, std::string_view code) {
+  return std::string(stem) + " part file was not found so part " + std::string(code) +
+         "'s  stock and sales will not be Adjusted into the Price Book and all links to the "
+         "part have been removed.";
+}
+
+std::string partMissingMessage(std::string_view stem, std::string_view code) {
+  return std::string(stem) + " -- " + std::string(code) +
+         " was not found so the parts stock and sales will not be Adjusted into the Price "
+         "Book and all links to the part have been removed.";
+}
+
+StockOutcome removeLink(RoutineContext& context, ItemLine& line, const std::string& message) {
+  context.prompts.message(platform::cp1252ToUtf8(message), Icon::none);
+  blank(line.PartFile);
+  return StockOutcome::linkRemoved;
+}
+
+// The part index of a line, or 0 when it names no part. An index beyond the 16-bit range
+// of the files' indexes cannot be the part's; it is searched for by its code instead.
+int partIndexOf(const ItemLine& line) {
+  const double value = std::nearbyint(fieldValue(line.PartIndex));
+  if (!(value > 0)) return 0;
+  return value > 32767 ? -1 : static_cast<int>(value);
+}
+
+bool partAtIndexMatches(RoutineContext& context, const std::string& partList,
+                        const std::filesystem::path& folder, int index, const ItemLine& line) {
+  if (index <= 0) return false;
+  PriceBookRecord part;
+  blank(recordBytes(part));
+  if (!loadoneN(context, partList, folder, RecordKind::priceBook, index, recordBytes(part))) {
+    return false;
+  }
+  return partCodeKey(part.PartCode) == partCodeKey(line.PartCode);
+}
+
+}  // namespace
+
+fields::Currency lineUnitValue(double unitPrice, double taxRate, double linePercent,
+                               bool percentAfterTax) {
+  const double p = unitPrice;
+  const double r = taxRate;
+  const double m = linePercent;
+  if (percentAfterTax) {
+    const Currency tax = Currency::fromDouble(r / 100 * p);
+    const Currency gross = Currency::fromDouble(p) + tax;
+    return gross + Currency::fromDouble(m / 100 * p);
+  }
+  const Currency gross = Currency::fromDouble(m / 100 * p + p);
+  const Currency tax = Currency::fromDouble(gross.toDouble() * r / 100);
+  return gross + tax;
+}
+
+void lowerStock(PartDetailRecord& detail, double quantity) {
+  putText(detail.StockOnHand, fields::numberText(fieldValue(detail.StockOnHand) - quantity));
+}
+
+void addSale(YearSalesRecord& sales, int month, Currency quantity, Currency unitValue) {
+  char(&quantitySlot)[YearSalesRecord::kSlotWidth] = sales.QuantitySold[month - 1];
+  char(&valueSlot)[YearSalesRecord::kSlotWidth] = sales.ValueSold[month - 1];
+  putText(quantitySlot,
+          fields::numberText(Currency::fromDouble(fieldValue(quantitySlot)) + quantity));
+  putText(valueSlot, fields::numberText(Currency::fromDouble(fieldValue(valueSlot)) +
+                                        unitValue * quantity));
+  double quantityTotal = 0;
+  double valueTotal = 0;
+  for (int k = 0; k < 12; ++k) {
+    quantityTotal += fieldValue(sales.QuantitySold[k]);
+    valueTotal += fieldValue(sales.ValueSold[k]);
+  }
+  putText(sales.QuantitySold[12], fields::numberText(quantityTotal));
+  putText(sales.ValueSold[12], fields::numberText(valueTotal));
+}
+
+PartSearch findpart(RoutineContext& context, std::string_view fileName,
+                    const std::filesystem::path& folder, const ItemLine& line) {
+  PartSearch search;
+  const std::string wanted = partCodeKey(line.PartCode);
+  const bool completed = withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, kPriceBookRecordLength, OpenFor::reading);
+        search.count = file.readCount();
+        PriceBookRecord part;
+        for (int k = 1; k <= search.count; ++k) {
+          file.readRecord(k, recordBytes(part));
+          if (partCodeKey(part.PartCode) == wanted) {
+            search.index = k;
+            return;
+          }
+        }
+      },
+      [&](int) {
+        context.prompts.message(std::string(fileName) + " File could not be loaded ", Icon::critical);
+      });
+  return completed ? search : PartSearch{};
+}
+
+void addyearsales(RoutineContext& context, std::string_view stem,
+                  const std::filesystem::path& folder, Currency quantity, Currency unitValue,
+                  int index, int month) {
+  YearSalesRecord sales;
+  updateoneN(context, std::string(stem) + kYearSalesExtension, folder, RecordKind::yearSales, index,
+             recordBytes(sales), [&] { addSale(sales, month, quantity, unitValue); });
+}
+
+StockOutcome adjuststock(RoutineContext& context, std::string_view docType, ItemLine& line,
+                         const std::filesystem::path& folder, int month) {
+  if (trimSpaces(docType) == "Q") return StockOutcome::notLinked;
+  const std::string stem(trimmedText(line.PartFile));
+  int index = partIndexOf(line);
+  if (index == 0 || stem.empty()) return StockOutcome::notLinked;
+
+  const std::string code = partCodeKey(line.PartCode);
+  if (!isBareStem(stem)) return removeLink(context, line, partFileMissingMessage(stem, code));
+  const std::string fileStem = platform::cp1252ToUtf8(stem);  // file names are UTF-8
+  const std::string partList = fileStem + kPartListExtension;
+
+  PriceBookRecord header;
+  blank(recordBytes(header));
+  loadoneN(context, partList, folder, RecordKind::priceBook, 0, recordBytes(header));
+  if (fields::TextValue(std::string_view(header.LeadField, 5)) <= 0) {
+    return removeLink(context, line, partFileMissingMessage(stem, code));
+  }
+
+  if (!partAtIndexMatches(context, partList, folder, index, line)) {
+    // One search by code; a part found there that still does not match (the list changed
+    // meanwhile, or its record cannot be read) ends the search.
+    index = findpart(context, partList, folder, line).index;
+    putText(line.PartIndex, fields::numberText(index));
+    if (index == 0 || !partAtIndexMatches(context, partList, folder, index, line)) {
+      return removeLink(context, line, partMissingMessage(stem, code));
+    }
+  }
+
+  const Currency unitValue =
+      lineUnitValue(fieldValue(line.UnitPrice), fieldValue(line.TaxRate),
+                    fieldValue(line.LinePercent), fieldValue(line.PercentMode) != 0);
+  const double quantity = fieldValue(line.Quantity);
+  const Currency quantityValue = Currency::fromDouble(quantity);
+
+  PartDetailRecord detail;
+  updateoneN(context, fileStem + kPartDetailExtension, folder, RecordKind::partDetail, index,
+             recordBytes(detail), [&] { lowerStock(detail, quantity); });
+  addyearsales(context, fileStem, folder, quantityValue, unitValue, index, month);
+  return StockOutcome::adjusted;
+}
+
+}  // namespace hostfiles
