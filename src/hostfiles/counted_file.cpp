@@ -14,13 +14,12 @@ namespace {
 
 constexpr std::size_t kCountWidth = 5;
 
-// A name taken from a record or from the handheld must not lead out of the folder.
+}  // namespace
+
 bool isBareFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
-
-}  // namespace
 
 std::filesystem::path joinFolder(const std::filesystem::path& folder, std::string_view fileName) {
   return folder.empty() ? std::filesystem::path(fileName) : folder / fileName;
@@ -89,7 +88,9 @@ void CountedFile::readRecord(int index, std::span<char> out) {
 }
 
 void CountedFile::writeRecord(int index, std::span<const char> data) {
-  if (mode_ != OpenFor::writing) throw std::logic_error("write to a file opened for reading");
+  if (mode_ != OpenFor::writing && mode_ != OpenFor::updating)
+    throw std::logic_error("write to a file opened for reading");
+  if (!file_) throw BasicError(basic::kFileNotFound, "write to a file that does not exist");
   if (data.size() > recordLength_) throw std::logic_error("write larger than a record");
   const std::uint64_t offset = offsetOf(index);
   run([&] { return file_->writeAt(offset, data); });

@@ -18,6 +18,8 @@ enum class OpenFor {
   reading,           // exclusive; an absent file is not created and reads as empty
   writing,           // exclusive; an absent file is created empty
   readingDenyWrite,  // others may read meanwhile but not write; absent reads as empty
+  updating,          // exclusive, for reading a record and writing it back; an absent
+                     // file is not created (it reads as empty, and writing to it is error 53)
 };
 
 // How the count is written into the header's first 5 bytes.
@@ -75,6 +77,11 @@ class CountedFile {
   OpenFor mode_;
   std::unique_ptr<platform::File> file_;
 };
+
+// True for a bare file name: no folder separator, no drive colon, not empty, "." or "..".
+// A name taken from a record or from the handheld must be one before it is joined to a
+// folder.
+bool isBareFileName(std::string_view name);
 
 // folder / fileName as the routines open it (for messages and tests).
 std::filesystem::path joinFolder(const std::filesystem::path& folder, std::string_view fileName);

@@ -55,6 +55,19 @@ int loadTable(RoutineContext& context, std::string_view fileName, const std::fil
   return std::max(count, 0);
 }
 
+void showLoadOneFailure(RoutineContext& context, const char* tag, std::string_view fileName, int code, int index,
+                        int error) {
+  context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
+                              std::string(fileName) + leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                          Icon::critical);
+}
+
+void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int code, int index) {
+  context.prompts.message("Record could not be saved. saveonea " + std::string(fileName) + leadingSpaceNumber(code) +
+                              leadingSpaceNumber(index),
+                          Icon::critical);
+}
+
 bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::string_view fileName,
              const std::filesystem::path& folder, RecordKind kind, int index, std::span<char> buffer) {
   const int code = codeFor(routine, kind);
@@ -66,11 +79,7 @@ bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::str
         file.readRecord(index, record);
         std::copy(record.begin(), record.end(), buffer.begin());
       },
-      [&](int error) {
-        context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
-                                    std::string(fileName) + leadingSpaceNumber(code) + leadingSpaceNumber(index),
-                                Icon::critical);
-      });
+      [&](int error) { showLoadOneFailure(context, tag, fileName, code, index, error); });
 }
 
 enum class SaveRule { numberedIndexAboveZero, indexAboveZero, anyIndex, tableEntry };
@@ -176,10 +185,33 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
             return;
         }
       },
-      [&](int) {
-        context.prompts.message("Record could not be saved. saveonea " + std::string(fileName) +
-                                    leadingSpaceNumber(code) + leadingSpaceNumber(index),
-                                Icon::critical);
+      [&](int) { showSaveoneaFailure(context, fileName, code, index); });
+}
+
+bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                RecordKind kind, int index, std::span<char> buffer, const std::function<void()>& change) {
+  const int loadCode = codeFor(Routine::loadoneN, kind);
+  const int saveCode = codeFor(Routine::saveonea, kind);
+  if (saveRuleOf(kind) != SaveRule::numberedIndexAboveZero && saveRuleOf(kind) != SaveRule::indexAboveZero)
+    throw std::invalid_argument("record kind not served by updateoneN");
+  requireSize(buffer, recordLength(kind));
+  if (index <= 0) return false;
+  bool readDone = false;
+  return withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::updating);
+        file.readRecord(index, buffer);
+        readDone = true;
+        change();
+        if (saveRuleOf(kind) == SaveRule::numberedIndexAboveZero) putIndex(buffer, index);
+        file.writeRecord(index, buffer);
+      },
+      [&](int error) {
+        if (readDone) {
+          showSaveoneaFailure(context, fileName, saveCode, index);
+        } else {
+          showLoadOneFailure(context, "loadoneN", fileName, loadCode, index, error);
+        }
       });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -53,6 +54,16 @@ bool loadoneN(RoutineContext& context, std::string_view fileName, const std::fil
 // index 0 the index > 0 kinds write nothing. Returns false on a failure.
 bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
               RecordKind kind, int index, std::span<char> buffer);
+
+// A read-modify-write of one record within one exclusive open, so that another
+// workstation's write cannot fall between the read and the write and be undone: reads
+// the record with `index` (> 0) into `buffer`, calls `change`, which alters the buffer,
+// and writes the buffer back. Kinds: part detail, year sales, account (whose index is
+// written into its first field, as saveonea does). A failed open or read shows
+// loadoneN's message and writes nothing; a failed write shows saveonea's message; an
+// absent file is not created. Returns whether the record was written.
+bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                RecordKind kind, int index, std::span<char> buffer, const std::function<void()>& change);
 
 // The outcome of an append.
 enum class AppendOutcome {
