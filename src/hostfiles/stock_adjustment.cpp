@@ -37,13 +37,6 @@ std::string partCodeKey(const char (&code)[N]) {
   return upperCp1252(trimmedText(code));
 }
 
-// A stem from an invoice line names a file beside the others in the folder; anything
-// that could lead elsewhere is refused.
-bool isBareStem(std::string_view stem) {
-  if (stem == "." || stem == "..") return false;
-  return stem.find_first_of("/\\:") == std::string_view::npos;
-}
-
 std::string partFileMissingMessage(std::string_view stem, std::string_view code) {
   return std::string(stem) + " part file was not found so part " + std::string(code) +
          "'s  stock and sales will not be Adjusted into the Price Book and all links to the "
@@ -158,7 +151,7 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   if (index == 0 || stem.empty()) return StockOutcome::notLinked;
 
   const std::string code = partCodeKey(line.PartCode);
-  if (!isBareStem(stem)) return removeLink(context, line, partFileMissingMessage(stem, code));
+  if (!isBareFileName(stem)) return removeLink(context, line, partFileMissingMessage(stem, code));
   const std::string fileStem = platform::cp1252ToUtf8(stem);  // file names are UTF-8
   const std::string partList = fileStem + kPartListExtension;
 
