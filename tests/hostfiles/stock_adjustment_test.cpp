@@ -11,6 +11,7 @@
 #include "fields/number_text.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/routine_context.h"
+#include "held_file_env.h"
 #include "host_folder.h"
 #include "posting_records.h"
 #include "scripted_prompts.h"
@@ -309,17 +310,10 @@ TEST_F(StockAdjustment, APartFoundAgainAtANonMatchingIndexEndsTheSearch) {
 }
 
 TEST_F(StockAdjustment, AHeldDetailFileIsWaitedFor) {
-  // The detail file is held by another workstation for three tries, then let go.
-  ItemLine line = itemLine("stock", "2", "ABC");
-  struct HeldDetailEnv : testing_support::FaultEnv {
-    platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
-                                platform::CreateMode create, std::unique_ptr<platform::File>& file) override {
-      if (path.extension() == ".2pb" && heldFor-- > 0) return platform::IoStatus::error(platform::IoErrorKind::sharingViolation);
-      return FaultEnv::openFile(path, mode, create, file);
-    }
-    int heldFor = 3;
-  } held;
+  testing_support::HeldFileEnv held;
+  held.hold("stock.2pb", 3);
   RoutineContext heldContext{held, prompts};
+  ItemLine line = itemLine("stock", "2", "ABC");
 
   EXPECT_EQ(adjuststock(heldContext, "N", line, folder.path(), kMarch), StockOutcome::adjusted);
 
@@ -330,13 +324,8 @@ TEST_F(StockAdjustment, AHeldDetailFileIsWaitedFor) {
 }
 
 TEST_F(StockAdjustment, ADetailFileHeldForGoodIsReportedAndTheSaleStillCounted) {
-  struct HeldDetailEnv : testing_support::FaultEnv {
-    platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
-                                platform::CreateMode create, std::unique_ptr<platform::File>& file) override {
-      if (path.extension() == ".2pb") return platform::IoStatus::error(platform::IoErrorKind::sharingViolation);
-      return FaultEnv::openFile(path, mode, create, file);
-    }
-  } held;
+  testing_support::HeldFileEnv held;
+  held.hold("stock.2pb", testing_support::HeldFileEnv::kForGood);
   RoutineContext heldContext{held, prompts};
   ItemLine line = itemLine("stock", "2", "ABC");
   const std::string detailsBefore = readBytes(folder / "stock.2pb");
