@@ -63,9 +63,11 @@ int partIndexOf(const ItemLine& line) {
   return value > 32767 ? -1 : static_cast<int>(value);
 }
 
+// Whether the part list's record at `index` holds the line's part. An index outside the
+// list's count holds no part and is not read.
 bool partAtIndexMatches(RoutineContext& context, const std::string& partList,
-                        const std::filesystem::path& folder, int index, const ItemLine& line) {
-  if (index <= 0) return false;
+                        const std::filesystem::path& folder, int index, int count, const ItemLine& line) {
+  if (index <= 0 || index > count) return false;
   PriceBookRecord part;
   blank(recordBytes(part));
   if (!loadoneN(context, partList, folder, RecordKind::priceBook, index, recordBytes(part))) {
@@ -158,16 +160,16 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   PriceBookRecord header;
   blank(recordBytes(header));
   loadoneN(context, partList, folder, RecordKind::priceBook, 0, recordBytes(header));
-  if (fields::TextValue(std::string_view(header.LeadField, 5)) <= 0) {
-    return removeLink(context, line, partFileMissingMessage(stem, code));
-  }
+  const double count = fields::TextValue(std::string_view(header.LeadField, 5));
+  if (count <= 0) return removeLink(context, line, partFileMissingMessage(stem, code));
+  const int parts = count > 32767 ? 32767 : static_cast<int>(count);
 
-  if (!partAtIndexMatches(context, partList, folder, index, line)) {
+  if (!partAtIndexMatches(context, partList, folder, index, parts, line)) {
     // One search by code; a part found there that still does not match (the list changed
     // meanwhile, or its record cannot be read) ends the search.
     index = findpart(context, partList, folder, line).index;
     putText(line.PartIndex, fields::numberText(index));
-    if (index == 0 || !partAtIndexMatches(context, partList, folder, index, line)) {
+    if (index == 0 || !partAtIndexMatches(context, partList, folder, index, parts, line)) {
       return removeLink(context, line, partMissingMessage(stem, code));
     }
   }

@@ -200,10 +200,22 @@ TEST(Stock, MayGoNegative) {
 }
 
 TEST_F(StockAdjustment, FindsAPartThatMovedAndAdjustsItOnce) {
-  ItemLine line = itemLine("stock", "2", "XYZ", "10", "1", "0", "0");
+  for (const char* index : {"2", "9", "99999"}) {  // another part, past the list, past 16 bits
+    ItemLine line = itemLine("stock", index, "XYZ", "10", "1", "0", "0");
+    EXPECT_EQ(adjust(line), StockOutcome::adjusted);
+    EXPECT_EQ(trimmedText(line.PartIndex), "7") << index;
+  }
+  std::vector<PartDetailRecord> expected = details;
+  putText(expected[6].StockOnHand, "2");
+  EXPECT_EQ(readBytes(folder / "stock.2pb"), countedFileOf("7", expected));
+}
+
+TEST_F(StockAdjustment, AdjustsAPartFoundAtItsIndexWithoutSearching) {
+  ItemLine line = itemLine("stock", "7", "xyz ", "10", "1", "0", "0");
 
   EXPECT_EQ(adjust(line), StockOutcome::adjusted);
 
+  EXPECT_EQ(env.opens, 4);  // list header, part 7, detail, sales: no search
   EXPECT_EQ(trimmedText(line.PartIndex), "7");
   EXPECT_EQ(trimmedText(line.PartFile), "stock");
   std::vector<PartDetailRecord> expected = details;
