@@ -121,6 +121,7 @@ TEST_F(PlaceInvoice, AppendsHeaderLongBodyAndBodyAndRecordsTheLastInvoice) {
   InvoiceBodyRecord b = body("2");
   const std::string topBefore = readBytes(data / "AINVTOP.IV1");
   const std::string accountsBefore = readBytes(data / "actnam.ab1");
+  setup = filledRecord<InvoiceSetupRecord>('z');  // the first placement of a run reads the file
   prompts.expectInput(kInvoiceQuestion, "a", "", "A");
 
   const PlacementResult result = place(h, b);
@@ -159,6 +160,7 @@ TEST_F(PlaceInvoice, AppendsHeaderLongBodyAndBodyAndRecordsTheLastInvoice) {
   EXPECT_EQ(accounts.substr(4 * kAccountRecordLength), accountsBefore.substr(4 * kAccountRecordLength));
 
   EXPECT_EQ(readBytes(data / "ivsetup.fil"), bytesOf(setupRecord(0)));  // "A" again, nothing else touched
+  EXPECT_EQ(bytesOf(setup), bytesOf(setupRecord(0)));
 }
 
 struct AnswerCase {
