@@ -1,6 +1,5 @@
 #include "hostfiles/net_path.h"
 
-#include <array>
 #include <string>
 
 #include "hostfiles/basic_error.h"
@@ -30,10 +29,11 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   std::unique_ptr<platform::File> file;
   if (!openForReading(context, joinFolder(workingFolder, kNetPathFileName), file)) return std::filesystem::path();
 
-  std::array<char, kNetPathRecordLength> record;
+  NetPathRecord record;
+  std::span<char> bytes = recordBytes(record);
   std::size_t got = 0;
   const platform::IoStatus read = platform::retryWhileHeld(context.env, context.retry, [&] {
-    return file->readAt(0, record, got);
+    return file->readAt(0, bytes, got);
   });
   file.reset();
   if (!read) {
@@ -42,9 +42,9 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
     return std::filesystem::path();
   }
   // A file shorter than one record reads as if padded with spaces.
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(got), record.end(), ' ');
+  blank(bytes.subspan(got));
 
-  std::string text = platform::cp1252ToUtf8(trimSpaces(std::string_view(record.data(), record.size())));
+  std::string text = platform::cp1252ToUtf8(trimmedText(record.DataPath));
   if (!text.empty() && !endsWithSeparator(text)) text += std::filesystem::path::preferred_separator;
   const std::filesystem::path dataFolder(text);
 

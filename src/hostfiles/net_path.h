@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 
@@ -8,7 +9,14 @@
 namespace hostfiles {
 
 inline constexpr char kNetPathFileName[] = "NETPATH.FIL";
+
+// The first record of NETPATH.FIL; later records are ignored.
+struct NetPathRecord {
+  char DataPath[30];  // the data folder, space padded; all spaces: the working folder
+};
 inline constexpr std::size_t kNetPathRecordLength = 30;
+static_assert(sizeof(NetPathRecord) == kNetPathRecordLength);
+
 inline constexpr char kCategoryFileName[] = "category.fil";
 
 // Finds Quillon's data folder from NETPATH.FIL in `workingFolder` (the folder Quillon
