@@ -5,14 +5,25 @@
 #include <cstddef>
 
 #include "hostfiles/account_records.h"
+#include "hostfiles/bookkeeping_records.h"
+#include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/net_path.h"
 #include "hostfiles/price_book_records.h"
+#include "quillon/user_records.h"
 
 namespace tools {
 namespace {
 
 using hostfiles::AccountRecord;
+using hostfiles::BankTotalsRecord;
+using hostfiles::CategoryRecord;
+using hostfiles::InvoiceSetupRecord;
+using hostfiles::MonthBookRecord;
+using hostfiles::YearTotalsLine;
+using hostfiles::YearTotalsRecord;
+using quillon::UserNameRecord;
+using quillon::UserPathRecord;
 using hostfiles::InvoiceBodyRecord;
 using hostfiles::InvoiceHeaderRecord;
 using hostfiles::ItemLine;
@@ -21,47 +32,52 @@ using hostfiles::PartDetailRecord;
 using hostfiles::PriceBookRecord;
 using hostfiles::YearSalesRecord;
 
-bool carriedOnly(std::string_view name) { return name.starts_with("unused"); }
+bool carriedOnly(std::string_view name) { return name.find("unused") != std::string_view::npos; }
 
-FieldLayout textField(std::string name, std::size_t offset, std::size_t width) {
+FieldLayout field(std::string name, std::size_t offset, std::size_t width, FieldType type = FieldType::text) {
   const bool named = !carriedOnly(name);
-  return {std::move(name), offset, width, FieldType::text, named};
+  return {std::move(name), offset, width, type, named};
 }
 
 // A field of a record declaration, by its member name.
-#define TW_FIELD(Record, member) textField(#member, offsetof(Record, member), sizeof(Record::member))
-
-std::vector<FieldLayout> itemLineFields(const std::string& prefix, std::size_t base) {
-  std::vector<FieldLayout> fields = {
-      TW_FIELD(ItemLine, PartFile),    TW_FIELD(ItemLine, PartIndex),   TW_FIELD(ItemLine, PartCode),
-      TW_FIELD(ItemLine, Description), TW_FIELD(ItemLine, UnitPrice),   TW_FIELD(ItemLine, Quantity),
-      TW_FIELD(ItemLine, TaxRate),     TW_FIELD(ItemLine, LinePercent), TW_FIELD(ItemLine, PercentMode),
-      TW_FIELD(ItemLine, unused109),
-  };
-  for (FieldLayout& field : fields) {
-    field.name = prefix + field.name;
-    field.offset += base;
-  }
-  return fields;
-}
+#define TW_FIELD(Record, member) field(#member, offsetof(Record, member), sizeof(Record::member))
+#define TW_BINARY(Record, member, type) \
+  field(#member, offsetof(Record, member), sizeof(Record::member), FieldType::type)
 
 void append(std::vector<FieldLayout>& to, const std::vector<FieldLayout>& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
-// Item lines 1..count starting at `base`, each field named "Line<k>.<field>".
-std::vector<FieldLayout> itemLines(std::size_t base, int count) {
+// The elements of an array member, named as in code: "<name>[0]", "<name>[1]", ...
+std::vector<FieldLayout> arrayOf(const std::string& name, std::size_t base, int count, std::size_t width,
+                                 FieldType type = FieldType::text) {
   std::vector<FieldLayout> fields;
-  for (int k = 1; k <= count; ++k)
-    append(fields, itemLineFields("Line" + std::to_string(k) + ".", base + (k - 1) * sizeof(ItemLine)));
+  for (int k = 0; k < count; ++k)
+    fields.push_back(field(name + "[" + std::to_string(k) + "]", base + k * width, width, type));
   return fields;
 }
 
-// Slots 1..count of an array of equal text fields, named "<name><k>".
-std::vector<FieldLayout> slots(const std::string& name, std::size_t base, int count, std::size_t width) {
+// An array of structs: each element's fields named "<name>[k].<field>".
+std::vector<FieldLayout> arrayOfRecords(const std::string& name, std::size_t base, int count,
+                                        std::size_t elementSize, const std::vector<FieldLayout>& element) {
   std::vector<FieldLayout> fields;
-  for (int k = 1; k <= count; ++k) fields.push_back(textField(name + std::to_string(k), base + (k - 1) * width, width));
+  for (int k = 0; k < count; ++k) {
+    for (FieldLayout inner : element) {
+      inner.name = name + "[" + std::to_string(k) + "]." + inner.name;
+      inner.offset += base + k * elementSize;
+      fields.push_back(std::move(inner));
+    }
+  }
   return fields;
+}
+
+std::vector<FieldLayout> itemLineFields() {
+  return {
+      TW_FIELD(ItemLine, PartFile),    TW_FIELD(ItemLine, PartIndex),   TW_FIELD(ItemLine, PartCode),
+      TW_FIELD(ItemLine, Description), TW_FIELD(ItemLine, UnitPrice),   TW_FIELD(ItemLine, Quantity),
+      TW_FIELD(ItemLine, TaxRate),     TW_FIELD(ItemLine, LinePercent), TW_FIELD(ItemLine, PercentMode),
+      TW_FIELD(ItemLine, unused109),
+  };
 }
 
 FileLayout account() {
@@ -83,7 +99,8 @@ FileLayout account() {
 }
 
 FileLayout note(std::string id, std::string description, std::string namePattern, std::size_t length) {
-  return {std::move(id), std::move(description), std::move(namePattern), length, FirstRecord::countHeader, {textField("Note", 0, length)}};
+  return {std::move(id), std::move(description), std::move(namePattern), length, FirstRecord::countHeader,
+          {field("Note", 0, length)}};
 }
 
 FileLayout invoiceHeader() {
@@ -113,7 +130,8 @@ FileLayout invoiceBody() {
                      TW_FIELD(InvoiceBodyRecord, unused135), TW_FIELD(InvoiceBodyRecord, unused149),
                      TW_FIELD(InvoiceBodyRecord, unused159), TW_FIELD(InvoiceBodyRecord, unused169),
                      TW_FIELD(InvoiceBodyRecord, unused179), TW_FIELD(InvoiceBodyRecord, LongBodyIndex)}};
-  append(layout.fields, itemLines(offsetof(InvoiceBodyRecord, BodyLines), hostfiles::kBodyLines));
+  append(layout.fields, arrayOfRecords("BodyLines", offsetof(InvoiceBodyRecord, BodyLines), hostfiles::kBodyLines,
+                                       sizeof(ItemLine), itemLineFields()));
   append(layout.fields, {TW_FIELD(InvoiceBodyRecord, unused2564), TW_FIELD(InvoiceBodyRecord, unused2566),
                          TW_FIELD(InvoiceBodyRecord, unused2606), TW_FIELD(InvoiceBodyRecord, unused2636)});
   return layout;
@@ -121,7 +139,8 @@ FileLayout invoiceBody() {
 
 FileLayout longInvoiceBody() {
   return {"long-invoice-body", "long invoice bodies", "*invbot2.iv1", sizeof(hostfiles::LongInvoiceBodyRecord),
-          FirstRecord::countHeader, itemLines(0, hostfiles::kLongBodyLines)};
+          FirstRecord::countHeader,
+          arrayOfRecords("Lines", 0, hostfiles::kLongBodyLines, sizeof(ItemLine), itemLineFields())};
 }
 
 FileLayout priceBook() {
@@ -150,10 +169,10 @@ FileLayout partDetail() {
 FileLayout yearSales() {
   FileLayout layout{"year-sales", "price book year sales", "*.yr1", sizeof(YearSalesRecord),
                     FirstRecord::countHeader, {}};
-  append(layout.fields, slots("QuantitySold", offsetof(YearSalesRecord, QuantitySold), YearSalesRecord::kSlots,
-                              YearSalesRecord::kSlotWidth));
-  append(layout.fields, slots("ValueSold", offsetof(YearSalesRecord, ValueSold), YearSalesRecord::kSlots,
-                              YearSalesRecord::kSlotWidth));
+  append(layout.fields, arrayOf("QuantitySold", offsetof(YearSalesRecord, QuantitySold), YearSalesRecord::kSlots,
+                                YearSalesRecord::kSlotWidth));
+  append(layout.fields, arrayOf("ValueSold", offsetof(YearSalesRecord, ValueSold), YearSalesRecord::kSlots,
+                                YearSalesRecord::kSlotWidth));
   return layout;
 }
 
@@ -162,7 +181,75 @@ FileLayout networkPath() {
           {TW_FIELD(NetPathRecord, DataPath)}};
 }
 
+FileLayout category() {
+  return {"category", "bookkeeping categories", "category.fil", sizeof(CategoryRecord), FirstRecord::countHeader,
+          {TW_FIELD(CategoryRecord, unused0), TW_FIELD(CategoryRecord, YearStartMonth),
+           TW_FIELD(CategoryRecord, unused23)}};
+}
+
+FileLayout monthBook() {
+  return {"month-book", "month bookkeeping entries", "*.ab0", sizeof(MonthBookRecord), FirstRecord::countHeader,
+          {TW_FIELD(MonthBookRecord, EntryIndex), TW_FIELD(MonthBookRecord, EntryCategory),
+           TW_FIELD(MonthBookRecord, EntryMonth), TW_FIELD(MonthBookRecord, EntryDay),
+           TW_FIELD(MonthBookRecord, EntryText), TW_FIELD(MonthBookRecord, EntryRef),
+           TW_FIELD(MonthBookRecord, EntryText2), TW_FIELD(MonthBookRecord, EntryBank),
+           TW_FIELD(MonthBookRecord, EntryStatus), TW_FIELD(MonthBookRecord, EntryAmount),
+           TW_FIELD(MonthBookRecord, EntryAmount2), TW_FIELD(MonthBookRecord, EntryJournal),
+           TW_FIELD(MonthBookRecord, EntryStatus2), TW_FIELD(MonthBookRecord, EntryTax),
+           TW_FIELD(MonthBookRecord, EntryCode), TW_FIELD(MonthBookRecord, unused109)}};
+}
+
+FileLayout yearTotals() {
+  const std::vector<FieldLayout> line = {TW_BINARY(YearTotalsLine, TotalAmount, currency),
+                                         TW_BINARY(YearTotalsLine, TotalAmount2, currency),
+                                         TW_BINARY(YearTotalsLine, TotalTax, currency)};
+  return {"year-totals", "year totals by category and month", "*ytot.ab6", sizeof(YearTotalsRecord),
+          FirstRecord::countHeader,
+          arrayOfRecords("Lines", offsetof(YearTotalsRecord, Lines), YearTotalsRecord::kLines, sizeof(YearTotalsLine),
+                         line)};
+}
+
+FileLayout bankTotals() {
+  return {"bank-totals", "bank totals by month", "*rec.ab6", sizeof(BankTotalsRecord), FirstRecord::countHeader,
+          arrayOf("Slots", offsetof(BankTotalsRecord, Slots), BankTotalsRecord::kSlots, sizeof(BankTotalsRecord::Slots[0]),
+                  FieldType::currency)};
+}
+
+FileLayout invoiceSetup() {
+  FileLayout layout{"invoice-setup", "invoice setup", "ivsetup.fil", sizeof(InvoiceSetupRecord), FirstRecord::data,
+                    {TW_BINARY(InvoiceSetupRecord, unused0, int32), TW_FIELD(InvoiceSetupRecord, InvoiceBook),
+                     TW_BINARY(InvoiceSetupRecord, unused5, int16), TW_FIELD(InvoiceSetupRecord, unused7),
+                     TW_FIELD(InvoiceSetupRecord, RecordLastInvoice), TW_FIELD(InvoiceSetupRecord, unused9),
+                     TW_BINARY(InvoiceSetupRecord, LargeBooks, int16),
+                     TW_BINARY(InvoiceSetupRecord, PaymentCategory, int16),
+                     TW_FIELD(InvoiceSetupRecord, PaymentBank)}};
+  append(layout.fields, arrayOf("unused20", offsetof(InvoiceSetupRecord, unused20), 9, 2, FieldType::int16));
+  append(layout.fields,
+         {TW_FIELD(InvoiceSetupRecord, unused38), TW_FIELD(InvoiceSetupRecord, unused518),
+          TW_FIELD(InvoiceSetupRecord, unused520), TW_FIELD(InvoiceSetupRecord, unused522),
+          TW_FIELD(InvoiceSetupRecord, unused523), TW_FIELD(InvoiceSetupRecord, unused529),
+          TW_FIELD(InvoiceSetupRecord, unused530), TW_FIELD(InvoiceSetupRecord, unused534),
+          TW_FIELD(InvoiceSetupRecord, unused544), TW_FIELD(InvoiceSetupRecord, unused546),
+          TW_FIELD(InvoiceSetupRecord, unused606), TW_FIELD(InvoiceSetupRecord, unused614),
+          TW_FIELD(InvoiceSetupRecord, unused640), TW_FIELD(InvoiceSetupRecord, unused644),
+          TW_FIELD(InvoiceSetupRecord, unused645), TW_FIELD(InvoiceSetupRecord, unused646),
+          TW_FIELD(InvoiceSetupRecord, unused652), TW_FIELD(InvoiceSetupRecord, QuoteBook),
+          TW_FIELD(InvoiceSetupRecord, unused663)});
+  return layout;
+}
+
+FileLayout userNames() {
+  return {"user-name", "Quillon's user names", "usernam.fil", sizeof(UserNameRecord), FirstRecord::countHeader,
+          {TW_FIELD(UserNameRecord, Name)}};
+}
+
+FileLayout userPath() {
+  return {"user-path", "a Quillon user's PDA folder", "userpath*.fil", sizeof(UserPathRecord), FirstRecord::data,
+          {TW_FIELD(UserPathRecord, PdaFolder)}};
+}
+
 #undef TW_FIELD
+#undef TW_BINARY
 
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
@@ -193,6 +280,13 @@ const std::vector<FileLayout>& fileLayouts() {
       partDetail(),
       yearSales(),
       networkPath(),
+      category(),
+      monthBook(),
+      yearTotals(),
+      bankTotals(),
+      invoiceSetup(),
+      userNames(),
+      userPath(),
   };
   return layouts;
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "hostfiles/account_records.h"
+#include "hostfiles/binary_fields.h"
+#include "hostfiles/bookkeeping_records.h"
+#include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/field_text.h"
 #include "tools/record_dump.h"
 #include "tools/record_layouts.h"
@@ -51,7 +55,10 @@ TEST(RecordLayouts, TheFileNameShowsTheLayoutIgnoringCase) {
       {"AINVTOP.IV1", "invoice-header"},  {"0INVBOT.IV1", "invoice-body"},
       {"Ainvbot2.IV1", "long-invoice-body"}, {"TOOLS.pb9", "price-book"},
       {"tools.2PB", "part-detail"},       {"tools.yr1", "year-sales"},
-      {"NETPATH.FIL", "network-path"},
+      {"NETPATH.FIL", "network-path"},   {"category.fil", "category"},
+      {"03-2024.ab0", "month-book"},      {"2024YTot.ab6", "year-totals"},
+      {"2024REC.ab6", "bank-totals"},     {"ivsetup.fil", "invoice-setup"},
+      {"USERNAM.FIL", "user-name"},       {"UserPath12.fil", "user-path"},
   };
   for (const auto& [name, id] : cases) {
     const tools::FileLayout* layout = tools::layoutForFileName(name);
@@ -99,13 +106,37 @@ TEST(RecordDump, WideRecordsAreListedFieldByFieldAndAllShowsCarriedFields) {
   line.replace(13, 5, "BOLT7");
   const std::string bytes = padded("1", 7140) + line + std::string(7140 - 119, ' ');
   const std::string shown = dump("AINVBOT2.IV1", bytes);
-  EXPECT_NE(shown.find("index 1\n  Line1.PartFile\n  Line1.PartIndex\n  Line1.PartCode      BOLT7\n"),
+  EXPECT_NE(shown.find("index 1\n  Lines[0].PartFile\n  Lines[0].PartIndex\n  Lines[0].PartCode      BOLT7\n"),
             std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("unused109"), std::string::npos);
   tools::DumpOptions options;
   options.allFields = true;
-  EXPECT_NE(dump("AINVBOT2.IV1", bytes, options).find("Line60.unused109"), std::string::npos);
+  EXPECT_NE(dump("AINVBOT2.IV1", bytes, options).find("Lines[59].unused109"), std::string::npos);
+}
+
+TEST(RecordDump, BinaryFieldsShowAsNumbers) {
+  hostfiles::BankTotalsRecord bank;
+  std::memset(&bank, 0, sizeof bank);
+  hostfiles::writeInt64Le(bank.Slots[1], -12345);
+  hostfiles::writeInt64Le(bank.Slots[35], 1250000);
+  const std::string bankFile = padded(" 13", 288) + std::string(reinterpret_cast<const char*>(&bank), sizeof bank);
+  tools::DumpOptions options;
+  options.json = true;
+  const std::string banks = dump("2024Rec.ab6", bankFile, options);
+  EXPECT_NE(banks.find("\"Slots[0]\":\"0\",\"Slots[1]\":\"-1.2345\","), std::string::npos) << banks;
+  EXPECT_NE(banks.find("\"Slots[35]\":\"125\"}"), std::string::npos) << banks;
+
+  hostfiles::InvoiceSetupRecord setup;
+  std::memset(&setup, ' ', sizeof setup);
+  hostfiles::writeInt16Le(setup.PaymentCategory, 75);
+  hostfiles::writeInt16Le(setup.LargeBooks, -1);
+  const std::string setups =
+      dump("ivsetup.fil", std::string(reinterpret_cast<const char*>(&setup), sizeof setup), options);
+  EXPECT_NE(setups.find("{\"position\":0,\"InvoiceBook\":\"\",\"RecordLastInvoice\":\"\",\"LargeBooks\":\"-1\","
+                        "\"PaymentCategory\":\"75\""),
+            std::string::npos)
+      << setups;
 }
 
 }  // namespace
