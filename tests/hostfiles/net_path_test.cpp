@@ -40,6 +40,15 @@ TEST_F(NetPath, ThePathIsTrimmedOfSpacesAndGetsItsSeparator) {
   }
 }
 
+TEST_F(NetPath, APathFillingAllThirtyBytesIsTakenWhole) {
+  const std::string full = "folder-name-of-thirty-bytes-xy";
+  ASSERT_EQ(full.size(), 30u);
+  writeBytes(work / "NETPATH.FIL", full);
+  std::filesystem::create_directories(work / full);
+  writeBytes(work / full / "category.fil", "x");
+  EXPECT_EQ(read(), std::filesystem::path(full + "/"));
+}
+
 TEST_F(NetPath, ABlankRecordOrAShortFileMeansTheWorkingFolder) {
   writeBytes(work / "category.fil", "x");
   for (const std::string& bytes : {std::string(30, ' '), std::string(), std::string("   ")}) {

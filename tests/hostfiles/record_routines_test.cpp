@@ -354,6 +354,21 @@ TEST_F(RecordRoutines, AReadOnlyFileFailsAtOnce) {
   EXPECT_EQ(env.pauses, 0);
 }
 
+TEST_F(RecordRoutines, AReadOnlyFileOnDiskFailsAtOnceAndStaysUnchanged) {
+  const std::string original = countedFile(400, "2", {"1", "2   Anna"});
+  put("actnam.ab1", original);
+  std::filesystem::permissions(folder / "actnam.ab1", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::string account = padded("    Dora", 400);
+  int count = 2;
+  prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0", Icon::critical);
+  EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count)
+                .outcome,
+            AppendOutcome::failed);
+  EXPECT_EQ(env.opens, 1);
+  EXPECT_EQ(env.pauses, 0);
+  EXPECT_EQ(file("actnam.ab1"), original);
+}
+
 TEST_F(RecordRoutines, ANameThatLeadsOutOfTheFolderIsRefused) {
   for (const char* name : {"../x.2pb", "sub/x.2pb", "C:x.2pb", "a\\x.2pb", "..", ""}) {
     std::array<char, 227> record{};
