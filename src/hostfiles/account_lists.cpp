@@ -51,8 +51,10 @@ int loadAccountFile(RoutineContext& context, std::string_view fileName, const st
           file.writeCount(count == 0 ? 1 : count, CountSpelling::trimmed);
         } else {
           count = file.readCount();
-          if (count <= 0) {
-            // Also a negative, damaged count: the file starts again with the cash customer.
+          // A negative count is a damaged header with accounts perhaps behind it: restarting
+          // the file at 1 would let the next new customer overwrite account 2.
+          if (count < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(count));
+          if (count == 0) {
             file.writeCount(1, CountSpelling::trimmed);
             count = 1;
           }

@@ -135,9 +135,16 @@ TEST_F(AccountLists, PdaCountComesFromTheRoundedFileLength) {
 }
 
 TEST_F(AccountLists, AFailedLoadReportsTheFileAndCountsNothing) {
-  writeBytes(folder / "actnam.ab1", countedFile(400, "5", {"1", "2"}));
-  prompts.expectMessage("actnam.ab1 File could not be loaded ", Icon::critical);
-  EXPECT_EQ(hostfiles::loadaccounts(context, "actnam.ab1", folder.path(), list), 0);
+  // A count past the end of the file, a damaged negative count, one beyond 16 bits.
+  for (const char* header : {"5", "-3", "40000"}) {
+    const std::string original = countedFile(400, header, {"1", "2"});
+    writeBytes(folder / "actnam.ab1", original);
+    prompts.expectMessage("actnam.ab1 File could not be loaded ", Icon::critical);
+    EXPECT_EQ(hostfiles::loadaccounts(context, "actnam.ab1", folder.path(), list), 0) << header;
+    if (header[0] == '-') {
+      EXPECT_EQ(readBytes(folder / "actnam.ab1"), original) << "the damaged header is kept";
+    }
+  }
 }
 
 TEST_F(AccountLists, AFileInUseIsWaitedFor) {
