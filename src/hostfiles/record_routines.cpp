@@ -33,7 +33,8 @@ void requireTable(std::span<const char> table, std::size_t entryLength) {
     throw std::invalid_argument("table size is not a whole number of entries");
 }
 
-std::span<char> entryOf(std::span<char> table, std::size_t entryLength, int index) {
+template <typename Byte>
+std::span<Byte> entryOf(std::span<Byte> table, std::size_t entryLength, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= table.size() / entryLength)
     throw BasicError(basic::kSubscriptOutOfRange, "table entry " + std::to_string(index));
   return table.subspan(static_cast<std::size_t>(index) * entryLength, entryLength);
@@ -282,10 +283,9 @@ bool saveone1(RoutineContext& context, std::string_view fileName, const std::fil
   requireTable(table, length);
   return withBasicErrors(
       [&] {
-        if (index < 0 || static_cast<std::size_t>(index) >= table.size() / length)
-          throw BasicError(basic::kSubscriptOutOfRange, "table entry " + std::to_string(index));
+        const std::span<const char> entry = entryOf(table, length, index);
         CountedFile file(context, folder, fileName, length, OpenFor::writing);
-        file.writeRecord(index, table.subspan(static_cast<std::size_t>(index) * length, length));
+        file.writeRecord(index, entry);
       },
       [&](int error) {
         context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + " saveone1 " +
