@@ -1,0 +1,90 @@
+#include "quillon/import_run.h"
+
+#include "hostfiles/basic_error.h"
+#include "hostfiles/counted_file.h"
+#include "hostfiles/field_text.h"
+#include "hostfiles/net_path.h"
+#include "hostfiles/record_routines.h"
+#include "hostfiles/stock_adjustment.h"
+#include "quillon/import_steps.h"
+#include "quillon/pda_folder.h"
+
+namespace quillon {
+
+std::string copyBackFailure(const std::filesystem::path& dataFolder, const std::string& name) {
+  return "File " + hostfiles::folderText(dataFolder) + name +
+         " could not be copied or updated on remote Invoice PC.";
+}
+
+ImportRun::ImportRun(hostfiles::RoutineContext& context, std::filesystem::path dataFolder,
+                     std::filesystem::path pdaFolder, std::filesystem::path workingFolder)
+    : context_(context),
+      dataFolder_(std::move(dataFolder)),
+      pdaFolder_(std::move(pdaFolder)),
+      workingFolder_(std::move(workingFolder)),
+      pdaAccounts_(hostfiles::makeAccountList()),
+      hostAccounts_(hostfiles::makeAccountList()),
+      documents_(hostfiles::makeInvoiceHeaderTable()) {}
+
+ImportOutcome ImportRun::ripexport() {
+  if (!prepare()) return ImportOutcome::wrongFolder;
+  if (!mergeCustomers()) return ImportOutcome::customerFileFull;
+  transferDocuments();
+  copyBack();
+  adjustHeldDocuments();
+  return ImportOutcome::finished;
+}
+
+void ImportRun::progressStep() {
+  ++progresscount_;
+  context_.prompts.progress(progresscount_);
+}
+
+void ImportRun::adjustLine(const char* failureText, std::string_view docType,
+                           hostfiles::ItemLine& line, const std::filesystem::path& folder) {
+  runStep(failureText, [&] {
+    hostfiles::adjuststock(context_, docType, line, folder, books_.dates.monthNumber());
+  });
+}
+
+int ImportRun::documentsToRead() const {
+  return std::min(documentCount_, hostfiles::kInvoiceTableLast);
+}
+
+bool ImportRun::prepare() {
+  progresscount_ = 0;
+  if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
+    context_.prompts.message(pdaFolder_.string() + " Folder Path is wrong!  ",
+                             hostfiles::Icon::none);
+    return false;
+  }
+  runStep(kAccountUpdateFailure, [&] {
+    std::vector<hostfiles::CategoryRecord> categories(hostfiles::kCategoryTableLast + 1);
+    for (auto& category : categories) hostfiles::blank(hostfiles::recordBytes(category));
+    hostfiles::loadfile(context_, hostfiles::kCategoryFileName, dataFolder_,
+                        hostfiles::RecordKind::category, hostfiles::tableBytes(categories));
+    books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
+    hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
+  });
+  runStep(kAccountUpdateFailure, [&] {
+    pdaAccountCount_ = hostfiles::loadaccountsbysize(context_, hostfiles::kAccountFileName,
+                                                     pdaFolder_, pdaAccounts_);
+  });
+  runStep(kAccountUpdateFailure, [&] {
+    hostAccountCount_ = hostfiles::loadaccounts(context_, hostfiles::kAccountFileName,
+                                                dataFolder_, hostAccounts_);
+  });
+  runStep(kAccountUpdateFailure, [&] {
+    documentCount_ = hostfiles::loadivaray(context_, kPdaHeaderFile, pdaFolder_, documents_);
+  });
+  runStep(kAccountUpdateFailure, [&] {
+    blankRecordZero(context_, pdaFolder_, kPdaHeaderFile, hostfiles::RecordKind::blankInvoiceHeader);
+    blankRecordZero(context_, pdaFolder_, kPdaBodyFile, hostfiles::RecordKind::blankInvoiceBody);
+    blankRecordZero(context_, pdaFolder_, kPdaLongBodyFile,
+                    hostfiles::RecordKind::blankLongInvoiceBody);
+  });
+  progressStep();
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,129 @@
+#include "quillon/quillon_session.h"
+
+#include "fields/number_text.h"
+#include "fields/text_value.h"
+#include "hostfiles/binary_fields.h"
+#include "hostfiles/field_text.h"
+#include "hostfiles/net_path.h"
+#include "hostfiles/record_routines.h"
+#include "platform/codepage.h"
+#include "quillon/progress_relay.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kLowestBank = 1;
+constexpr int kHighestBank = 9;
+constexpr int kLowestCategory = 70;
+constexpr int kHighestCategory = 99;
+
+bool inRange(double value, int low, int high) { return value >= low && value <= high; }
+
+}  // namespace
+
+PaymentSettingCheck checkBankText(std::string_view text) {
+  if (!inRange(fields::TextValue(text), kLowestBank, kHighestBank)) return {"1", true};
+  return {std::string(text), false};
+}
+
+PaymentSettingCheck checkCategoryText(std::string_view text) {
+  if (!inRange(fields::TextValue(text), kLowestCategory, kHighestCategory)) return {"70", true};
+  return {std::string(text), false};
+}
+
+QuillonSession::QuillonSession(platform::Env& env, hostfiles::Prompts& prompts,
+                               std::filesystem::path workingFolder)
+    : context_{env, prompts}, workingFolder_(std::move(workingFolder)) {
+  hostfiles::blank(hostfiles::recordBytes(setup_));
+}
+
+bool QuillonSession::startUp() {
+  std::optional<std::filesystem::path> folder = hostfiles::readnetpath(context_, workingFolder_);
+  if (!folder) return false;
+  dataFolder_ = *folder;
+
+  hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
+                      hostfiles::RecordKind::invoiceSetup, 0, hostfiles::recordBytes(setup_));
+  bankText_ = std::string(hostfiles::rawText(setup_.PaymentBank));
+  if (!inRange(fields::TextValue(bankText_), kLowestBank, kHighestBank)) {
+    bankText_ = "1";
+    hostfiles::putText(setup_.PaymentBank, bankText_);
+    saveSetup();
+  }
+  const int category = hostfiles::readInt16Le(setup_.PaymentCategory);
+  categoryText_ = fields::numberText(category);
+  if (!inRange(category, kLowestCategory, kHighestCategory)) {
+    categoryText_ = "70";
+    hostfiles::writeInt16Le(setup_.PaymentCategory, kLowestCategory);
+    saveSetup();
+  }
+
+  users_.load(context_, dataFolder_);
+  return true;
+}
+
+std::string QuillonSession::caption() const {
+  return workingFolder_.string() + "/ TALLYWICK QUILLON";
+}
+
+void QuillonSession::saveSetup() {
+  hostfiles::saveonea(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
+                      hostfiles::RecordKind::invoiceSetup, 0, hostfiles::recordBytes(setup_));
+}
+
+PaymentSettingCheck QuillonSession::commitBankText(std::string_view text) {
+  PaymentSettingCheck check = checkBankText(text);
+  hostfiles::putText(setup_.PaymentBank, fields::numberText(fields::TextValue(check.text)));
+  bankText_ = check.text;
+  saveSetup();
+  return check;
+}
+
+PaymentSettingCheck QuillonSession::commitCategoryText(std::string_view text) {
+  PaymentSettingCheck check = checkCategoryText(text);
+  hostfiles::writeInt16Le(setup_.PaymentCategory,
+                          fields::roundToInt16(fields::TextValue(check.text)));
+  categoryText_ = check.text;
+  saveSetup();
+  return check;
+}
+
+void QuillonSession::storeUserName(int row, std::string_view name) {
+  users_.storeName(context_, dataFolder_, row + 1, name);
+}
+
+std::string QuillonSession::selectUser(int row) {
+  userNumber_ = row + 1;
+  return readUserPath(context_, dataFolder_, userNumber_);
+}
+
+std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile) {
+  pdaFolder_.clear();
+  std::string folder = chosenFile.parent_path().string();
+  if (folder.empty()) return std::nullopt;
+  if (folder.back() != std::filesystem::path::preferred_separator) {
+    folder += std::filesystem::path::preferred_separator;
+  }
+  std::optional<std::string> stored = platform::utf8ToCp1252(folder);
+  if (!stored || stored->size() > kUserPathRecordLength) {
+    context_.prompts.message(
+        "The folder " + folder +
+            (stored ? " is longer than the 100 characters Quillon can store."
+                    : " holds letters that Quillon cannot store.") +
+            " Please choose a PDA folder with a shorter, plain name.",
+        hostfiles::Icon::exclamation);
+    return std::nullopt;
+  }
+  pdaFolder_ = folder;
+  writeUserPath(context_, dataFolder_, userNumber_, *stored);
+  return stored;
+}
+
+ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress) {
+  ProgressRelay relay(context_.prompts, onProgress);
+  hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
+  ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
+  return run.ripexport();
+}
+
+}  // namespace quillon

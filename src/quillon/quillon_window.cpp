@@ -1,0 +1,373 @@
+#include "quillon/quillon_window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QFont>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "platform/codepage.h"
+
+namespace quillon {
+namespace {
+
+// Positions and sizes are given in twips; 15 twips make a pixel at 96 DPI.
+int px(int twips) { return twips / 15; }
+QRect twips(int left, int top, int width, int height) {
+  return {px(left), px(top), px(width), px(height)};
+}
+
+QString fromRecordText(const std::string& bytes) {
+  return QString::fromStdString(platform::cp1252ToUtf8(bytes));
+}
+
+QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
+                          const QString& fileName) {
+  QFileDialog dialog(parent, "Select Server Path Of Main Tallywick Program.", initialFolder);
+  dialog.setObjectName("cmdialog1");
+  dialog.setNameFilters({"PDA_INVOICE (PDA-DATA.DAT)", "ALL FILES (*.*)"});
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  dialog.selectFile(fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+// The decoration of Image1: a ledger page with a pen, drawn once.
+QPixmap ledgerPicture(QSize size) {
+  QPixmap picture(size);
+  picture.fill(QColor(250, 246, 232));
+  QPainter painter(&picture);
+  painter.setPen(QColor(170, 200, 230));
+  for (int y = 24; y < size.height(); y += 16) painter.drawLine(0, y, size.width(), y);
+  painter.setPen(QColor(220, 120, 120));
+  painter.drawLine(36, 0, 36, size.height());
+  painter.setPen(QColor(40, 40, 90));
+  QFont font = painter.font();
+  font.setPointSize(20);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(picture.rect(), Qt::AlignCenter, "TALLYWICK\nQUILLON");
+  return picture;
+}
+
+// The help page in the system's browser; the page's path goes as a URL, never through a
+// command line.
+void openPageInBrowser(const QString& page) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+}  // namespace
+
+QuillonWindow::QuillonWindow(QuillonSession& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
+  setObjectName("quillon");
+  chooseFile_ = [this](const QString& folder, const QString& file) -> std::optional<QString> {
+    QString chosen = defaultChooseFile(this, folder, file);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+  };
+  openHelp_ = [](const QString& page) { openPageInBrowser(page); };
+  buildControls();
+}
+
+void QuillonWindow::buildControls() {
+  setFixedSize(px(8205), px(5625));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+
+  // CLabel lies under userCombo and shows only while the list is hidden for an edit.
+  CLabel_ = new QLabel("Enter new user name:", this);
+  CLabel_->setObjectName("CLabel");
+  CLabel_->move(px(255), px(3210));
+  CLabel_->adjustSize();
+
+  netpathtxt_ = new QLineEdit(this);
+  netpathtxt_->setObjectName("netpathtxt");
+  netpathtxt_->setGeometry(twips(255, 150, 7680, 330));
+  netpathtxt_->setReadOnly(true);
+  netpathtxt_->installEventFilter(this);
+
+  userCombo_ = new QListWidget(this);
+  userCombo_->setObjectName("userCombo");
+  userCombo_->setGeometry(twips(225, 705, 2850, 3180));
+  connect(userCombo_, &QListWidget::itemClicked, this, [this] { userComboClick(); });
+
+  changebox_ = new QLineEdit("changebox", this);
+  changebox_->setObjectName("changebox");
+  changebox_->setGeometry(twips(225, 3540, 2835, 330));
+  changebox_->hide();
+  changebox_->installEventFilter(this);
+
+  addbut_ = new QPushButton("Add / Change User Name", this);
+  addbut_->setObjectName("addbut");
+  addbut_->setGeometry(twips(225, 3960, 2850, 450));
+  connect(addbut_, &QPushButton::clicked, this, [this] { addbutClick(); });
+
+  auto* label1 = new QLabel("If Payments send to Bank No:", this);
+  label1->setObjectName("Label1");
+  label1->move(px(285), px(4635));
+  label1->adjustSize();
+
+  bankText_ = new QLineEdit(this);
+  bankText_->setObjectName("bankText");
+  bankText_->setGeometry(twips(2595, 4590, 480, 315));
+  bankText_->setMaxLength(1);
+  bankText_->installEventFilter(this);
+
+  auto* label2 = new QLabel("If Payments use Category No:", this);
+  label2->setObjectName("Label2");
+  label2->move(px(285), px(5085));
+  label2->adjustSize();
+
+  catText_ = new QLineEdit(this);
+  catText_->setObjectName("catText");
+  catText_->setGeometry(twips(2595, 5055, 480, 315));
+  catText_->installEventFilter(this);
+
+  selbut_ = new QPushButton("Do Import from PDA", this);
+  selbut_->setObjectName("selbut");
+  selbut_->setGeometry(twips(3285, 4845, 2145, 540));
+  connect(selbut_, &QPushButton::clicked, this, [this] { selbutClick(); });
+
+  helpbut_ = new QPushButton("How to Sync Help", this);
+  helpbut_->setObjectName("helpbut");
+  helpbut_->setGeometry(twips(5520, 4845, 1155, 540));
+  connect(helpbut_, &QPushButton::clicked, this, [this] { helpClick("Quillon.htm"); });
+
+  helpbut2_ = new QPushButton("PDA Help Manual", this);
+  helpbut2_->setObjectName("helpbut2");
+  helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
+  connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
+
+  auto* label3 = new QLabel("Version 12.4", this);
+  label3->setObjectName("Label3");
+  QFont versionFont = label3->font();
+  versionFont.setPointSizeF(8.25);
+  versionFont.setBold(true);
+  label3->setFont(versionFont);
+  label3->setAttribute(Qt::WA_TranslucentBackground);
+  label3->move(px(3405), px(4440));
+  label3->adjustSize();
+
+  auto* image1 = new QLabel(this);
+  image1->setObjectName("Image1");
+  image1->setGeometry(twips(3285, 720, 4665, 4050));
+  image1->setFrameShape(QFrame::Box);
+  image1->setPixmap(ledgerPicture(image1->contentsRect().size()));
+
+  doimportpanel_ = new QFrame(this);
+  doimportpanel_->setObjectName("doimportpanel");
+  doimportpanel_->setGeometry(twips(1605, 2070, 5220, 1140));
+  doimportpanel_->setAutoFillBackground(true);
+  doimportpanel_->setStyleSheet(
+      "QFrame#doimportpanel { background-color: rgb(255,128,0); } QLabel { color: black; }");
+  auto* label4 = new QLabel("Please Wait Importing", doimportpanel_);
+  label4->setObjectName("Label4");
+  QFont headingFont = label4->font();
+  headingFont.setPointSize(24);
+  label4->setFont(headingFont);
+  label4->setAlignment(Qt::AlignCenter);
+  label4->setGeometry(0, px(120), doimportpanel_->width(), px(600));
+  Label5_ = new QLabel("1", doimportpanel_);
+  Label5_->setObjectName("Label5");
+  QFont counterFont = Label5_->font();
+  counterFont.setPointSizeF(9.75);
+  counterFont.setBold(true);
+  Label5_->setFont(counterFont);
+  Label5_->setAlignment(Qt::AlignCenter);
+  Label5_->setGeometry(0, px(720), doimportpanel_->width(), px(330));
+  doimportpanel_->hide();
+
+  // The file list that names the copy-back set lies below the visible area, as a helper.
+  auto* partslist = new QListWidget(this);
+  partslist->setObjectName("partslist");
+  partslist->move(px(4905), px(5715));
+  partslist->hide();
+
+  userCombo_->raise();
+}
+
+bool QuillonWindow::startUp() {
+  if (!session_.startUp()) return false;
+  setWindowTitle(QString::fromStdString(session_.caption()));
+  bankText_->setText(fromRecordText(session_.bankText()));
+  catText_->setText(fromRecordText(session_.categoryText()));
+  fillUserList();
+  return true;
+}
+
+void QuillonWindow::fillUserList() {
+  userCombo_->clear();
+  for (const std::string& line : session_.userLines()) {
+    userCombo_->addItem(fromRecordText(line));
+  }
+}
+
+int QuillonWindow::selectedRow() const {
+  auto* item = userCombo_->currentItem();
+  if (item == nullptr || !item->isSelected()) return -1;
+  return userCombo_->row(item);
+}
+
+bool QuillonWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == netpathtxt_ && event->type() == QEvent::MouseButtonRelease) {
+    netpathtxtClick();
+    return true;
+  }
+  if (watched == changebox_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      finishEdit();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == bankText_) bankTextLostFocus();
+    if (watched == catText_) catTextLostFocus();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void QuillonWindow::beep() { QApplication::beep(); }
+
+void QuillonWindow::bankTextLostFocus() {
+  auto utf8 = bankText_->text().toStdString();
+  PaymentSettingCheck check = session_.commitBankText(platform::utf8ToCp1252(utf8).value_or(""));
+  if (check.corrected) beep();
+  bankText_->setText(fromRecordText(check.text));
+}
+
+void QuillonWindow::catTextLostFocus() {
+  auto utf8 = catText_->text().toStdString();
+  PaymentSettingCheck check =
+      session_.commitCategoryText(platform::utf8ToCp1252(utf8).value_or(""));
+  if (check.corrected) beep();
+  catText_->setText(fromRecordText(check.text));
+}
+
+void QuillonWindow::addbutClick() {
+  if (changebox_->isVisible()) {
+    finishEdit();
+    return;
+  }
+  const int row = selectedRow();
+  if (row < 0) {
+    session_.prompts().message(
+        "Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
+        hostfiles::Icon::none);
+    return;
+  }
+  changebox_->show();
+  userCombo_->hide();
+  changebox_->setText(fromRecordText(session_.userSlot(row)));
+  changebox_->setFocus();
+}
+
+void QuillonWindow::finishEdit() {
+  changebox_->hide();
+  userCombo_->show();
+  const int row = selectedRow();
+  if (row < 0) return;
+  auto name = platform::utf8ToCp1252(changebox_->text().toStdString());
+  if (!name) {
+    session_.prompts().message("The name \"" + changebox_->text().toStdString() +
+                                   "\" holds letters that Tallywick cannot store; it was not "
+                                   "saved.",
+                               hostfiles::Icon::exclamation);
+  } else {
+    session_.storeUserName(row, *name);
+  }
+  fillUserList();
+  userCombo_->setFocus();
+  userCombo_->setCurrentRow(row);
+}
+
+void QuillonWindow::userComboClick() {
+  const int row = selectedRow();
+  if (row < 0) return;
+  netpathtxt_->setText(fromRecordText(session_.selectUser(row)));
+}
+
+void QuillonWindow::netpathtxtClick() {
+  const int row = selectedRow();
+  if (row < 0) {
+    session_.prompts().message(kSelectUserFirst, hostfiles::Icon::none);
+    return;
+  }
+  session_.selectUser(row);
+  datafrompath();
+}
+
+void QuillonWindow::datafrompath() {
+  const QString initialFolder = netpathtxt_->text().trimmed();
+  const QString rememberedFolder = QDir::currentPath();
+  std::optional<QString> chosen = chooseFile_(initialFolder, "PDA-Data.dat");
+  QDir::setCurrent(rememberedFolder);
+  if (!chosen) {
+    session_.clearPdaFolder();
+    return;
+  }
+  std::optional<std::string> folder = session_.storeChosenFile(chosen->toStdString());
+  if (folder) netpathtxt_->setText(fromRecordText(*folder));
+}
+
+void QuillonWindow::helpClick(const char* page) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  openHelp_(QDir::current().filePath(QString("help/") + page));
+  QApplication::processEvents();
+  QApplication::restoreOverrideCursor();
+}
+
+void QuillonWindow::showProgress(int count) {
+  Label5_->setText(QString::number(count));
+  doimportpanel_->repaint();
+  QApplication::processEvents();
+}
+
+void QuillonWindow::selbutClick() {
+  if (changebox_->isVisible()) {
+    finishEdit();
+    return;
+  }
+  auto& prompts = session_.prompts();
+  prompts.message(kSyncBeforeReminder, hostfiles::Icon::none);
+  const int row = selectedRow();
+  if (row < 0) {
+    prompts.message(kSelectUserFirst, hostfiles::Icon::none);
+    return;
+  }
+  netpathtxt_->setText(fromRecordText(session_.selectUser(row)));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setEnabled(false);
+  QApplication::processEvents();
+  datafrompath();
+  if (session_.pdaFolder().empty()) {
+    beep();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    return;
+  }
+  doimportpanel_->show();
+  QApplication::processEvents();
+  const ImportOutcome outcome = session_.runImport([this](int count) { showProgress(count); });
+  // A run that stopped early leaves the panel up until the program ends.
+  if (outcome == ImportOutcome::finished) doimportpanel_->hide();
+  QApplication::restoreOverrideCursor();
+  setEnabled(true);
+  prompts.message(kSyncAfterReminder, hostfiles::Icon::none);
+  emit importDone();
+}
+
+}  // namespace quillon

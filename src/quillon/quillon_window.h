@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "quillon/quillon_session.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace quillon {
+
+// The window `quillon`: picks a user and their PDA folder, keeps the payment settings and
+// starts the import. Everything it does is a call into QuillonSession; this class only
+// places the controls and turns their events into those calls.
+class QuillonWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Shows the open-file dialog in `initialFolder` with `fileName` proposed; returns the
+  // chosen file, or nothing when the user cancels. Tests replace it.
+  using FileChooser =
+      std::function<std::optional<QString>(const QString& initialFolder, const QString& fileName)>;
+  // Opens a help page in the system's browser. Tests replace it.
+  using HelpOpener = std::function<void(const QString& page)>;
+
+  QuillonWindow(QuillonSession& session, QWidget* parent = nullptr);
+
+  // Start-up (the window's load): false when the user chose to end Quillon.
+  bool startUp();
+
+  void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  void setHelpOpener(HelpOpener opener) { openHelp_ = std::move(opener); }
+
+  // The import panel's counter, raised by the run and repainted at once.
+  void showProgress(int count);
+
+ signals:
+  // The import finished and its closing message was shown: the program ends.
+  void importDone();
+
+ protected:
+  virtual void beep();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void fillUserList();
+  int selectedRow() const;
+
+  void addbutClick();
+  void finishEdit();
+  void userComboClick();
+  void netpathtxtClick();
+  void datafrompath();
+  void helpClick(const char* page);
+  void selbutClick();
+  void bankTextLostFocus();
+  void catTextLostFocus();
+
+  QuillonSession& session_;
+  FileChooser chooseFile_;
+  HelpOpener openHelp_;
+
+  QLineEdit* netpathtxt_ = nullptr;
+  QListWidget* userCombo_ = nullptr;
+  QLineEdit* changebox_ = nullptr;
+  QLabel* CLabel_ = nullptr;
+  QPushButton* addbut_ = nullptr;
+  QLineEdit* bankText_ = nullptr;
+  QLineEdit* catText_ = nullptr;
+  QPushButton* selbut_ = nullptr;
+  QPushButton* helpbut_ = nullptr;
+  QPushButton* helpbut2_ = nullptr;
+  QFrame* doimportpanel_ = nullptr;
+  QLabel* Label5_ = nullptr;
+};
+
+}  // namespace quillon
