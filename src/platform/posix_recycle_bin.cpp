@@ -1,5 +1,3 @@
-#include "platform/recycle_bin.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -11,13 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/recycle_bin.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
 // One trash folder and how paths are written into its ".trashinfo" records.
 struct TrashPlace {
-  fs::path folder;         // holds "files" and "info"
+  fs::path folder;           // holds "files" and "info"
   fs::path pathsRelativeTo;  // empty: absolute paths (home trash)
 };
 
@@ -47,8 +47,7 @@ bool makeOwnFolder(const fs::path& folder) {
 }
 
 bool prepareTrash(const fs::path& folder) {
-  return makeOwnFolder(folder) && makeOwnFolder(folder / "files") &&
-         makeOwnFolder(folder / "info");
+  return makeOwnFolder(folder) && makeOwnFolder(folder / "files") && makeOwnFolder(folder / "info");
 }
 
 // The highest folder above `path` that is still on the same device: its mount point.
@@ -81,9 +80,8 @@ std::string percentEncoded(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                       (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
-                       c == '.' || c == '~';
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -97,7 +95,7 @@ std::string percentEncoded(const std::string& path) {
 
 std::string deletionDate() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   ::localtime_r(&now, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);

@@ -1,5 +1,3 @@
-#include "platform/temp_file.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,6 +5,8 @@
 #include <cerrno>
 #include <random>
 #include <string>
+
+#include "platform/temp_file.h"
 
 namespace platform {
 namespace {

@@ -21,8 +21,10 @@ class RecycleBinTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
   }
   void TearDown() override {
-    if (oldDataHome_) ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (oldDataHome_)
+      ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
   }
   fs::path trash() const { return home_.path() / "data" / "Trash"; }
 

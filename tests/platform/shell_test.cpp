@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 // An opener that writes each argument it gets on a line of its own and exits with
 // `exitCode`.
 fs::path recordingOpener(const TempFolder& folder, int exitCode) {
-  const fs::path script = folder.write(
-      "opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                       (folder.path() / "args.txt").string() + "\"\nexit " +
-                       std::to_string(exitCode) + "\n");
+  const fs::path script =
+      folder.write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                    (folder.path() / "args.txt").string() + "\"\nexit " +
+                                    std::to_string(exitCode) + "\n");
   ::chmod(script.c_str(), 0755);
   return script;
 }

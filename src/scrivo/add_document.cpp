@@ -1,0 +1,215 @@
+#include "scrivo/add_document.h"
+
+#include "fields/fixed_field.h"
+#include "platform/codepage.h"
+#include "platform/temp_file.h"
+#include "scrivo/document_names.h"
+#include "scrivo/scrivo_texts.h"
+
+namespace scrivo {
+namespace fs = std::filesystem;
+namespace {
+
+std::string trimmed(std::string_view text) { return std::string(fields::TrimControls(text)); }
+
+fs::path diskPath(std::string_view cp1252) { return fs::path(platform::cp1252ToUtf8(cp1252)); }
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The source already is the stored file: the same name, or the same file reached
+// another way (so that a move never deletes the only copy).
+bool sameFile(const fs::path& source, const fs::path& target) {
+  if (source == target) return true;
+  std::error_code error;
+  return fs::equivalent(source, target, error);
+}
+
+}  // namespace
+
+Outcome combine(Outcome soFar, Outcome step) {
+  if (soFar == Outcome::writeFailed || step == Outcome::writeFailed) return Outcome::writeFailed;
+  if (soFar == Outcome::nothingChanged || step == Outcome::nothingChanged) {
+    return Outcome::nothingChanged;
+  }
+  return Outcome::done;
+}
+
+std::optional<std::string> DocumentAdder::storable(const std::string& utf8) {
+  std::optional<std::string> bytes = platform::utf8ToCp1252(utf8);
+  if (!bytes) {
+    c_.prompts.message("The text " + inQuotes(utf8) +
+                           " has characters that Tallywick cannot show. Nothing was added.",
+                       texts::kNotStorableCaption, Icon::error);
+  }
+  return bytes;
+}
+
+void DocumentAdder::EnsureStoreFolder() {
+  std::error_code ignored;
+  fs::create_directory(c_.storeFolder(), ignored);
+}
+
+std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, bool& tooLong) {
+  std::optional<std::string> source = storable(trimmed(path.string()));
+  if (!source) return std::nullopt;
+  if (!NameFits(*source)) {
+    tooLong = true;
+    return std::nullopt;
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(diskPath(*source), error)) {
+    c_.prompts.message("The file " + inQuotes(path.string()) + " was not found.",
+                       texts::kAddCaption, Icon::error);
+    return std::nullopt;
+  }
+  TDocRecord record = blankDocRecord();
+  setField(record.ItemKey, c_.session.ItemKey);
+  setField(record.Document, *source);
+  return record;
+}
+
+AddOutcome DocumentAdder::addChosenFile() {
+  std::optional<fs::path> chosen = c_.prompts.askFileToAdd();
+  if (!chosen) return {};
+  return addFiles({*chosen});
+}
+
+AddOutcome DocumentAdder::addFiles(const std::vector<fs::path>& paths) {
+  bool tooLong = false;
+  AddOutcome result{Outcome::done, -1};
+  for (const fs::path& path : paths) {
+    std::optional<TDocRecord> record = recordForFile(path, tooLong);
+    const AddOutcome added = record ? AddDocument(*record, true) : AddOutcome{};
+    if (added.outcome == Outcome::done) result.recordNumber = added.recordNumber;
+    result.outcome = combine(result.outcome, added.outcome);
+  }
+  if (tooLong) c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
+  return result;
+}
+
+AddOutcome DocumentAdder::addAddress() {
+  std::optional<AddressAnswer> answer = c_.prompts.askAddress();
+  if (!answer) return {};
+  std::optional<std::string> note = storable(trimmed(answer->note));
+  if (!note) return {};
+  std::optional<std::string> address =
+      storable(composeAddress(trimmed(answer->address), answer->web));
+  if (!address) return {};
+  if (!NameFits(*address)) {
+    c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
+    return {};
+  }
+  TDocRecord record = blankDocRecord();
+  setField(record.ItemKey, c_.session.ItemKey);
+  setField(record.Note, *note);
+  setField(record.Document, *address);
+  return AddDocument(record, false);
+}
+
+AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
+  if (!isFile) return storeRecord(record, false, {});
+
+  const recordlist::RecordFile& routine = c_.Docs.Routine();
+  const fs::path& docList = c_.session.DocListFile;
+  TDocRecord settings = blankDocRecord();
+  if (!routine.ReadRecordAt(docList, 0, recordlist::recordBytes(settings))) {
+    settings = blankDocRecord();
+  }
+
+  const std::string source = fieldText(record.Document);
+  const bool moveSelected = fieldText(settings.Note) == texts::kFileOptMove;
+  std::optional<NoteAnswer> answer =
+      c_.prompts.askNote(platform::cp1252ToUtf8(source), moveSelected);
+  if (!answer) return {};
+  std::optional<std::string> note = storable(trimmed(answer->note));
+  if (!note) return {};
+
+  const fs::path store = c_.storeFolder();
+  std::string storedName = fileNamePart(source);
+  bool fileOp = true;
+  std::error_code error;
+  if (fs::exists(store / diskPath(storedName), error) &&
+      c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, true)) {
+    const fs::path proposed = store / (texts::kRenamePrefix + platform::cp1252ToUtf8(storedName));
+    if (std::optional<fs::path> chosen = c_.prompts.askNewFileName(proposed)) {
+      // Only the name counts: the file always goes into the store.
+      std::optional<std::string> newName = storable(chosen->filename().string());
+      if (!newName) return {};
+      if (!isBareName(*newName) || !NameFits(*newName)) {
+        c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
+        return {};
+      }
+      storedName = *newName;
+    } else {
+      fileOp = false;
+    }
+  }
+
+  if (fileOp) {
+    setField(settings.Note, answer->move ? texts::kFileOptMove : texts::kFileOptCopy);
+  }
+  // The marker goes back first: a list that cannot be written stops the addition before
+  // any file is copied or moved.
+  if (!routine.WriteRecordAt(docList, 0, recordlist::recordBytes(settings))) {
+    c_.prompts.message("The document list " + inQuotes(docList.string()) +
+                           " could not be written. Nothing was added.",
+                       texts::kAddCaption, Icon::error);
+    return {Outcome::writeFailed, -1};
+  }
+  if (!fileOp) return {};
+
+  EnsureStoreFolder();
+  const fs::path sourcePath = diskPath(source);
+  const fs::path target = store / diskPath(storedName);
+  const bool moving = answer->move && !sameFile(sourcePath, target);
+  if (!sameFile(sourcePath, target)) {
+    if (platform::IoStatus status = platform::copyFileReplacing(sourcePath, target); !status) {
+      c_.prompts.message(inQuotes(sourcePath.string()) +
+                             " could not be copied into the SCRIVO folder (" + status.describe() +
+                             "). Nothing was added.",
+                         texts::kAddCaption, Icon::error);
+      return {Outcome::writeFailed, -1};
+    }
+  }
+  setField(record.Document, storedName);
+  setField(record.Note, *note);
+
+  AddOutcome outcome = storeRecord(record, true, storedName);
+  // A moved file leaves its old place only once its attachment is safely recorded.
+  if (moving && outcome.outcome == Outcome::done && !fs::remove(sourcePath, error)) {
+    c_.prompts.message(
+        inQuotes(sourcePath.string()) + " was stored, but the original could not be deleted.",
+        texts::kAddCaption, Icon::warning);
+  }
+  return outcome;
+}
+
+AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
+                                      const std::string& storedName) {
+  TDocsFileList& docs = c_.Docs;
+  const fs::path& docList = c_.session.DocListFile;
+  if (isFile) {
+    // An attachment of this item with the same stored name is replaced.
+    const std::int32_t same = docs.FindByName(storedName);
+    if (same >= 0) {
+      const TDocRecord shown = docs.GetDoc(same);
+      docs.DeleteAttachment(docList, fields::FieldToInt(fieldText(shown.RecNo)), shown);
+    }
+  }
+  switch (docs.StoreAttachment(docList, record)) {
+    case TDocsFileList::WriteResult::written:
+      return {Outcome::done, fields::FieldToInt(fieldText(record.RecNo))};
+    case TDocsFileList::WriteResult::full:
+      c_.prompts.message("The document list " + inQuotes(docList.string()) +
+                             " is full. Delete attachments that are no longer needed first.",
+                         texts::kAddCaption, Icon::error);
+      return {Outcome::nothingChanged, -1};
+    default:
+      c_.prompts.message("The document list " + inQuotes(docList.string()) +
+                             " could not be written. Nothing was added.",
+                         texts::kAddCaption, Icon::error);
+      return {Outcome::writeFailed, -1};
+  }
+}
+
+}  // namespace scrivo

@@ -1,0 +1,43 @@
+#include "scrivo/document_names.h"
+
+namespace scrivo {
+namespace {
+
+constexpr std::string_view kHttp = "http://";
+constexpr std::string_view kHttps = "https://";
+constexpr std::string_view kMailto = "mailto:";
+
+bool isWebAddress(std::string_view text) {
+  return text.starts_with(kHttp) || text.starts_with(kHttps);
+}
+
+}  // namespace
+
+bool isLink(std::string_view document) {
+  return isWebAddress(document) || document.starts_with(kMailto);
+}
+
+bool isBareName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+bool NameFits(std::string_view path) { return path.size() <= kDocumentWidth; }
+
+std::string fileNamePart(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string composeAddress(std::string_view typed, bool web) {
+  if (isWebAddress(typed))
+    web = true;
+  else if (typed.starts_with(kMailto))
+    web = false;
+
+  if (web && !isWebAddress(typed)) return std::string(kHttp) + std::string(typed);
+  if (!web && !typed.starts_with(kMailto)) return std::string(kMailto) + std::string(typed);
+  return std::string(typed);
+}
+
+}  // namespace scrivo

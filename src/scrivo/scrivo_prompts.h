@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace scrivo {
+
+enum class Icon { information, warning, error, question };
+
+// What the note dialog hands back: the note typed and whether the file is moved (else
+// copied) into the store.
+struct NoteAnswer {
+  std::string note;
+  bool move = false;
+};
+
+// What the address dialog hands back.
+struct AddressAnswer {
+  std::string address;
+  bool web = false;  // "Web Page Address." selected; else "Email Address."
+  std::string note;
+};
+
+// Every question Scrivo's workflows ask the user. The window answers with dialogs, the
+// command line with its options, tests with a script. All texts are UTF-8.
+class ScrivoPrompts {
+ public:
+  virtual ~ScrivoPrompts() = default;
+
+  virtual void message(std::string_view text, std::string_view caption, Icon icon) = 0;
+
+  // A Yes/No question; true for Yes.
+  virtual bool askYesNo(std::string_view text, std::string_view caption, bool defaultYes) = 0;
+
+  // The open dialog of "Add Document"; nullopt when cancelled.
+  virtual std::optional<std::filesystem::path> askFileToAdd() = 0;
+
+  // The note dialog for the file `item`, with Move preselected when `moveSelected`;
+  // nullopt when cancelled.
+  virtual std::optional<NoteAnswer> askNote(std::string_view item, bool moveSelected) = 0;
+
+  // The save dialog offering `proposed` as the new name of a clashing file; the chosen
+  // path, or nullopt when cancelled.
+  virtual std::optional<std::filesystem::path> askNewFileName(
+      const std::filesystem::path& proposed) = 0;
+
+  // The address dialog; nullopt when cancelled.
+  virtual std::optional<AddressAnswer> askAddress() = 0;
+};
+
+}  // namespace scrivo

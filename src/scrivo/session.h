@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/env.h"
+#include "platform/shell.h"
+#include "scrivo/command_line.h"
+#include "scrivo/docs_file_list.h"
+#include "scrivo/scrivo_prompts.h"
+
+namespace scrivo {
+
+// What Scrivo works on for one run: the item, the document list file and the data folder.
+struct Session {
+  std::string ItemKey;  // Windows-1252, as stored (cut to 15 when stored)
+  std::filesystem::path DocListFile;
+  std::string ItemName;           // UTF-8, only shown
+  std::string DataFolder;         // UTF-8, ends in the folder separator
+  std::string ItemKeyForDisplay;  // UTF-8 form of ItemKey
+};
+
+// The start-up shared by the window and the command line: the data folder from the
+// working folder and NETPATH.FIL, the document list file completed with it when it has
+// no folder part. nullopt with `error` set when the item key has no Windows-1252 form.
+std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
+                                    std::string& error);
+
+// Whether a document list argument names a folder (a separator or a drive colon).
+bool hasFolderPart(std::string_view path);
+
+// Everything a workflow needs.
+struct ScrivoContext {
+  const Session& session;
+  TDocsFileList& Docs;
+  ScrivoPrompts& prompts;
+  platform::Env& env;
+  platform::Shell& shell;
+
+  // DataFolder + "SCRIVO", spelt as it exists on disk when it exists in another case.
+  std::filesystem::path storeFolder() const;
+};
+
+// Loads the document list and shows the session's item; the view is then in force.
+void loadDocuments(const Session& session, TDocsFileList& docs);
+
+}  // namespace scrivo

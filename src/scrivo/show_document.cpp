@@ -1,0 +1,39 @@
+#include "scrivo/show_document.h"
+
+#include "platform/codepage.h"
+#include "scrivo/document_names.h"
+#include "scrivo/scrivo_texts.h"
+
+namespace scrivo {
+namespace fs = std::filesystem;
+
+void DocumentOpener::showDocument(int viewPosition) {
+  if (viewPosition < 0 || viewPosition >= c_.Docs.GetCount()) return;
+  const std::string name = fieldText(c_.Docs.GetDoc(viewPosition).Document);
+  const std::string shown = platform::cp1252ToUtf8(name);
+  if (isLink(name)) {
+    c_.shell.openAddress(shown);
+    return;
+  }
+  if (!isBareName(name)) {
+    c_.prompts.message(
+        "The document name \"" + shown + "\" is not a plain file name; it was not opened.",
+        texts::kBadNameCaption, Icon::error);
+    return;
+  }
+  const fs::path file = c_.storeFolder() / fs::path(shown);
+  if (c_.shell.openFile(file) != platform::Shell::OpenResult::noAssociatedProgram) return;
+  if (c_.shell.hasOpenWithChooser()) {
+    c_.shell.openWith(file);
+  } else {
+    c_.prompts.message("No program is set up to open \"" + shown + "\".", texts::kShowCaption,
+                       Icon::information);
+  }
+}
+
+void DocumentOpener::showHelp() {
+  c_.shell.openFile(std::filesystem::path(c_.session.DataFolder) / texts::kHelpFolder /
+                    texts::kHelpPage);
+}
+
+}  // namespace scrivo
