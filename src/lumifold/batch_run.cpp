@@ -1,0 +1,272 @@
+#include "lumifold/batch_run.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "fields/include_backslash.h"
+#include "lumifold/picture_jobs.h"
+#include "lumifold/picture_list.h"
+#include "lumifold/price_books.h"
+#include "lumifold/progress_steps.h"
+#include "lumifold/settings.h"
+#include "lumifold/stock_file_list.h"
+
+namespace lumifold {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Prints every message; draws the progress bar on a terminal.
+class BatchPrompts : public LumifoldPrompts {
+ public:
+  explicit BatchPrompts(BatchOutput output) : output_(output) {}
+
+  void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
+    endBar();
+    std::ostream& stream = icon == MessageIcon::error || icon == MessageIcon::warning
+                               ? output_.err
+                               : output_.out;
+    if (!caption.empty()) stream << caption << ": ";
+    stream << text << "\n";
+  }
+  void beep(BeepKind) override {}
+  void progress(int position) override {
+    if (!output_.progressBar) return;
+    int filled = position * 40 / 100;
+    output_.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+                << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << position
+                << "%" << std::flush;
+    barShown_ = true;
+  }
+  void endBar() {
+    if (barShown_) output_.err << "\n";
+    barShown_ = false;
+  }
+
+ private:
+  BatchOutput output_;
+  bool barShown_ = false;
+};
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+           return fold(x) == fold(y);
+         });
+}
+
+class BatchRun {
+ public:
+  BatchRun(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+           platform::Env& env, BatchOutput output)
+      : line_(line),
+        folders_(folders),
+        env_(env),
+        output_(output),
+        prompts_(output),
+        jobs_(folders, converter, prompts_, env),
+        settings_(loadSettings(folders.settingsFile, fields::IncludeBackslash(folders.app.string()))) {}
+
+  int run() {
+    switch (line_.mode) {
+      case CommandLine::Mode::convert: return convert();
+      case CommandLine::Mode::listParts: return listParts();
+      case CommandLine::Mode::attach: return attach();
+      case CommandLine::Mode::attachByCode: return attachByCode();
+      default: return kExitBadArguments;
+    }
+  }
+
+ private:
+  int bad(const std::string& text) {
+    output_.err << text << "\n";
+    return kExitBadArguments;
+  }
+
+  SizeRequest size() const {
+    if (line_.size) {
+      return sizeRequestFrom(line_.size->resize, line_.size->keepRatio, line_.size->width,
+                             line_.size->height);
+    }
+    return sizeRequestFrom(settings_.resizeConvert, settings_.keepRatio, settings_.picSizeW,
+                           settings_.picSizeH);
+  }
+
+  std::optional<fs::path> sourceFolder() {
+    fs::path folder = line_.src ? fs::path(*line_.src) : fs::path(settings_.srcDir);
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return folder;
+    bad("The source folder " + folder.string() + " does not exist.");
+    return std::nullopt;
+  }
+
+  // A price book is one of Lumifold's folder: a bare name, or a path into that folder.
+  std::optional<fs::path> priceBook() {
+    fs::path given(*line_.book);
+    std::error_code ec;
+    fs::path book = given.has_parent_path() ? given : env_.resolveName(folders_.app / given);
+    if (given.has_parent_path() && !fs::equivalent(given.parent_path(), folders_.app, ec)) {
+      bad("The price book " + given.string() + " is not in Lumifold's folder " +
+          folders_.app.string() + ".");
+      return std::nullopt;
+    }
+    if (!fs::is_regular_file(book, ec)) {
+      bad("The price book " + book.string() + " does not exist.");
+      return std::nullopt;
+    }
+    return book;
+  }
+
+  void loadParts(TStockFileList& list, const fs::path& book) {
+    list.LoadFromFile(book);
+    list.FilterAndSort();
+  }
+
+  // The view positions of the parts whose trimmed code equals `code`, letter case ignored.
+  std::vector<std::int32_t> partsWithCode(const TStockFileList& list, std::string_view code) {
+    std::vector<std::int32_t> found;
+    for (std::int32_t i = 0; i < list.GetCount(); ++i) {
+      if (equalsNoCase(partRowOf(list.Part(i)).code, code)) found.push_back(i);
+    }
+    return found;
+  }
+
+  static std::string rowText(const PartRow& row) {
+    return row.detailIndex + "\t" + row.code + "\t" + row.description;
+  }
+
+  int convert() {
+    auto source = sourceFolder();
+    if (!source) return kExitBadArguments;
+    if (!jobs_.preparePicturesFolder()) return kExitFailure;
+    std::vector<std::string> names = listPictures(*source);
+    if (!jobs_.havePictures(names.size())) return kExitNothingChanged;
+    std::vector<PictureEntry> pictures;
+    for (const std::string& name : names) pictures.push_back({name, true});
+    prompts_.progress(ProgressSteps::kStart);
+    ConvertAllSummary summary = jobs_.convertAll(*source, pictures, size());
+    prompts_.endBar();
+    output_.out << "Converted " << summary.converted << " of " << names.size()
+                << " pictures into " << folders_.pictures.string() << "\n";
+    return summary.failures.empty() ? kExitDone : kExitFailure;
+  }
+
+  int listParts() {
+    auto book = priceBook();
+    if (!book) return kExitBadArguments;
+    TStockFileList list(env_);
+    loadParts(list, *book);
+    for (std::int32_t i = 0; i < list.GetCount(); ++i) output_.out << rowText(partRowOf(list.Part(i))) << "\n";
+    return kExitDone;
+  }
+
+  // Converts and attaches one picture to the one part listed at `part`; 0 or 1.
+  int attachTo(const TStockFileList& list, std::int32_t part, const fs::path& book,
+               const fs::path& source, const std::string& name) {
+    PartRow row = partRowOf(list.Part(part));
+    AttachRequest request{source, name, book, detailIndexFieldOf(list.Part(part))};
+    switch (jobs_.convertAndAttach(request, size())) {
+      case AttachOutcome::attached:
+        output_.out << "Attached " << name << " to part " << row.code << " (detail record "
+                    << row.detailIndex << ")\n";
+        return kExitDone;
+      case AttachOutcome::noDetailIndex:
+        output_.err << "Part " << row.code << " has no detail record number (\""
+                    << row.detailIndex << "\"), so " << name
+                    << " was converted but not attached.\n";
+        return kExitFailure;
+      default:
+        return kExitFailure;
+    }
+  }
+
+  bool reportSeveral(const TStockFileList& list, const std::vector<std::int32_t>& parts,
+                     std::string_view code) {
+    output_.err << "Several parts have the code " << code << "; nothing was attached:\n";
+    for (std::int32_t i : parts) output_.err << "  " << rowText(partRowOf(list.Part(i))) << "\n";
+    return false;
+  }
+
+  int attach() {
+    auto book = priceBook();
+    if (!book) return kExitBadArguments;
+    fs::path picture(*line_.picture);
+    std::error_code ec;
+    if (!fs::is_regular_file(picture, ec) && !picture.has_parent_path()) {
+      picture = fs::path(settings_.srcDir) / picture;
+    }
+    if (!fs::is_regular_file(picture, ec)) return bad("The picture " + *line_.picture + " does not exist.");
+    TStockFileList list(env_);
+    loadParts(list, *book);
+    std::vector<std::int32_t> parts = partsWithCode(list, *line_.part);
+    if (parts.empty()) return bad("No part of " + book->filename().string() + " has the code " + *line_.part + ".");
+    if (parts.size() > 1) {
+      reportSeveral(list, parts, *line_.part);
+      return kExitBadArguments;
+    }
+    if (!jobs_.preparePicturesFolder()) return kExitFailure;
+    fs::path source = picture.has_parent_path() ? picture.parent_path() : fs::path(".");
+    return attachTo(list, parts.front(), *book, source, picture.filename().string());
+  }
+
+  int attachByCode() {
+    auto book = priceBook();
+    if (!book) return kExitBadArguments;
+    auto source = sourceFolder();
+    if (!source) return kExitBadArguments;
+    TStockFileList list(env_);
+    loadParts(list, *book);
+    std::vector<std::string> names = listPictures(*source);
+    if (!jobs_.havePictures(names.size())) return kExitNothingChanged;
+    if (!jobs_.preparePicturesFolder()) return kExitFailure;
+
+    int attached = 0;
+    bool failed = false;
+    std::vector<std::string> unmatched;
+    ProgressSteps progress(static_cast<int>(names.size()));
+    prompts_.progress(progress.position());
+    for (const std::string& name : names) {
+      std::vector<std::int32_t> parts = partsWithCode(list, pictureStem(name));
+      if (parts.empty()) {
+        unmatched.push_back(name);
+      } else if (parts.size() > 1) {
+        prompts_.endBar();
+        failed = !reportSeveral(list, parts, pictureStem(name)) || failed;
+      } else {
+        prompts_.endBar();
+        if (attachTo(list, parts.front(), *book, *source, name) == kExitDone) {
+          ++attached;
+        } else {
+          failed = true;
+        }
+      }
+      progress.advance();
+      prompts_.progress(progress.position());
+    }
+    prompts_.endBar();
+    output_.out << "Attached " << attached << " of " << names.size() << " pictures.\n";
+    if (!unmatched.empty()) {
+      output_.out << "Pictures that match no part's code:\n";
+      for (const std::string& name : unmatched) output_.out << "  " << name << "\n";
+    }
+    if (failed) return kExitFailure;
+    return attached > 0 ? kExitDone : kExitNothingChanged;
+  }
+
+  const CommandLine& line_;
+  const LumifoldFolders& folders_;
+  platform::Env& env_;
+  BatchOutput output_;
+  BatchPrompts prompts_;
+  PictureJobs jobs_;
+  Settings settings_;
+};
+
+}  // namespace
+
+int runBatch(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+             platform::Env& env, BatchOutput output) {
+  return BatchRun(line, folders, converter, env, output).run();
+}
+
+}  // namespace lumifold

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+
+#include "lumifold/command_line.h"
+#include "lumifold/lumifold_folders.h"
+#include "lumifold/picture_converter.h"
+#include "platform/env.h"
+
+namespace lumifold {
+
+// Exit statuses of the command-line modes.
+enum ExitStatus : int { kExitDone = 0, kExitFailure = 1, kExitBadArguments = 2, kExitNothingChanged = 3 };
+
+struct BatchOutput {
+  std::ostream& out;     // results: part rows, summaries
+  std::ostream& err;     // messages about problems
+  bool progressBar;      // draw a progress bar on `err` (a terminal)
+};
+
+// Runs one of the modes without a window: --convert, --list-parts, --attach or
+// --attach-by-code, with the settings of the folder's "prismo.ini" wherever the command
+// line gives no size. Returns the exit status.
+int runBatch(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+             platform::Env& env, BatchOutput output);
+
+}  // namespace lumifold

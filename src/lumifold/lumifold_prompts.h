@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace lumifold {
+
+enum class MessageIcon { none, information, warning, error };
+enum class BeepKind { error, information };
+
+// How the workflows talk to the user: the window answers with message boxes, beeps and
+// its progress bar, the command line prints, tests record.
+class LumifoldPrompts {
+ public:
+  LumifoldPrompts() = default;
+  virtual ~LumifoldPrompts() = default;
+  LumifoldPrompts(const LumifoldPrompts&) = delete;
+  LumifoldPrompts& operator=(const LumifoldPrompts&) = delete;
+
+  virtual void message(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+  virtual void beep(BeepKind kind) = 0;
+  // The progress bar's position, 0 to 100.
+  virtual void progress(int position) = 0;
+};
+
+}  // namespace lumifold

@@ -1,0 +1,605 @@
+#include "lumifold/lumifold_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <system_error>
+
+#include "fields/include_backslash.h"
+#include "lumifold/picture_jobs.h"
+#include "lumifold/picture_list.h"
+#include "lumifold/price_books.h"
+#include "lumifold/progress_steps.h"
+#include "lumifold/settings.h"
+#include "lumifold/size_request.h"
+
+namespace lumifold {
+namespace {
+
+constexpr int kClientWidth = 592;
+constexpr int kClientHeight = 546;
+constexpr int kPreviewWidth = 320;
+constexpr int kPreviewHeight = 240;
+constexpr auto kPreviewLifetime = std::chrono::seconds(3);
+const char* const kNoPicture = "No Picture to Display";
+const char* const kNoParts = "There are no items to display";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+std::string ss(const QString& text) { return text.toStdString(); }
+
+// Shows the hourglass until it goes out of scope.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Runs each conversion on a worker thread while the window keeps handling its events, so
+// the window repaints and answers clicks even while a large photo is decoded.
+class ResponsiveConverter : public PictureConverter {
+ public:
+  explicit ResponsiveConverter(PictureConverter& target) : target_(target) {}
+
+  ConversionResult convert(const std::filesystem::path& source,
+                           const std::filesystem::path& target, SizeRequest size) override {
+    ConversionResult result;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] { result = target_.convert(source, target, size); });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    return result;
+  }
+
+ private:
+  PictureConverter& target_;
+};
+
+}  // namespace
+
+// Messages and beeps go to message boxes (or the test's prompts); progress to the bar.
+class TForm1::Prompts : public LumifoldPrompts {
+ public:
+  Prompts(TForm1& window, LumifoldPrompts* dialogs) : window_(window), dialogs_(dialogs) {}
+
+  void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
+    if (dialogs_) return dialogs_->message(text, caption, icon);
+    QMessageBox::Icon boxIcon = icon == MessageIcon::error         ? QMessageBox::Critical
+                                : icon == MessageIcon::warning     ? QMessageBox::Warning
+                                : icon == MessageIcon::information ? QMessageBox::Information
+                                                                   : QMessageBox::NoIcon;
+    QMessageBox box(boxIcon, qs(std::string(caption)), qs(std::string(text)), QMessageBox::Ok,
+                    &window_);
+    box.exec();
+  }
+  void beep(BeepKind kind) override {
+    if (dialogs_) return dialogs_->beep(kind);
+    QApplication::beep();
+  }
+  void progress(int position) override {
+    window_.barProgress->setValue(position);
+    if (dialogs_) dialogs_->progress(position);
+  }
+
+ private:
+  TForm1& window_;
+  LumifoldPrompts* dialogs_;
+};
+
+TForm1::TForm1(const LumifoldFolders& folders, PictureConverter& converter, FolderPicker& picker,
+               platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs,
+               QWidget* parent)
+    : QWidget(parent),
+      folders_(folders),
+      converter_(converter),
+      picker_(picker),
+      env_(env),
+      shell_(shell),
+      prompts_(std::make_unique<Prompts>(*this, dialogs)) {
+  buildControls();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildControls() {
+  setObjectName("Form1");
+  setWindowTitle("Lumifold");
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  QFont font("MS Sans Serif", 8);
+  setFont(font);
+
+  auto named = [](QWidget* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+  };
+
+  Label4 = new QLabel(this);
+  named(Label4, "Label4")->setGeometry(0, 0, kClientWidth, 54);
+  Label4->setAutoFillBackground(true);
+  Label4->setStyleSheet("background-color: white;");
+  lblMainHeading = new QLabel("Lumifold", this);
+  named(lblMainHeading, "lblMainHeading")->setGeometry(12, 6, 300, 22);
+  lblMainHeading->setStyleSheet("background: transparent;");
+  Label6 = new QLabel(
+      "Converts Pictures into Price Book compatible files and places them in the Tallywick "
+      "PICTURES Folder.",
+      this);
+  named(Label6, "Label6")->setGeometry(12, 30, 570, 18);
+  Label6->setStyleSheet("background: transparent;");
+
+  imgSrc = new QLabel(this);
+  named(imgSrc, "imgSrc")->setGeometry(8, 62, 32, 32);
+  Label1 = new QLabel("Folder containing Original Pictures:", this);
+  named(Label1, "Label1")->setGeometry(48, 60, 300, 16);
+  txtSrcDir = new QLineEdit(this);
+  named(txtSrcDir, "txtSrcDir")->setGeometry(48, 78, 436, 22);
+  txtSrcDir->setReadOnly(true);
+  Button1 = new QPushButton("&Browse...", this);
+  named(Button1, "Button1")->setGeometry(492, 76, 92, 26);
+
+  btnPopup = new QToolButton(this);
+  named(btnPopup, "btnPopup")->setGeometry(8, 108, 64, 22);
+  btnPopup->setText("Tag");
+  btnPopup->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  btnPopup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  cmbPics = new QListWidget(this);
+  named(cmbPics, "cmbPics")->setGeometry(8, 132, 222, 240);
+  barProgress = new QProgressBar(this);
+  named(barProgress, "barProgress")->setGeometry(234, 132, 16, 240);
+  barProgress->setOrientation(Qt::Vertical);
+  barProgress->setRange(0, 100);
+  barProgress->setTextVisible(false);
+  barProgress->hide();
+
+  lblNoPic = new QLabel(kNoPicture, this);
+  named(lblNoPic, "lblNoPic")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
+  lblNoPic->setAlignment(Qt::AlignCenter);
+  lblNoPic->setAutoFillBackground(true);
+  lblNoPic->setStyleSheet("background-color: white;");
+  imgPreview = new QLabel(this);
+  named(imgPreview, "imgPreview")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
+  imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  imgPreview->setStyleSheet("background: transparent;");
+  btnPicBack = new QPushButton("<", this);
+  named(btnPicBack, "btnPicBack")->setGeometry(256, 350, 32, 22);
+  btnPicBack->setFocusPolicy(Qt::NoFocus);
+  btnPicForward = new QPushButton(">", this);
+  named(btnPicForward, "btnPicForward")->setGeometry(544, 350, 32, 22);
+  btnPicForward->setFocusPolicy(Qt::NoFocus);
+
+  GroupBox1 = new QGroupBox(this);
+  named(GroupBox1, "GroupBox1")->setGeometry(8, 378, 242, 100);
+  chkResize = new QCheckBox("Resize Picture(s) to:", GroupBox1);
+  named(chkResize, "chkResize")->setGeometry(8, 8, 200, 20);
+  txtSizeWidth = new QLineEdit("320", GroupBox1);
+  named(txtSizeWidth, "txtSizeWidth")->setGeometry(8, 34, 52, 22);
+  Label3 = new QLabel("x", GroupBox1);
+  named(Label3, "Label3")->setGeometry(66, 36, 10, 18);
+  txtSizeHeight = new QLineEdit("240", GroupBox1);
+  named(txtSizeHeight, "txtSizeHeight")->setGeometry(80, 34, 52, 22);
+  chkAspect = new QCheckBox("Keep Aspect Ratio.", GroupBox1);
+  named(chkAspect, "chkAspect")->setGeometry(8, 66, 150, 20);
+  btnPreviewResize = new QPushButton("Previe&w", GroupBox1);
+  named(btnPreviewResize, "btnPreviewResize")->setGeometry(146, 32, 88, 26);
+
+  btnAll = new QPushButton("Convert All Selected Without Attaching", this);
+  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 52);
+  btnAll->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+
+  Label5 = new QLabel("Select File", this);
+  named(Label5, "Label5")->setGeometry(256, 378, 80, 18);
+  cmbAllFiles = new QComboBox(this);
+  named(cmbAllFiles, "cmbAllFiles")->setGeometry(336, 376, 248, 22);
+  Label2 = new QLabel("Attach To Part:", this);
+  named(Label2, "Label2")->setGeometry(256, 402, 200, 18);
+  grdParts = new QTableWidget(this);
+  named(grdParts, "grdParts")->setGeometry(256, 420, 220, 118);
+  grdParts->setColumnCount(2);
+  grdParts->setHorizontalHeaderLabels({"Code", "Item Description"});
+  grdParts->verticalHeader()->hide();
+  grdParts->verticalHeader()->setDefaultSectionSize(16);
+  grdParts->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grdParts->setColumnWidth(0, 86);
+  grdParts->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdParts->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grdParts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  btnOneByOne = new QPushButton(this);
+  named(btnOneByOne, "btnOneByOne")->setGeometry(482, 420, 102, 52);
+  btnOneByOne->setDefault(true);
+  btnOneByOne->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+  btnSave = new QPushButton("Save Settings", this);
+  named(btnSave, "btnSave")->setGeometry(482, 478, 102, 28);
+  btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  btnClose = new QPushButton("Close", this);
+  named(btnClose, "btnClose")->setGeometry(482, 510, 102, 28);
+  btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+  mnuPopup = new QMenu(this);
+  mnuPopup->setObjectName("mnuPopup");
+  QAction* selectAll = mnuPopup->addAction("&Select All");
+  selectAll->setObjectName("SelectAll1");
+  QAction* selectNone = mnuPopup->addAction("&Select None");
+  selectNone->setObjectName("SelectNone1");
+  QAction* invert = mnuPopup->addAction("&Invert Selection");
+  invert->setObjectName("InvertSelection1");
+
+  auto* help = new QAction(this);
+  help->setObjectName("popHelp");
+  help->setShortcut(Qt::Key_F1);
+  help->setShortcutContext(Qt::WindowShortcut);
+  addAction(help);
+  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* defaultButton = new QShortcut(QKeySequence(key), this);
+    connect(defaultButton, &QShortcut::activated, this, [this] {
+      if (btnOneByOne->isEnabled()) btnOneByOne->click();
+    });
+  }
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(cmbPics, &QListWidget::currentRowChanged, this, &TForm1::cmbPicsClick);
+  connect(btnPicBack, &QPushButton::clicked, this, &TForm1::btnPicBackClick);
+  connect(btnPicForward, &QPushButton::clicked, this, &TForm1::btnPicForwardClick);
+  connect(btnPopup, &QToolButton::clicked, this, &TForm1::btnPopupClick);
+  connect(selectAll, &QAction::triggered, this, &TForm1::SelectAll1Click);
+  connect(selectNone, &QAction::triggered, this, &TForm1::SelectNone1Click);
+  connect(invert, &QAction::triggered, this, &TForm1::InvertSelection1Click);
+  connect(chkResize, &QCheckBox::toggled, this, &TForm1::chkResizeClick);
+  connect(chkAspect, &QCheckBox::toggled, this, &TForm1::chkAspectClick);
+  connect(btnPreviewResize, &QPushButton::clicked, this, &TForm1::btnPreviewResizeClick);
+  connect(btnSave, &QPushButton::clicked, this, &TForm1::btnSaveClick);
+  connect(btnClose, &QPushButton::clicked, this, &TForm1::btnCloseClick);
+  connect(cmbAllFiles, &QComboBox::currentIndexChanged, this, &TForm1::cmbAllFilesChange);
+  connect(btnAll, &QPushButton::clicked, this, [this] { btnDoItClick(btnAll); });
+  connect(btnOneByOne, &QPushButton::clicked, this, [this] { btnDoItClick(btnOneByOne); });
+  connect(help, &QAction::triggered, this, &TForm1::showHelp);
+}
+
+void TForm1::FormCreate() {
+  AppFolder_ = fields::IncludeBackslash(folders_.app.string());
+  if (QFontDatabase::families().contains("Tahoma")) {
+    QFont tahoma = font();
+    tahoma.setFamily("Tahoma");
+    setFont(tahoma);
+  }
+  QFont bold = lblMainHeading->font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 6);
+  lblMainHeading->setFont(bold);
+
+  LoadSettings();
+  txtSrcDir->setText(qs(SrcFolder_));
+  grdParts->setColumnWidth(1, grdParts->width() - grdParts->columnWidth(0) -
+                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 5);
+  txtSizeWidth->setText(qs(PicSizeW_));
+  txtSizeHeight->setText(qs(PicSizeH_));
+  SavedHeight_ = PicSizeH_;
+  chkResize->setChecked(ResizeConvert_);
+  EnableSizeControls(ResizeConvert_);
+  chkAspect->setChecked(KeepRatio_);
+  btnOneByOne->setText("Convert && Attach\rPicture to Part");
+  imgSrc->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
+  ListPriceBooks();
+  StockList_ = std::make_unique<TStockFileList>(env_);
+  showPartRows();
+  CurrentPicture_ = -1;
+  RefreshPictureList(SrcFolder_);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The conversion under way finishes first; the window closes right after it.
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TForm1::showError(const std::string& text) {
+  prompts_->message(text, "Lumifold", MessageIcon::error);
+}
+
+void TForm1::LoadSettings() {
+  Settings settings = loadSettings(folders_.settingsFile, AppFolder_);
+  SrcFolder_ = settings.srcDir;
+  ResizeConvert_ = settings.resizeConvert;
+  KeepRatio_ = settings.keepRatio;
+  PicSizeW_ = settings.picSizeW;
+  PicSizeH_ = settings.picSizeH;
+}
+
+void TForm1::SaveSettings() {
+  Settings settings{SrcFolder_, ResizeConvert_, KeepRatio_, PicSizeW_, PicSizeH_};
+  if (auto failure = saveSettings(folders_.settingsFile, settings)) showError(*failure);
+}
+
+void TForm1::RefreshPictureList(const std::string& folder) {
+  WaitCursor wait;
+  lblNoPic->setText(kNoPicture);
+  imgPreview->clear();
+  const QSignalBlocker quiet(cmbPics);
+  cmbPics->clear();
+  for (const std::string& name : listPictures(folder)) {
+    auto* item = new QListWidgetItem(qs(name), cmbPics);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+  }
+  CurrentPicture_ = cmbPics->count() > 0 ? 0 : -1;
+  ShowPicture();
+}
+
+void TForm1::ShowPicture() {
+  btnPicBack->setEnabled(CurrentPicture_ > 0);
+  btnPicForward->setEnabled(cmbPics->count() > 0 && CurrentPicture_ < cmbPics->count() - 1);
+  if (CurrentPicture_ < 0) return;
+  lblNoPic->setText("");
+  {
+    const QSignalBlocker quiet(cmbPics);
+    cmbPics->setCurrentRow(CurrentPicture_);
+  }
+  std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  auto target = previewFiles_.create();
+  if (!target) {
+    imgPreview->clear();
+    showError("Cannot open file " + (previewFiles_.folder() / "LUMF*.tmp.bmp").string());
+    return;
+  }
+  ResponsiveConverter converter(converter_);
+  converter.convert(std::filesystem::path(SrcFolder_) / name, target->picture, kPreviewSize);
+  QImage picture(qs(target->picture.string()));
+  PreviewFiles::remove(*target);
+  if (picture.isNull()) {
+    imgPreview->clear();
+    showError("Cannot open file " + target->picture.string());
+    return;
+  }
+  imgPreview->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TForm1::cmbPicsClick(int row) {
+  if (row < 0 || row == CurrentPicture_) return;
+  WaitCursor wait;
+  CurrentPicture_ = row;
+  ShowPicture();
+}
+
+void TForm1::btnPicBackClick() {
+  if (CurrentPicture_ <= 0) return;
+  WaitCursor wait;
+  --CurrentPicture_;
+  ShowPicture();
+}
+
+void TForm1::btnPicForwardClick() {
+  if (CurrentPicture_ >= cmbPics->count() - 1) return;
+  WaitCursor wait;
+  ++CurrentPicture_;
+  ShowPicture();
+}
+
+void TForm1::btnPopupClick() {
+  QPoint corner = btnPopup->mapToGlobal(QPoint(0, btnPopup->height() - 1));
+  mnuPopup->popup(corner);
+}
+
+void TForm1::SelectAll1Click() {
+  for (int i = 0; i < cmbPics->count(); ++i) cmbPics->item(i)->setCheckState(Qt::Checked);
+}
+
+void TForm1::SelectNone1Click() {
+  for (int i = 0; i < cmbPics->count(); ++i) cmbPics->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void TForm1::InvertSelection1Click() {
+  for (int i = 0; i < cmbPics->count(); ++i) {
+    QListWidgetItem* item = cmbPics->item(i);
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  }
+}
+
+void TForm1::EnableSizeControls(bool on) {
+  txtSizeWidth->setEnabled(on);
+  txtSizeHeight->setEnabled(on);
+  chkAspect->setEnabled(on);
+  btnPreviewResize->setEnabled(on);
+}
+
+void TForm1::chkResizeClick() { EnableSizeControls(chkResize->isChecked()); }
+
+void TForm1::chkAspectClick() {
+  if (isVisible()) txtSizeWidth->setFocus();
+  if (chkAspect->isChecked()) {
+    SavedHeight_ = ss(txtSizeHeight->text());
+    txtSizeHeight->setEnabled(false);
+    txtSizeHeight->setText("Auto");
+  } else {
+    txtSizeHeight->setText(qs(SavedHeight_));
+    txtSizeHeight->setEnabled(true);
+  }
+}
+
+SizeRequest TForm1::takeSizeRequest() const {
+  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(),
+                         ss(txtSizeWidth->text()), ss(txtSizeHeight->text()));
+}
+
+void TForm1::btnPreviewResizeClick() {
+  if (CurrentPicture_ < 0) return;
+  SizeRequest size = takeSizeRequest();
+  auto target = previewFiles_.create();
+  if (!target) return;
+  std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  {
+    WaitCursor wait;
+    ResponsiveConverter converter(converter_);
+    converter.convert(std::filesystem::path(SrcFolder_) / name, target->picture, size);
+  }
+  shell_.openFile(target->picture);
+  // The viewer gets its time to open the picture without the window waiting for it.
+  previewFiles_.deleteLater(*target, PreviewFiles::Clock::now() + kPreviewLifetime);
+  QTimer::singleShot(kPreviewLifetime + std::chrono::milliseconds(50), this,
+                     &TForm1::deleteDuePreviews);
+}
+
+void TForm1::deleteDuePreviews() { previewFiles_.deleteDue(PreviewFiles::Clock::now()); }
+
+void TForm1::Button1Click() {
+  auto picked = picker_.pickFolder(reinterpret_cast<void*>(winId()));
+  if (!picked) return;
+  txtSrcDir->setText(qs(*picked));
+  if (isVisible()) txtSrcDir->setFocus();
+  txtSrcDir->deselect();
+  txtSrcDir->setCursorPosition(static_cast<int>(txtSrcDir->text().size()));
+  SrcFolder_ = picked->empty() ? AppFolder_ : fields::IncludeBackslash(*picked);
+  RefreshPictureList(SrcFolder_);
+}
+
+void TForm1::btnSaveClick() {
+  SrcFolder_ = ss(txtSrcDir->text());
+  ResizeConvert_ = chkResize->isChecked();
+  PicSizeW_ = ss(txtSizeWidth->text());
+  PicSizeH_ = ss(txtSizeHeight->text());
+  KeepRatio_ = chkAspect->isChecked();
+  SaveSettings();
+}
+
+void TForm1::btnCloseClick() { close(); }
+
+void TForm1::showHelp() {
+  shell_.openFile(folders_.help / "prismot.htm");
+}
+
+void TForm1::ListPriceBooks() {
+  const QSignalBlocker quiet(cmbAllFiles);
+  cmbAllFiles->clear();
+  for (const std::string& name : listPriceBooks(folders_.app)) cmbAllFiles->addItem(qs(name));
+  cmbAllFiles->setCurrentIndex(-1);
+}
+
+void TForm1::cmbAllFilesChange() {
+  if (cmbAllFiles->currentIndex() < 0) return;
+  StockList_->LoadFromFile(folders_.app / ss(cmbAllFiles->currentText()));
+  StockList_->FilterAndSort();
+  showPartRows();
+}
+
+// The grid shows the list's view; with no part it shows one row, "There are no items to
+// display", centred across the grid.
+void TForm1::showPartRows() {
+  grdParts->clearSpans();
+  int count = StockList_ ? StockList_->GetCount() : 0;
+  if (count == 0) {
+    grdParts->setRowCount(1);
+    grdParts->setSpan(0, 0, 1, 2);
+    auto* item = new QTableWidgetItem(kNoParts);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(Qt::ItemIsEnabled);
+    grdParts->setItem(0, 0, item);
+    grdParts->setItem(0, 1, nullptr);
+    return;
+  }
+  grdParts->setRowCount(count);
+  for (int i = 0; i < count; ++i) {
+    PartRow row = partRowOf(StockList_->Part(i));
+    grdParts->setItem(i, 0, new QTableWidgetItem(qs(row.code)));
+    grdParts->setItem(i, 1, new QTableWidgetItem(qs(row.description)));
+  }
+  grdParts->setCurrentCell(0, 0);
+}
+
+void TForm1::btnDoItClick(QObject* sender) {
+  ResponsiveConverter converter(converter_);
+  PictureJobs jobs(folders_, converter, *prompts_, env_);
+  if (!jobs.preparePicturesFolder()) return;
+  running_ = true;
+  btnOneByOne->setEnabled(false);
+  btnAll->setEnabled(false);
+  barProgress->setValue(ProgressSteps::kStart);
+  barProgress->show();
+  if (jobs.havePictures(static_cast<std::size_t>(cmbPics->count()))) {
+    if (sender == btnOneByOne) {
+      convertAndAttach(jobs);
+    } else {
+      convertAll(jobs);
+    }
+  }
+  barProgress->hide();
+  btnOneByOne->setEnabled(true);
+  btnAll->setEnabled(true);
+  running_ = false;
+  if (closeRequested_) close();
+}
+
+void TForm1::convertAll(PictureJobs& jobs) {
+  WaitCursor wait;
+  std::vector<PictureEntry> pictures;
+  for (int i = 0; i < cmbPics->count(); ++i) {
+    QListWidgetItem* item = cmbPics->item(i);
+    pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
+  }
+  jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest());
+}
+
+void TForm1::convertAndAttach(PictureJobs& jobs) {
+  barProgress->hide();
+  if (cmbAllFiles->currentIndex() < 0) {
+    prompts_->message("No Parts file selected.", "", MessageIcon::error);
+    return;
+  }
+  std::string book = ss(cmbAllFiles->currentText());
+  int part = grdParts->currentRow();
+  if (StockList_->GetCount() == 0 || part < 0 || part >= StockList_->GetCount()) {
+    prompts_->message("The price book " + book +
+                          " lists no part to attach the picture to. Please choose a price "
+                          "book with parts.",
+                      "Lumifold", MessageIcon::error);
+    return;
+  }
+  if (CurrentPicture_ < 0) return;
+  AttachRequest request{ss(txtSrcDir->text()), ss(cmbPics->item(CurrentPicture_)->text()),
+                        folders_.app / book, detailIndexFieldOf(StockList_->Part(part))};
+  AttachOutcome outcome = jobs.convertAndAttach(request, takeSizeRequest());
+  if (outcome == AttachOutcome::attached && btnPicForward->isEnabled()) btnPicForwardClick();
+}
+
+}  // namespace lumifold

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/env.h"
+#include "platform/io_status.h"
+
+namespace lumifold {
+
+inline constexpr std::string_view kPictureFolderText = "PICTURES\\";
+
+// Records a picture against a part: in the part detail record at `position` of
+// `detailFile`, writes `pictureName` (Windows-1252, at most 15 bytes) into the picture
+// name field and "PICTURES\" into the picture folder field, both space-padded.
+//
+// The record is read (it must exist: readPastEnd otherwise) and the two fields written in
+// one open of the file, and only the bytes of those two fields are written, so a stock
+// change that Tallywick or an import writes into the same record meanwhile is kept. The
+// open is shared for reading and writing and is retried while another program holds the
+// file, 50 times 100 ms apart.
+platform::IoStatus writePictureFields(platform::Env& env, const std::filesystem::path& detailFile,
+                                      int position, std::string_view pictureName);
+
+}  // namespace lumifold

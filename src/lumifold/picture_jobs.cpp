@@ -1,0 +1,115 @@
+#include "lumifold/picture_jobs.h"
+
+#include <system_error>
+
+#include "lumifold/part_detail_update.h"
+#include "lumifold/picture_list.h"
+#include "lumifold/picture_name_field.h"
+#include "lumifold/progress_steps.h"
+#include "lumifold/whole_number.h"
+
+namespace lumifold {
+namespace {
+constexpr const char* kCaption = "Lumifold";
+}
+
+PictureJobs::PictureJobs(LumifoldFolders folders, PictureConverter& converter,
+                         LumifoldPrompts& prompts, platform::Env& env)
+    : folders_(std::move(folders)), converter_(converter), prompts_(prompts), env_(env) {}
+
+std::filesystem::path PictureJobs::detailFileOf(const std::filesystem::path& priceBook) {
+  std::filesystem::path detail = priceBook;
+  return detail.replace_extension(".2PB");
+}
+
+bool PictureJobs::preparePicturesFolder() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folders_.pictures, ec)) {
+    std::filesystem::create_directory(folders_.pictures, ec);
+  }
+  if (std::filesystem::is_directory(folders_.pictures, ec)) return true;
+  prompts_.message("Picture Directory Does not exist. The directory could not be written to.",
+                   "Invalid Directory", MessageIcon::error);
+  return false;
+}
+
+bool PictureJobs::havePictures(std::size_t count) {
+  if (count > 0) return true;
+  prompts_.beep(BeepKind::error);
+  prompts_.message("No files found to convert in source directory.", "No files found",
+                   MessageIcon::error);
+  return false;
+}
+
+bool PictureJobs::convertOne(const std::filesystem::path& sourceFolder, const std::string& name,
+                             SizeRequest size, std::string& reason) {
+  std::filesystem::path target = convertedPicturePath(folders_.pictures, name);
+  ConversionResult result = converter_.convert(sourceFolder / name, target, size);
+  std::error_code ec;
+  if (result.ok && !std::filesystem::is_regular_file(target, ec)) {
+    result = {false, "no picture was written"};
+  }
+  reason = result.reason;
+  return result.ok;
+}
+
+ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFolder,
+                                          const std::vector<PictureEntry>& pictures,
+                                          SizeRequest size) {
+  ConvertAllSummary summary;
+  ProgressSteps progress(static_cast<int>(pictures.size()));
+  for (const PictureEntry& picture : pictures) {
+    if (picture.checked) {
+      std::string reason;
+      if (convertOne(sourceFolder, picture.name, size, reason)) {
+        ++summary.converted;
+      } else {
+        summary.failures.push_back(picture.name + ": " + reason);
+      }
+    }
+    progress.advance();
+    prompts_.progress(progress.position());
+  }
+  prompts_.beep(BeepKind::information);
+  if (!summary.failures.empty()) {
+    std::string text = "These pictures could not be converted:";
+    for (const std::string& failure : summary.failures) text += "\n" + failure;
+    prompts_.message(text, kCaption, MessageIcon::warning);
+  }
+  return summary;
+}
+
+AttachOutcome PictureJobs::convertAndAttach(const AttachRequest& request, SizeRequest size) {
+  std::string reason;
+  if (!convertOne(request.sourceFolder, request.pictureName, size, reason)) {
+    prompts_.message("The picture " + request.pictureName + " could not be converted: " + reason +
+                         ". Nothing was attached.",
+                     kCaption, MessageIcon::error);
+    return AttachOutcome::conversionFailed;
+  }
+  auto number = readWholeNumber(request.detailIndexField);
+  if (!number || *number <= 0) return AttachOutcome::noDetailIndex;
+
+  PictureNameField name =
+      pictureNameField(convertedPicturePath(folders_.pictures, request.pictureName));
+  if (!name.ok) {
+    prompts_.message(name.refusal, kCaption, MessageIcon::error);
+    return AttachOutcome::nameRefused;
+  }
+
+  std::filesystem::path detailFile = detailFileOf(request.priceBook);
+  platform::IoStatus status = writePictureFields(env_, detailFile, *number, name.bytes);
+  if (status) return AttachOutcome::attached;
+  std::string problem =
+      (status.kind == platform::IoErrorKind::readPastEnd ||
+       status.kind == platform::IoErrorKind::notFound)
+          ? "The part detail file " + detailFile.string() + " has no record " +
+                std::to_string(*number)
+          : "The part detail file " + detailFile.string() + " could not be written (" +
+                status.describe() + ")";
+  prompts_.message(problem + ", so the picture was not attached to the part.", kCaption,
+                   MessageIcon::error);
+  return AttachOutcome::detailNotRecorded;
+}
+
+}  // namespace lumifold

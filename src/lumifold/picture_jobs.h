@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lumifold/lumifold_folders.h"
+#include "lumifold/lumifold_prompts.h"
+#include "lumifold/picture_converter.h"
+#include "lumifold/size_request.h"
+#include "platform/env.h"
+
+namespace lumifold {
+
+struct PictureEntry {
+  std::string name;  // the file name in the source folder
+  bool checked = true;
+};
+
+struct ConvertAllSummary {
+  int converted = 0;
+  std::vector<std::string> failures;  // "<name>: <reason>", in list order
+};
+
+// One picture to convert and record against one part of a price book.
+struct AttachRequest {
+  std::filesystem::path sourceFolder;
+  std::string pictureName;
+  std::filesystem::path priceBook;  // the .pb9 file
+  std::string detailIndexField;     // the part's detail record number, as stored
+};
+
+enum class AttachOutcome {
+  attached,
+  conversionFailed,    // reported; nothing recorded
+  noDetailIndex,       // the part's record number is blank, not a number or below 1
+  nameRefused,         // reported; the picture stays converted
+  detailNotRecorded,   // the detail record is missing or could not be written; reported
+};
+
+// The work behind "Convert All Selected Without Attaching" and "Convert & Attach Picture
+// to Part", shared by the window and the command line. Messages, beeps and progress go
+// through the prompts.
+class PictureJobs {
+ public:
+  PictureJobs(LumifoldFolders folders, PictureConverter& converter, LumifoldPrompts& prompts,
+              platform::Env& env);
+
+  // Makes the PICTURES folder when it is missing (its parent must exist); when it cannot
+  // be had, the "Invalid Directory" message and false.
+  bool preparePicturesFolder();
+
+  // With no pictures, the error beep, the "No files found" message and false.
+  bool havePictures(std::size_t count);
+
+  // Converts the checked pictures in list order; every picture, checked or not, advances
+  // the progress. Ends with the information beep and, when some failed, one message that
+  // names them.
+  ConvertAllSummary convertAll(const std::filesystem::path& sourceFolder,
+                               const std::vector<PictureEntry>& pictures, SizeRequest size);
+
+  // Converts the picture and records its name and "PICTURES\" in the part's detail record
+  // (the price book's .2PB file).
+  AttachOutcome convertAndAttach(const AttachRequest& request, SizeRequest size);
+
+  // The part detail file of a price book: its path with the extension ".2PB".
+  static std::filesystem::path detailFileOf(const std::filesystem::path& priceBook);
+
+ private:
+  bool convertOne(const std::filesystem::path& sourceFolder, const std::string& name,
+                  SizeRequest size, std::string& reason);
+
+  LumifoldFolders folders_;
+  PictureConverter& converter_;
+  LumifoldPrompts& prompts_;
+  platform::Env& env_;
+};
+
+}  // namespace lumifold

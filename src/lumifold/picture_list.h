@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumifold {
+
+// The names (no folder) of the picture files in `folder`: plain, visible files whose
+// extension is .jpg, .jpeg, .gif, .png, .tif, .tiff or .bmp in any letter case, sorted
+// alphabetically without regard to letter case. Empty when the folder does not exist or
+// cannot be read.
+std::vector<std::string> listPictures(const std::filesystem::path& folder);
+
+// A picture's name up to its last dot; a name without a dot is its own stem.
+std::string pictureStem(std::string_view name);
+
+// Where a picture converts to: `picturesFolder`/<stem>.bmp.
+std::filesystem::path convertedPicturePath(const std::filesystem::path& picturesFolder,
+                                           std::string_view pictureName);
+
+// Orders names the way the lists show them: ASCII letters folded, then byte order.
+bool lessNoCase(std::string_view a, std::string_view b);
+
+}  // namespace lumifold

@@ -1,0 +1,48 @@
+#include "lumifold/prismo_binding.h"
+
+#include <string>
+#include <vector>
+
+#include "prismo/prismo.h"
+
+namespace lumifold {
+namespace {
+
+// Filled by FolderNameCallback during one pz_GetFolderName call on this thread.
+thread_local std::string PickedFolder;
+
+int32_t PZ_CALL FolderNameCallback(int32_t length, const char* folder) {
+  std::string text = folder ? folder : "";
+  PickedFolder = length >= 0 && static_cast<std::size_t>(length) < text.size()
+                     ? text.substr(0, static_cast<std::size_t>(length))
+                     : text;
+  return 1;
+}
+
+std::string lastPrismoError() {
+  int32_t length = pz_GetLastError(nullptr, 0);
+  if (length <= 0) return "the picture could not be converted";
+  std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+  pz_GetLastError(buffer.data(), static_cast<int32_t>(buffer.size()));
+  return std::string(buffer.data());
+}
+
+}  // namespace
+
+ConversionResult PrismoConverter::convert(const std::filesystem::path& source,
+                                          const std::filesystem::path& target,
+                                          SizeRequest size) {
+  if (pz_ConvertPicture(source.string().c_str(), target.string().c_str(), size.width,
+                        size.height) != 0) {
+    return {true, ""};
+  }
+  return {false, lastPrismoError()};
+}
+
+std::optional<std::string> PrismoFolderPicker::pickFolder(void* owner) {
+  PickedFolder.clear();
+  if (pz_GetFolderName(owner, FolderNameCallback) == 0) return std::nullopt;
+  return PickedFolder;
+}
+
+}  // namespace lumifold

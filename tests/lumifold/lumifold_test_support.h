@@ -1,0 +1,182 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fields/fixed_field.h"
+#include "hostfiles/price_book_records.h"
+#include "lumifold/lumifold_prompts.h"
+#include "lumifold/picture_converter.h"
+
+namespace lumifold_test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    folder_ = fs::temp_directory_path() /
+              ("lumifold-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder_, ec);
+  }
+
+  fs::path path(const std::string& name) const { return folder_ / name; }
+
+  fs::path folder_;
+};
+
+inline void writeBytes(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A 24-bit bottom-up BMP of the given size in one colour, as prismo writes them.
+inline std::string smallBmp(int width, int height) {
+  auto le = [](std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const int rowBytes = (width * 3 + 3) / 4 * 4;
+  const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
+  std::string out = "BM";
+  le(out, 54 + pixelBytes, 4);
+  le(out, 0, 4);
+  le(out, 54, 4);
+  le(out, 40, 4);
+  le(out, static_cast<std::uint32_t>(width), 4);
+  le(out, static_cast<std::uint32_t>(height), 4);
+  le(out, 1, 2);
+  le(out, 24, 2);
+  le(out, 0, 4);
+  le(out, pixelBytes, 4);
+  le(out, 3780, 4);
+  le(out, 3780, 4);
+  le(out, 0, 4);
+  le(out, 0, 4);
+  out += std::string(pixelBytes, '\x80');
+  return out;
+}
+
+// Converts by writing a small BMP; a source whose name contains "broken" or that does
+// not exist fails. Records every call.
+class FakeConverter : public lumifold::PictureConverter {
+ public:
+  struct Call {
+    fs::path source;
+    fs::path target;
+    lumifold::SizeRequest size;
+  };
+
+  lumifold::ConversionResult convert(const fs::path& source, const fs::path& target,
+                                     lumifold::SizeRequest size) override {
+    {
+      std::lock_guard lock(mutex_);
+      calls.push_back({source, target, size});
+    }
+    if (duringConversion) duringConversion();
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) return {false, "the file does not exist"};
+    if (source.filename().string().find("broken") != std::string::npos) {
+      return {false, "not a picture"};
+    }
+    writeBytes(target, smallBmp(4, 3));
+    return {true, ""};
+  }
+
+  std::vector<Call> calls;
+  std::function<void()> duringConversion;  // runs inside each conversion
+
+ private:
+  std::mutex mutex_;
+};
+
+// Records everything the workflows tell the user.
+class RecordingPrompts : public lumifold::LumifoldPrompts {
+ public:
+  struct Message {
+    std::string text;
+    std::string caption;
+    lumifold::MessageIcon icon;
+  };
+
+  void message(std::string_view text, std::string_view caption,
+               lumifold::MessageIcon icon) override {
+    messages.push_back({std::string(text), std::string(caption), icon});
+  }
+  void beep(lumifold::BeepKind kind) override { beeps.push_back(kind); }
+  void progress(int position) override { positions.push_back(position); }
+
+  std::vector<Message> messages;
+  std::vector<lumifold::BeepKind> beeps;
+  std::vector<int> positions;
+};
+
+struct Part {
+  std::string code;
+  std::string description;
+  std::string detailIndex;  // the 5-byte field as stored
+};
+
+// A .pb9 file: the header record with the count of parts, then one record per part; the
+// unused fields hold recognisable bytes.
+inline std::string priceBookBytes(const std::vector<Part>& parts) {
+  std::string bytes(hostfiles::kPriceBookRecordLength, ' ');
+  fields::StrToField(std::span(bytes.data(), 5), std::to_string(parts.size()));
+  for (const Part& part : parts) {
+    hostfiles::PriceBookRecord record;
+    std::fill_n(reinterpret_cast<char*>(&record), sizeof record, '~');
+    fields::StrToField(record.PartCode, part.code);
+    fields::StrToField(record.Description, part.description);
+    fields::StrToField(record.DetailIndex, part.detailIndex);
+    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+  return bytes;
+}
+
+// A .2pb file of `count` records; every byte of record p is a letter that tells the
+// records apart, the stock field holds p * 10, and the picture fields hold "OLD".
+inline std::string detailBytes(int count) {
+  std::string bytes;
+  for (int p = 0; p < count; ++p) {
+    hostfiles::PartDetailRecord record;
+    std::fill_n(reinterpret_cast<char*>(&record), sizeof record, static_cast<char>('a' + p % 26));
+    fields::StrToField(record.StockOnHand, std::to_string(p * 10));
+    fields::StrToField(record.PictureName, "OLD");
+    fields::StrToField(record.PictureFolder, "OLD\\");
+    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+  return bytes;
+}
+
+// `bytes` with the picture fields of detail record `position` set as Lumifold sets them.
+inline std::string withPicture(std::string bytes, int position, const std::string& name) {
+  const std::size_t start = static_cast<std::size_t>(position) * hostfiles::kPartDetailRecordLength;
+  std::string field = name + std::string(15 - name.size(), ' ') + "PICTURES\\" + std::string(21, ' ');
+  bytes.replace(start + offsetof(hostfiles::PartDetailRecord, PictureName), field.size(), field);
+  return bytes;
+}
+
+}  // namespace lumifold_test

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "lumifold/picture_jobs.h"
+#include "lumifold_test_support.h"
+#include "platform/env.h"
+
+namespace lumifold_test {
+namespace {
+
+using lumifold::AttachOutcome;
+using lumifold::BeepKind;
+using lumifold::MessageIcon;
+using lumifold::PictureEntry;
+
+class PictureJobsTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    folders_ = lumifold::LumifoldFolders::forAppFolder(folder_);
+    source_ = path("photos");
+    fs::create_directories(source_);
+  }
+
+  lumifold::PictureJobs jobs(platform::Env& env = platform::Env::system()) {
+    return lumifold::PictureJobs(folders_, converter_, prompts_, env);
+  }
+
+  void picture(const std::string& name) { writeBytes(source_ / name, "picture"); }
+
+  // SHOP.pb9 and its detail file of 14 records.
+  void shop(const std::string& detailIndex) {
+    writeBytes(path("SHOP.pb9"), priceBookBytes({{"A1", "Chair", detailIndex}}));
+    writeBytes(path("SHOP.2PB"), detailBytes(14));
+  }
+
+  AttachOutcome attach(const std::string& name, const std::string& detailIndex,
+                       platform::Env& env = platform::Env::system()) {
+    auto work = jobs(env);
+    EXPECT_TRUE(work.preparePicturesFolder());
+    return work.convertAndAttach({source_, name, path("SHOP.pb9"), detailIndex},
+                                 {320, -2});
+  }
+
+  lumifold::LumifoldFolders folders_;
+  fs::path source_;
+  FakeConverter converter_;
+  RecordingPrompts prompts_;
+};
+
+TEST_F(PictureJobsTest, ConvertAllConvertsTheCheckedPicturesAndRunsTheBarToTheEnd) {
+  for (const char* name : {"a.jpg", "b.png", "c.gif"}) picture(name);
+  auto work = jobs();
+  ASSERT_TRUE(work.preparePicturesFolder());
+  auto summary = work.convertAll(source_, {{"a.jpg", true}, {"b.png", false}, {"c.gif", true}},
+                                 {640, 480});
+  EXPECT_EQ(summary.converted, 2);
+  EXPECT_TRUE(fs::exists(folders_.pictures / "a.bmp"));
+  EXPECT_FALSE(fs::exists(folders_.pictures / "b.bmp"));
+  EXPECT_TRUE(fs::exists(folders_.pictures / "c.bmp"));
+  ASSERT_EQ(converter_.calls.size(), 2u);
+  EXPECT_EQ(converter_.calls[0].source, source_ / "a.jpg");
+  EXPECT_EQ(converter_.calls[0].size, (lumifold::SizeRequest{640, 480}));
+  EXPECT_EQ(prompts_.positions, (std::vector<int>{36, 68, 100}));
+  EXPECT_EQ(prompts_.beeps, (std::vector<BeepKind>{BeepKind::information}));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(PictureJobsTest, ConvertAllNamesThePicturesThatFailed) {
+  picture("a.jpg");
+  picture("broken.jpg");
+  auto work = jobs();
+  ASSERT_TRUE(work.preparePicturesFolder());
+  auto summary = work.convertAll(source_, {{"a.jpg", true}, {"broken.jpg", true}, {"gone.png", true}}, {});
+  EXPECT_EQ(summary.converted, 1);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "These pictures could not be converted:\nbroken.jpg: not a picture\n"
+            "gone.png: the file does not exist");
+  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::warning);
+}
+
+TEST_F(PictureJobsTest, NoPicturesGiveTheErrorBeepAndMessage) {
+  EXPECT_FALSE(jobs().havePictures(0));
+  EXPECT_EQ(prompts_.beeps, (std::vector<BeepKind>{BeepKind::error}));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, "No files found to convert in source directory.");
+  EXPECT_EQ(prompts_.messages[0].caption, "No files found");
+}
+
+TEST_F(PictureJobsTest, APicturesFolderThatCannotBeMadeIsReported) {
+  writeBytes(folders_.pictures, "a file where the folder belongs");
+  EXPECT_FALSE(jobs().preparePicturesFolder());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "Picture Directory Does not exist. The directory could not be written to.");
+  EXPECT_EQ(prompts_.messages[0].caption, "Invalid Directory");
+  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::error);
+}
+
+TEST_F(PictureJobsTest, AttachWritesOnlyThePictureFieldsOfTheNumberedRecord) {
+  shop("   12");
+  picture("Big Chair.jpeg");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  EXPECT_EQ(attach("Big Chair.jpeg", "   12"), AttachOutcome::attached);
+  EXPECT_TRUE(fs::exists(folders_.pictures / "Big Chair.bmp"));
+  // No short names here: the file's own stem serves.
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 12, "Big Chair"));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(PictureJobsTest, AttachWithoutAUsableRecordNumberConvertsButRecordsNothing) {
+  for (const char* index : {"     ", "0", "-3", "12AB"}) {
+    shop(index);
+    picture("chair.jpg");
+    const std::string before = readBytes(path("SHOP.2PB"));
+    EXPECT_EQ(attach("chair.jpg", index), AttachOutcome::noDetailIndex) << index;
+    EXPECT_TRUE(fs::exists(folders_.pictures / "chair.bmp"));
+    EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  }
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(PictureJobsTest, AttachPastTheEndOrWithoutADetailFileIsReported) {
+  shop("14");
+  picture("chair.jpg");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  EXPECT_EQ(attach("chair.jpg", "14"), AttachOutcome::detailNotRecorded);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  fs::remove(path("SHOP.2PB"));
+  EXPECT_EQ(attach("chair.jpg", "3"), AttachOutcome::detailNotRecorded);
+  EXPECT_FALSE(fs::exists(path("SHOP.2PB")));
+  ASSERT_EQ(prompts_.messages.size(), 2u);
+  EXPECT_EQ(prompts_.messages[0].text, "The part detail file " + path("SHOP.2PB").string() +
+                                           " has no record 14, so the picture was not "
+                                           "attached to the part.");
+}
+
+TEST_F(PictureJobsTest, ALongOrForeignNameIsRefusedAndThePictureStaysConverted) {
+  shop("2");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  for (const char* name : {"Sixteen letters!.jpg", "\xE5\x9B\xBE.png"}) {
+    picture(name);
+    EXPECT_EQ(attach(name, "2"), AttachOutcome::nameRefused) << name;
+    EXPECT_TRUE(fs::exists(lumifold::convertedPicturePath(folders_.pictures, name)));
+  }
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  ASSERT_EQ(prompts_.messages.size(), 2u);
+  EXPECT_NE(prompts_.messages[0].text.find("\"Sixteen letters!\" is longer than 15"),
+            std::string::npos);
+  // Fifteen characters fit exactly.
+  picture("Fifteen letters.jpg");
+  EXPECT_EQ(attach("Fifteen letters.jpg", "2"), AttachOutcome::attached);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "Fifteen letters"));
+}
+
+TEST_F(PictureJobsTest, AFailedConversionKeepsThePartsPicture) {
+  shop("2");
+  picture("broken.jpg");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  EXPECT_EQ(attach("broken.jpg", "2"), AttachOutcome::conversionFailed);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "The picture broken.jpg could not be converted: not a picture. Nothing was attached.");
+}
+
+// Lets a test act between the attach's read of the record and its write.
+class BetweenReadAndWrite : public platform::EnvWrapper {
+ public:
+  BetweenReadAndWrite(std::function<void()> act)
+      : EnvWrapper(platform::Env::system()), act_(std::move(act)) {}
+
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    auto status = target().openFile(path, mode, create, file);
+    if (status) file = std::make_unique<Hooked>(std::move(file), act_);
+    return status;
+  }
+
+ private:
+  class Hooked : public platform::File {
+   public:
+    Hooked(std::unique_ptr<platform::File> inner, std::function<void()> act)
+        : inner_(std::move(inner)), act_(std::move(act)) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+      auto status = inner_->readAt(offset, out, got);
+      if (act_) std::exchange(act_, nullptr)();
+      return status;
+    }
+    platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override {
+      return inner_->writeAt(offset, data);
+    }
+    platform::IoStatus size(std::uint64_t& bytes) override { return inner_->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return inner_->lockForAppend(lock);
+    }
+
+   private:
+    std::unique_ptr<platform::File> inner_;
+    std::function<void()> act_;
+  };
+
+  std::function<void()> act_;
+};
+
+TEST_F(PictureJobsTest, AStockChangeWrittenMeanwhileIsKept) {
+  shop("5");
+  picture("chair.jpg");
+  std::string stockChanged = readBytes(path("SHOP.2PB"));
+  const std::size_t stock = 5 * hostfiles::kPartDetailRecordLength +
+                            offsetof(hostfiles::PartDetailRecord, StockOnHand);
+  stockChanged.replace(stock, 6, "-2    ");
+  BetweenReadAndWrite env([&] { writeBytes(path("SHOP.2PB"), stockChanged); });
+  EXPECT_EQ(attach("chair.jpg", "5", env), AttachOutcome::attached);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(stockChanged, 5, "chair"));
+}
+
+TEST_F(PictureJobsTest, ADetailFileHeldForAWhileIsWaitedFor) {
+  shop("3");
+  picture("chair.jpg");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  std::unique_ptr<platform::File> held;
+  ASSERT_TRUE(platform::Env::system().openFile(path("SHOP.2PB"), platform::ShareMode::exclusive,
+                                               platform::CreateMode::openExisting, held));
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    held.reset();
+  });
+  EXPECT_EQ(attach("chair.jpg", "3"), AttachOutcome::attached);
+  release.join();
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 3, "chair"));
+}
+
+// Skips the waits of the retry so that a file held for good fails at once.
+class NoWaiting : public platform::EnvWrapper {
+ public:
+  NoWaiting() : EnvWrapper(platform::Env::system()) {}
+  void sleepFor(std::chrono::milliseconds) override { ++waits; }
+  int waits = 0;
+};
+
+TEST_F(PictureJobsTest, ADetailFileHeldForGoodIsReportedAfterTheRetries) {
+  shop("3");
+  picture("chair.jpg");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  std::unique_ptr<platform::File> held;
+  ASSERT_TRUE(platform::Env::system().openFile(path("SHOP.2PB"), platform::ShareMode::exclusive,
+                                               platform::CreateMode::openExisting, held));
+  NoWaiting env;
+  EXPECT_EQ(attach("chair.jpg", "3", env), AttachOutcome::detailNotRecorded);
+  EXPECT_EQ(env.waits, 49);
+  held.reset();
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find("could not be written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumifold_test
