@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <memory>
+
+#include "lumifold/lumifold_window.h"
+#include "lumifold_test_support.h"
+
+namespace lumifold_test {
+namespace {
+
+using lumifold::BeepKind;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "lumifold_window_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class RecordingShell : public platform::Shell {
+ public:
+  OpenResult openFile(const fs::path& file) override {
+    opened.push_back(file);
+    return OpenResult::opened;
+  }
+  OpenResult openAddress(const std::string&) override { return OpenResult::failed; }
+  bool hasOpenWithChooser() override { return false; }
+  OpenResult openWith(const fs::path&) override { return OpenResult::failed; }
+  platform::IoStatus moveToRecycleBin(const fs::path&) override {
+    return platform::IoStatus::error(platform::IoErrorKind::other);
+  }
+  std::vector<fs::path> opened;
+};
+
+class ScriptedPicker : public lumifold::FolderPicker {
+ public:
+  std::optional<std::string> pickFolder(void*) override { return answer; }
+  std::optional<std::string> answer;
+};
+
+class WindowTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    application();
+    TempFolderTest::SetUp();
+    photos_ = path("photos");
+    fs::create_directories(photos_);
+  }
+  void TearDown() override {
+    window_.reset();
+    TempFolderTest::TearDown();
+  }
+
+  void settings(const std::string& keys) {
+    writeBytes(path("prismo.ini"), "[Settings]\r\nSrcDir=" + photos_.string() + "\r\n" + keys);
+  }
+  void pictures(std::initializer_list<const char*> names) {
+    for (const char* name : names) writeBytes(photos_ / name, "picture");
+  }
+
+  lumifold::TForm1& open() {
+    window_ = std::make_unique<lumifold::TForm1>(lumifold::LumifoldFolders::forAppFolder(folder_),
+                                                 converter_, picker_, platform::Env::system(),
+                                                 shell_, &prompts_);
+    window_->show();
+    return *window_;
+  }
+
+  template <class T>
+  T* control(const char* name) {
+    T* found = window_->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QString text(const char* lineEdit) { return control<QLineEdit>(lineEdit)->text(); }
+  QListWidget* pics() { return control<QListWidget>("cmbPics"); }
+  void click(const char* button) { control<QAbstractButton>(button)->click(); }
+  void trigger(const char* action) { control<QAction>(action)->trigger(); }
+
+  std::vector<bool> checks() {
+    std::vector<bool> states;
+    for (int i = 0; i < pics()->count(); ++i) states.push_back(pics()->item(i)->checkState() == Qt::Checked);
+    return states;
+  }
+
+  std::vector<QString> gridRows() {
+    auto* grid = control<QTableWidget>("grdParts");
+    std::vector<QString> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      QString row;
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        if (c > 0) row += "|";
+        if (auto* item = grid->item(r, c)) row += item->text();
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  fs::path photos_;
+  FakeConverter converter_;
+  ScriptedPicker picker_;
+  RecordingShell shell_;
+  RecordingPrompts prompts_;
+  std::unique_ptr<lumifold::TForm1> window_;
+};
+
+TEST_F(WindowTest, FirstStartWithoutSettingsShowsTheDefaults) {
+  auto& window = open();
+  EXPECT_EQ(window.windowTitle(), "Lumifold");
+  EXPECT_EQ(window.size(), QSize(592, 546));
+  EXPECT_EQ(text("txtSrcDir").toStdString(), folder_.string() + "/");
+  EXPECT_FALSE(control<QCheckBox>("chkResize")->isChecked());
+  EXPECT_FALSE(control<QCheckBox>("chkAspect")->isChecked());
+  EXPECT_EQ(text("txtSizeWidth"), "320");
+  EXPECT_EQ(text("txtSizeHeight"), "240");
+  for (const char* name : {"txtSizeWidth", "txtSizeHeight", "chkAspect", "btnPreviewResize"}) {
+    EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
+  }
+  EXPECT_EQ(control<QPushButton>("btnOneByOne")->text(), "Convert && Attach\rPicture to Part");
+  EXPECT_EQ(control<QLabel>("lblNoPic")->text(), "No Picture to Display");
+  EXPECT_EQ(window.CurrentPicture(), -1);
+  EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
+  EXPECT_FALSE(control<QPushButton>("btnPicForward")->isEnabled());
+  EXPECT_EQ(control<QComboBox>("cmbAllFiles")->currentIndex(), -1);
+  EXPECT_EQ(gridRows(), std::vector<QString>{"There are no items to display|"});
+}
+
+TEST_F(WindowTest, SettingsRoundTripThroughSaveSettings) {
+  settings("ResizeConvert=1\r\nKeepRatio=0\r\nPicSizeW=640\r\nPicSizeH=480\r\n");
+  std::string ini = readBytes(path("prismo.ini"));
+  writeBytes(path("prismo.ini"), "[Other]\r\nKeep=me\r\n\r\n" + ini);
+  open();
+  EXPECT_EQ(text("txtSrcDir").toStdString(), photos_.string());
+  EXPECT_TRUE(control<QCheckBox>("chkResize")->isChecked());
+  EXPECT_TRUE(control<QLineEdit>("txtSizeHeight")->isEnabled());
+  EXPECT_EQ(text("txtSizeWidth"), "640");
+  EXPECT_EQ(text("txtSizeHeight"), "480");
+
+  control<QLineEdit>("txtSizeWidth")->setText("800");
+  control<QCheckBox>("chkAspect")->click();
+  EXPECT_EQ(text("txtSizeHeight"), "Auto");
+  click("btnSave");
+  EXPECT_EQ(readBytes(path("prismo.ini")),
+            "[Other]\r\nKeep=me\r\n\r\n[Settings]\r\nSrcDir=" + photos_.string() +
+                "\r\nResizeConvert=1\r\nKeepRatio=1\r\nPicSizeW=800\r\nPicSizeH=480\r\n");
+
+  open();
+  EXPECT_TRUE(control<QCheckBox>("chkAspect")->isChecked());
+  EXPECT_EQ(text("txtSizeWidth"), "800");
+  EXPECT_EQ(text("txtSizeHeight"), "Auto");
+  control<QCheckBox>("chkAspect")->click();
+  EXPECT_EQ(text("txtSizeHeight"), "480");
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(WindowTest, AutoHeightShowsAtStartEvenWithResizingOff) {
+  settings("ResizeConvert=0\r\nKeepRatio=1\r\nPicSizeH=300\r\n");
+  auto& window = open();
+  EXPECT_EQ(text("txtSizeHeight"), "Auto");
+  EXPECT_FALSE(control<QLineEdit>("txtSizeHeight")->isEnabled());
+  EXPECT_FALSE(control<QLineEdit>("txtSizeWidth")->isEnabled());
+  EXPECT_EQ(window.SavedHeight(), "300");
+  control<QCheckBox>("chkResize")->click();
+  EXPECT_TRUE(control<QLineEdit>("txtSizeHeight")->isEnabled());  // all four together
+  control<QCheckBox>("chkAspect")->click();
+  EXPECT_EQ(text("txtSizeHeight"), "300");
+}
+
+TEST_F(WindowTest, AFailedSettingsWriteIsReported) {
+  settings("");
+  fs::permissions(path("prismo.ini"), fs::perms::owner_read);
+  open();
+  click("btnSave");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, "Unable to write to " + path("prismo.ini").string());
+}
+
+TEST_F(WindowTest, PictureListPreviewAndNavigation) {
+  settings("");
+  pictures({"a.JPG", "b.png", "c.txt", "e.gif"});
+  fs::create_directory(photos_ / "d.jpg");
+  auto& window = open();
+  ASSERT_EQ(pics()->count(), 3);
+  EXPECT_EQ(pics()->item(0)->text(), "a.JPG");
+  EXPECT_EQ(pics()->item(1)->text(), "b.png");
+  EXPECT_EQ(pics()->item(2)->text(), "e.gif");
+  EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(window.CurrentPicture(), 0);
+  EXPECT_EQ(pics()->currentRow(), 0);
+  EXPECT_EQ(control<QLabel>("lblNoPic")->text(), "");
+  EXPECT_FALSE(control<QLabel>("imgPreview")->pixmap().isNull());
+  ASSERT_EQ(converter_.calls.size(), 1u);
+  EXPECT_EQ(converter_.calls[0].source, photos_ / "a.JPG");
+  EXPECT_EQ(converter_.calls[0].size, lumifold::kPreviewSize);
+  EXPECT_EQ(converter_.calls[0].target.parent_path(), fs::temp_directory_path());
+  EXPECT_FALSE(fs::exists(converter_.calls[0].target));  // loaded, then deleted
+  EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
+  EXPECT_TRUE(control<QPushButton>("btnPicForward")->isEnabled());
+
+  click("btnPicForward");
+  click("btnPicForward");
+  EXPECT_EQ(window.CurrentPicture(), 2);
+  EXPECT_EQ(pics()->currentRow(), 2);
+  EXPECT_EQ(converter_.calls.back().source, photos_ / "e.gif");
+  EXPECT_TRUE(control<QPushButton>("btnPicBack")->isEnabled());
+  EXPECT_FALSE(control<QPushButton>("btnPicForward")->isEnabled());
+
+  pics()->setCurrentRow(1);
+  EXPECT_EQ(window.CurrentPicture(), 1);
+  EXPECT_EQ(converter_.calls.back().source, photos_ / "b.png");
+  EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(WindowTest, APreviewThatCannotBeMadeNamesTheFileItTried) {
+  settings("");
+  pictures({"broken.jpg"});
+  auto& window = open();
+  EXPECT_EQ(window.CurrentPicture(), 0);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, "Cannot open file " + converter_.calls[0].target.string());
+  EXPECT_TRUE(control<QLabel>("imgPreview")->pixmap().isNull());
+}
+
+TEST_F(WindowTest, SelectionMenuChecksUnchecksAndInverts) {
+  settings("");
+  pictures({"a.jpg", "b.jpg", "c.jpg"});
+  open();
+  trigger("SelectNone1");
+  EXPECT_EQ(checks(), (std::vector<bool>{false, false, false}));
+  trigger("InvertSelection1");
+  EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
+  pics()->item(1)->setCheckState(Qt::Unchecked);
+  trigger("InvertSelection1");
+  EXPECT_EQ(checks(), (std::vector<bool>{false, true, false}));
+  trigger("SelectAll1");
+  EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(WindowTest, BrowseRefreshesTheListAndCancelChangesNothing) {
+  settings("");
+  pictures({"a.jpg"});
+  writeBytes(path("other/x.png"), "picture");
+  writeBytes(path("other/y.png"), "picture");
+  auto& window = open();
+  picker_.answer = std::nullopt;
+  pics()->item(0)->setCheckState(Qt::Unchecked);
+  click("Button1");
+  EXPECT_EQ(window.SrcFolder(), photos_.string());
+  EXPECT_EQ(checks(), std::vector<bool>{false});
+
+  picker_.answer = path("other").string();
+  click("Button1");
+  EXPECT_EQ(text("txtSrcDir").toStdString(), path("other").string());
+  EXPECT_EQ(window.SrcFolder(), path("other").string() + "/");
+  ASSERT_EQ(pics()->count(), 2);
+  EXPECT_EQ(checks(), (std::vector<bool>{true, true}));
+  EXPECT_EQ(window.CurrentPicture(), 0);
+}
+
+TEST_F(WindowTest, ConvertAllConvertsTheCheckedPicturesWithTheWindowResponsive) {
+  settings("ResizeConvert=1\r\nPicSizeW=640\r\nPicSizeH=480\r\n");
+  pictures({"a.jpg", "b.jpg", "c.jpg"});
+  open();
+  pics()->item(1)->setCheckState(Qt::Unchecked);
+  converter_.calls.clear();
+  std::vector<bool> convertButtonsEnabled;
+  bool barVisible = false;
+  converter_.duringConversion = [&] {
+    convertButtonsEnabled.push_back(control<QPushButton>("btnAll")->isEnabled() ||
+                                    control<QPushButton>("btnOneByOne")->isEnabled());
+    barVisible = control<QProgressBar>("barProgress")->isVisible();
+  };
+  click("btnAll");
+  EXPECT_TRUE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_FALSE(fs::exists(path("PICTURES/b.bmp")));
+  EXPECT_TRUE(fs::exists(path("PICTURES/c.bmp")));
+  ASSERT_EQ(converter_.calls.size(), 2u);
+  EXPECT_EQ(converter_.calls[0].size, (lumifold::SizeRequest{640, 480}));
+  EXPECT_EQ(convertButtonsEnabled, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(barVisible);
+  EXPECT_EQ(prompts_.positions, (std::vector<int>{36, 68, 100}));
+  EXPECT_EQ(prompts_.beeps, std::vector<BeepKind>{BeepKind::information});
+  EXPECT_FALSE(control<QProgressBar>("barProgress")->isVisible());
+  EXPECT_TRUE(control<QPushButton>("btnAll")->isEnabled());
+  EXPECT_TRUE(control<QPushButton>("btnOneByOne")->isEnabled());
+}
+
+TEST_F(WindowTest, CloseDuringConvertAllWaitsForTheRunToEnd) {
+  settings("");
+  pictures({"a.jpg", "b.jpg"});
+  auto& window = open();
+  converter_.duringConversion = [&] {
+    QMetaObject::invokeMethod(&window, "close", Qt::QueuedConnection);
+  };
+  click("btnAll");
+  EXPECT_TRUE(fs::exists(path("PICTURES/b.bmp")));
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowTest, NoPicturesToConvert) {
+  settings("");
+  open();
+  click("btnAll");
+  EXPECT_EQ(prompts_.beeps, std::vector<BeepKind>{BeepKind::error});
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].caption, "No files found");
+  EXPECT_FALSE(control<QProgressBar>("barProgress")->isVisible());
+}
+
+class AttachWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    settings("");
+    pictures({"a.jpg", "b.jpg"});
+    writeBytes(path("SHOP.pb9"), priceBookBytes({{"b2", "Blue table", "2"},
+                                                 {"A1", "Armchair", "1"},
+                                                 {"", "no code", "3"}}));
+    writeBytes(path("EMPTY.pb9"), priceBookBytes({}));
+    writeBytes(path("SHOP.2PB"), detailBytes(4));
+  }
+
+  void chooseBook(const char* name) {
+    auto* books = control<QComboBox>("cmbAllFiles");
+    books->setCurrentIndex(books->findText(name));
+  }
+};
+
+TEST_F(AttachWindowTest, ThePartGridListsCodedPartsInCodeOrder) {
+  open();
+  auto* books = control<QComboBox>("cmbAllFiles");
+  ASSERT_EQ(books->count(), 2);
+  EXPECT_EQ(books->itemText(0), "EMPTY.pb9");
+  EXPECT_EQ(books->itemText(1), "SHOP.pb9");
+  chooseBook("SHOP.pb9");
+  EXPECT_EQ(gridRows(), (std::vector<QString>{"A1|Armchair", "b2|Blue table"}));
+  chooseBook("EMPTY.pb9");
+  EXPECT_EQ(gridRows(), std::vector<QString>{"There are no items to display|"});
+}
+
+TEST_F(AttachWindowTest, ConvertAndAttachRecordsThePictureThenShowsTheNext) {
+  auto& window = open();
+  chooseBook("SHOP.pb9");
+  control<QTableWidget>("grdParts")->selectRow(1);  // b2, detail record 2
+  const std::string before = readBytes(path("SHOP.2PB"));
+  click("btnOneByOne");
+  EXPECT_TRUE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "a"));
+  EXPECT_EQ(window.CurrentPicture(), 1);
+  EXPECT_EQ(pics()->currentRow(), 1);
+
+  // The last picture: attached, and the list stays on it.
+  control<QTableWidget>("grdParts")->selectRow(0);  // A1, detail record 1
+  click("btnOneByOne");
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(withPicture(before, 2, "a"), 1, "b"));
+  EXPECT_EQ(window.CurrentPicture(), 1);
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_TRUE(control<QPushButton>("btnOneByOne")->isEnabled());
+}
+
+TEST_F(AttachWindowTest, WithoutAPriceBookOrWithNoPartsNothingIsConverted) {
+  open();
+  click("btnOneByOne");
+  chooseBook("EMPTY.pb9");
+  click("btnOneByOne");
+  EXPECT_FALSE(fs::exists(path("PICTURES/a.bmp")));
+  ASSERT_EQ(prompts_.messages.size(), 2u);
+  EXPECT_EQ(prompts_.messages[0].text, "No Parts file selected.");
+  EXPECT_EQ(prompts_.messages[0].caption, "");
+  EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  EXPECT_EQ(prompts_.messages[1].text,
+            "The price book EMPTY.pb9 lists no part to attach the picture to. Please choose a "
+            "price book with parts.");
+}
+
+TEST_F(AttachWindowTest, APartWithoutARecordNumberKeepsThePictureOnShow) {
+  writeBytes(path("SHOP.pb9"), priceBookBytes({{"A1", "Armchair", "     "}}));
+  auto& window = open();
+  chooseBook("SHOP.pb9");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  click("btnOneByOne");
+  EXPECT_TRUE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  EXPECT_EQ(window.CurrentPicture(), 0);
+}
+
+TEST_F(WindowTest, PreviewAtTheChosenSizeOpensAViewerAndDeletesTheFileLater) {
+  settings("ResizeConvert=1\r\nPicSizeW=100\r\nPicSizeH=50\r\n");
+  pictures({"a.jpg"});
+  auto& window = open();
+  click("btnPreviewResize");
+  ASSERT_EQ(shell_.opened.size(), 1u);
+  const fs::path shown = shell_.opened[0];
+  EXPECT_EQ(converter_.calls.back().target, shown);
+  EXPECT_EQ(converter_.calls.back().size, (lumifold::SizeRequest{100, 50}));
+  EXPECT_EQ(shown.parent_path(), fs::temp_directory_path());
+  EXPECT_TRUE(fs::exists(shown));
+  window.deleteDuePreviews();  // not yet three seconds
+  EXPECT_TRUE(fs::exists(shown));
+  EXPECT_EQ(window.pendingPreviewCount(), 1u);
+  window_.reset();  // closing deletes what is left
+  EXPECT_FALSE(fs::exists(shown));
+}
+
+}  // namespace
+}  // namespace lumifold_test
