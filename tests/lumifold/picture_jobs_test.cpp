@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "lumifold/picture_jobs.h"
+#include "lumifold/picture_list.h"
 #include "lumifold_test_support.h"
 #include "platform/env.h"
 
