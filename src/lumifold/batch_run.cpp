@@ -1,8 +1,8 @@
 #include "lumifold/batch_run.h"
 
-#include <algorithm>
 #include <system_error>
 
+#include "fields/compare_no_case.h"
 #include "fields/include_backslash.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
@@ -47,13 +47,6 @@ class BatchPrompts : public LumifoldPrompts {
   BatchOutput output_;
   bool barShown_ = false;
 };
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-           return fold(x) == fold(y);
-         });
-}
 
 class BatchRun {
  public:
@@ -126,7 +119,7 @@ class BatchRun {
   std::vector<std::int32_t> partsWithCode(const TStockFileList& list, std::string_view code) {
     std::vector<std::int32_t> found;
     for (std::int32_t i = 0; i < list.GetCount(); ++i) {
-      if (equalsNoCase(partRowOf(list.Part(i)).code, code)) found.push_back(i);
+      if (fields::CompareNoCase(partRowOf(list.Part(i)).code, code) == 0) found.push_back(i);
     }
     return found;
   }

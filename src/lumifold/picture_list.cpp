@@ -32,7 +32,8 @@ bool lessNoCase(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<std::string> listPictures(const std::filesystem::path& folder) {
+std::vector<std::string> listFiles(const std::filesystem::path& folder,
+                                   const std::function<bool(const std::string&)>& wanted) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code ec;
@@ -40,16 +41,20 @@ std::vector<std::string> listPictures(const std::filesystem::path& folder) {
   if (ec) return names;
   for (const fs::directory_entry& entry : it) {
     std::string name = entry.path().filename().string();
-    // A leading dot marks a hidden file on POSIX.
-    if (name.empty() || name.front() == '.' || !hasPictureExtension(name)) continue;
     std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    names.push_back(std::move(name));
+    if (wanted(name) && entry.is_regular_file(typeError)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return lessNoCase(a, b);
   });
   return names;
+}
+
+std::vector<std::string> listPictures(const std::filesystem::path& folder) {
+  // A leading dot marks a hidden file on POSIX.
+  return listFiles(folder, [](const std::string& name) {
+    return !name.empty() && name.front() != '.' && hasPictureExtension(name);
+  });
 }
 
 std::string pictureStem(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace lumifold {
 // alphabetically without regard to letter case. Empty when the folder does not exist or
 // cannot be read.
 std::vector<std::string> listPictures(const std::filesystem::path& folder);
+
+// The names of the plain files in `folder` whose names `wanted` accepts, sorted
+// alphabetically without regard to letter case. Empty when the folder cannot be read.
+std::vector<std::string> listFiles(const std::filesystem::path& folder,
+                                   const std::function<bool(const std::string&)>& wanted);
 
 // A picture's name up to its last dot; a name without a dot is its own stem.
 std::string pictureStem(std::string_view name);

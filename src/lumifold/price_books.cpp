@@ -1,8 +1,6 @@
 #include "lumifold/price_books.h"
 
-#include <algorithm>
-#include <system_error>
-
+#include "fields/compare_no_case.h"
 #include "fields/fixed_field.h"
 #include "lumifold/picture_list.h"
 #include "platform/codepage.h"
@@ -11,11 +9,10 @@ namespace lumifold {
 namespace {
 
 bool isPriceBookName(const std::string& name) {
-  if (name.size() <= 4) return false;
-  std::string extension = name.substr(name.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == hostfiles::kPartListExtension;
+  const std::string_view extension = hostfiles::kPartListExtension;
+  return name.size() > extension.size() &&
+         fields::CompareNoCase(std::string_view(name).substr(name.size() - extension.size()),
+                               extension) == 0;
 }
 
 std::string fieldUtf8(std::span<const char> field) {
@@ -25,19 +22,7 @@ std::string fieldUtf8(std::span<const char> field) {
 }  // namespace
 
 std::vector<std::string> listPriceBooks(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return names;
-  for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
-    std::error_code typeError;
-    if (isPriceBookName(name) && entry.is_regular_file(typeError)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return lessNoCase(a, b); });
-  return names;
+  return listFiles(folder, isPriceBookName);
 }
 
 PartRow partRowOf(const hostfiles::PriceBookRecord& record) {

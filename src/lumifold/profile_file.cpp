@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "fields/compare_no_case.h"
+
 namespace lumifold {
 namespace {
 
@@ -21,13 +23,7 @@ std::string_view trim(std::string_view text) {
 
 char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-  }
-  return true;
-}
+bool equalsNoCase(std::string_view a, std::string_view b) { return fields::CompareNoCase(a, b) == 0; }
 
 // "[name]" gives the trimmed name; anything else is not a section header.
 std::optional<std::string_view> sectionName(std::string_view line) {
