@@ -128,7 +128,11 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   std::string storedName = fileNamePart(source);
   bool fileOp = true;
   std::error_code error;
-  if (fs::exists(store / diskPath(storedName), error) &&
+  // Stored files are found regardless of letter case, as on Windows.
+  const auto storedFile = [&](const std::string& name) {
+    return c_.env.resolveName(store / diskPath(name));
+  };
+  if (fs::exists(storedFile(storedName), error) &&
       c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, true)) {
     const fs::path proposed = store / (texts::kRenamePrefix + platform::cp1252ToUtf8(storedName));
     if (std::optional<fs::path> chosen = c_.prompts.askNewFileName(proposed)) {
@@ -160,7 +164,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
 
   EnsureStoreFolder();
   const fs::path sourcePath = diskPath(source);
-  const fs::path target = store / diskPath(storedName);
+  const fs::path target = storedFile(storedName);
   const bool moving = answer->move && !sameFile(sourcePath, target);
   if (!sameFile(sourcePath, target)) {
     if (platform::IoStatus status = platform::copyFileReplacing(sourcePath, target); !status) {

@@ -77,7 +77,8 @@ void DocumentRemover::RecycleDocument(const std::string& name) {
         texts::kBadNameCaption, Icon::error);
     return;
   }
-  const platform::IoStatus status = c_.shell.moveToRecycleBin(c_.storeFolder() / fs::path(shown));
+  const platform::IoStatus status =
+      c_.shell.moveToRecycleBin(c_.env.resolveName(c_.storeFolder() / fs::path(shown)));
   if (!status) {
     c_.prompts.message(
         "\"" + shown + "\" could not be moved to the recycle bin (" + status.describe() + ").",

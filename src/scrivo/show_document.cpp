@@ -21,7 +21,7 @@ void DocumentOpener::showDocument(int viewPosition) {
         texts::kBadNameCaption, Icon::error);
     return;
   }
-  const fs::path file = c_.storeFolder() / fs::path(shown);
+  const fs::path file = c_.env.resolveName(c_.storeFolder() / fs::path(shown));
   if (c_.shell.openFile(file) != platform::Shell::OpenResult::noAssociatedProgram) return;
   if (c_.shell.hasOpenWithChooser()) {
     c_.shell.openWith(file);

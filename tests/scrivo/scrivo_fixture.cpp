@@ -149,8 +149,9 @@ platform::IoStatus RecordingShell::moveToRecycleBin(const fs::path& file) {
 
 ScrivoFolder::ScrivoFolder() {
   std::random_device random;
+  // Short, so that the data folder fits a 30-byte NETPATH.FIL record.
   root_ = fs::temp_directory_path() /
-          ("scrivo-test-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+          ("sv" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000));
   fs::create_directories(data());
   fs::create_directories(outside());
 }
