@@ -289,9 +289,10 @@ hostfiles::ItemLine itemLine(Random& random, const Part& part) {
   return line;
 }
 
-// The PDA's copy of the accounts, with edited customers (flag 2) and new ones (flag 1).
-// Returns the new customers' numbers on the PDA.
-std::vector<int> makePdaAccounts(Sample& sample, const fs::path& pda) {
+// The PDA's copy of the accounts (index i = account i), with edited customers (flag 2)
+// and new ones (flag 1), whose numbers go into `created`.
+std::vector<hostfiles::AccountRecord> makePdaAccounts(Sample& sample, const fs::path& pda,
+                                                      std::vector<int>& created) {
   std::vector<hostfiles::AccountRecord> accounts = sample.accounts;
   std::vector<int> existing;
   for (int i = 2; i < static_cast<int>(accounts.size()); ++i) {
@@ -303,7 +304,6 @@ std::vector<int> makePdaAccounts(Sample& sample, const fs::path& pda) {
                                     std::to_string(sample.random.between(1, 120))));
     putText(record.ChangeFlag, "2");
   }
-  std::vector<int> created;
   for (int n = 0; n < sample.sizes.newCustomers; ++n) {
     int index = static_cast<int>(accounts.size());
     if (index > hostfiles::kAccountLimit) {
@@ -324,10 +324,12 @@ std::vector<int> makePdaAccounts(Sample& sample, const fs::path& pda) {
   for (std::size_t i = 1; i < accounts.size(); ++i) file.add(accounts[i]);
   file.setCount(file.count());
   writeFile(pda / hostfiles::kAccountFileName, file.bytes());
-  return created;
+  return accounts;
 }
 
-void makePdaDocuments(Sample& sample, const fs::path& pda, const std::vector<int>& created) {
+void makePdaDocuments(Sample& sample, const fs::path& pda,
+                      const std::vector<hostfiles::AccountRecord>& accounts,
+                      const std::vector<int>& created) {
   CountedImage headers(hostfiles::kInvoiceHeaderLength);
   CountedImage bodies(hostfiles::kInvoiceBodyLength);
   CountedImage longBodies(hostfiles::kLongInvoiceBodyLength);
@@ -348,9 +350,8 @@ void makePdaDocuments(Sample& sample, const fs::path& pda, const std::vector<int
     putText(header.InvoiceIndex, std::to_string(g));
     putText(header.DocType, quote ? "Q" : (g % 6 == 0 ? "Y" : " "));
     putText(header.InvAccount, std::to_string(account));
-    const bool known = account >= 2 && account < static_cast<int>(sample.accounts.size());
-    putText(header.InvCustomerName, known ? hostfiles::rawText(sample.accounts[account].AccountName)
-                                          : std::string_view("Cash sale"));
+    putText(header.InvCustomerName, account >= 2 ? hostfiles::rawText(accounts[account].AccountName)
+                                                 : std::string_view("Cash sale"));
     putText(header.unused57, "0");
     putText(header.PaymentRef, std::to_string(100 + g));
     putText(header.InvAccount2, std::to_string(account));
@@ -410,8 +411,9 @@ void makePdaFolder(Sample& sample, const SampleFolder& folder, int user) {
       if (lower != "saledate.2pb") fs::copy_file(entry.path(), pda / name, fs::copy_options::overwrite_existing);
     }
   }
-  const std::vector<int> created = makePdaAccounts(sample, pda);
-  makePdaDocuments(sample, pda, created);
+  std::vector<int> created;
+  const auto accounts = makePdaAccounts(sample, pda, created);
+  makePdaDocuments(sample, pda, accounts, created);
 }
 
 }  // namespace
