@@ -1,0 +1,269 @@
+#include "quillon/quillon_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "../hostfiles/scripted_prompts.h"
+#include "import_folder.h"
+#include "quillon/quillon_session.h"
+#include "tools/sample_folder.h"
+#include "working_folder.h"
+
+namespace quillon {
+namespace {
+
+using namespace testing_support;
+using hostfiles::Icon;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "quillon_window_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class CountingWindow : public QuillonWindow {
+ public:
+  using QuillonWindow::QuillonWindow;
+  int beeps = 0;
+
+ protected:
+  void beep() override { ++beeps; }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    application();
+    std::filesystem::create_directories(root / "work");
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::create_directories(root / "pda");
+    writeBytes(root / "work" / "NETPATH.FIL", padded("../data", 30));
+    writeDataSettings(root / "data");
+    writeBytes(root / "data" / "USERNAM.FIL", countedFile(18, "1", {"Anne"}));
+    inWork.emplace(root / "work");
+  }
+
+  // Builds the window and runs its start-up.
+  CountingWindow& open() {
+    session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, root / "work");
+    window = std::make_unique<CountingWindow>(*session);
+    window->setFileChooser([this](const QString& folder, const QString& file) {
+      ++dialogs;
+      dialogFolder = folder;
+      dialogFile = file;
+      enabledDuringDialog = window->isEnabled();
+      return chosenFile;
+    });
+    EXPECT_TRUE(window->startUp());
+    window->show();
+    return *window;
+  }
+
+  template <typename Widget>
+  Widget* child(const char* name) {
+    auto* widget = window->findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  void clickRow(int row) {
+    auto* list = child<QListWidget>("userCombo");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
+
+  void leave(const char* field, const QString& text) {
+    auto* edit = child<QLineEdit>(field);
+    edit->setText(text);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &focusOut);
+  }
+
+  QStringList listLines() {
+    QStringList lines;
+    auto* list = child<QListWidget>("userCombo");
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+
+  TempFolder root;
+  std::optional<InWorkingFolder> inWork;
+  ScriptedPrompts prompts;
+  std::unique_ptr<QuillonSession> session;
+  std::unique_ptr<CountingWindow> window;
+  std::optional<QString> chosenFile;
+  int dialogs = 0;
+  QString dialogFolder;
+  QString dialogFile;
+  bool enabledDuringDialog = true;
+};
+
+TEST_F(WindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
+  open();
+  EXPECT_EQ(window->windowTitle(), QString::fromStdString((root / "work").string()) + "/ TALLYWICK QUILLON");
+  EXPECT_EQ(window->size(), QSize(547, 375));
+  const std::pair<const char*, QRect> places[] = {
+      {"netpathtxt", {17, 10, 512, 22}}, {"userCombo", {15, 47, 190, 212}},
+      {"changebox", {15, 236, 189, 22}}, {"addbut", {15, 264, 190, 30}},
+      {"bankText", {173, 306, 32, 21}},  {"catText", {173, 337, 32, 21}},
+      {"selbut", {219, 323, 143, 36}},   {"helpbut", {368, 323, 77, 36}},
+      {"helpbut2", {451, 323, 78, 36}},  {"Image1", {219, 48, 311, 270}},
+      {"doimportpanel", {107, 138, 348, 76}},
+  };
+  for (const auto& [name, place] : places) EXPECT_EQ(child<QWidget>(name)->geometry(), place) << name;
+  EXPECT_EQ(child<QPushButton>("selbut")->text(), "Do Import from PDA");
+  EXPECT_EQ(child<QPushButton>("addbut")->text(), "Add / Change User Name");
+  EXPECT_EQ(child<QLabel>("Label3")->text(), "Version 12.4");
+  EXPECT_EQ(child<QLabel>("Label4")->text(), "Please Wait Importing");
+  EXPECT_EQ(child<QLabel>("CLabel")->text(), "Enter new user name:");
+  EXPECT_FALSE(child<QWidget>("doimportpanel")->isVisible());
+  EXPECT_FALSE(child<QWidget>("changebox")->isVisible());
+  EXPECT_EQ(child<QLineEdit>("changebox")->text(), "changebox");
+  EXPECT_EQ(child<QLineEdit>("bankText")->maxLength(), 1);
+  EXPECT_EQ(listLines(), (QStringList{"1 - Anne              ", "2 - **** Spare ****"}));
+  EXPECT_EQ(child<QLineEdit>("bankText")->text(), "2");
+  EXPECT_EQ(child<QLineEdit>("catText")->text(), "75");
+  EXPECT_EQ(child<QListWidget>("userCombo")->selectedItems().size(), 0);
+}
+
+TEST_F(WindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSettings) {
+  std::filesystem::remove(root / "work" / "NETPATH.FIL");
+  open();
+  EXPECT_EQ(listLines(), QStringList{"1 - **** Spare ****"});
+  EXPECT_EQ(child<QLineEdit>("bankText")->text(), "1");
+  EXPECT_EQ(child<QLineEdit>("catText")->text(), "70");
+}
+
+TEST_F(WindowTest, AddingAUserThroughTheSpareLine) {
+  open();
+  prompts.expectMessage("Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
+                        Icon::none);
+  child<QPushButton>("addbut")->click();
+
+  clickRow(1);
+  child<QPushButton>("addbut")->click();
+  auto* changebox = child<QLineEdit>("changebox");
+  EXPECT_TRUE(changebox->isVisible());
+  EXPECT_FALSE(child<QWidget>("userCombo")->isVisible());
+  EXPECT_TRUE(child<QWidget>("CLabel")->isVisible());
+  EXPECT_EQ(changebox->text(), QString(18, ' '));
+
+  changebox->setText("Bj\u00F6rn");
+  QTest::keyClick(changebox, Qt::Key_Return);
+  EXPECT_FALSE(changebox->isVisible());
+  EXPECT_EQ(listLines(), (QStringList{"1 - Anne              ", "2 - Bj\u00F6rn             ",
+                                      "3 - **** Spare ****"}));
+  EXPECT_EQ(child<QListWidget>("userCombo")->currentRow(), 1);
+  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), countedFile(18, "2", {"Anne", "Bj\xF6rn"}));
+}
+
+TEST_F(WindowTest, PaymentSettingsAreCorrectedWithABeepWhenLeft) {
+  open();
+  leave("bankText", "0");
+  leave("catText", "100");
+  EXPECT_EQ(window->beeps, 2);
+  EXPECT_EQ(child<QLineEdit>("bankText")->text(), "1");
+  EXPECT_EQ(child<QLineEdit>("catText")->text(), "70");
+  leave("catText", "88");
+  EXPECT_EQ(window->beeps, 2);
+  const std::string setup = readBytes(root / "data" / "ivsetup.fil");
+  EXPECT_EQ(setup[19], '1');
+  EXPECT_EQ(setup[17], 88);
+}
+
+TEST_F(WindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
+  open();
+  prompts.expectMessage("Select and Highlight the User Name first", Icon::none);
+  QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
+  EXPECT_EQ(dialogs, 0);
+
+  clickRow(0);
+  chosenFile = QString::fromStdString((root / "pda" / "PDA-DATA.DAT").string());
+  QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(dialogFile, "PDA-Data.dat");
+  const std::string folder = (root / "pda").string() + "/";
+  EXPECT_EQ(child<QLineEdit>("netpathtxt")->text().toStdString(), folder);
+  EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
+
+  // Cancelled: the stored folder stays, and the dialog opens there next time.
+  chosenFile.reset();
+  QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
+  EXPECT_EQ(dialogFolder.toStdString(), folder);
+  EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
+}
+
+TEST_F(WindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
+  open();
+  QSignalSpy done(window.get(), &QuillonWindow::importDone);
+  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+      .expectMessage(kSelectUserFirst, Icon::none);
+  child<QPushButton>("selbut")->click();
+  EXPECT_EQ(dialogs, 0);
+
+  clickRow(0);
+  prompts.expectMessage(kSyncBeforeReminder, Icon::none);
+  child<QPushButton>("selbut")->click();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(enabledDuringDialog);
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_EQ(window->beeps, 1);
+  EXPECT_EQ(done.count(), 0);
+}
+
+TEST_F(WindowTest, HelpButtonsOpenTheHelpPagesOfTheWorkingFolder) {
+  open();
+  QStringList pages;
+  window->setHelpOpener([&](const QString& page) { pages << page; });
+  child<QPushButton>("helpbut")->click();
+  child<QPushButton>("helpbut2")->click();
+  const QString help = QString::fromStdString((root / "work" / "help").string());
+  EXPECT_EQ(pages, (QStringList{help + "/Quillon.htm", help + "/PDAHELP.htm"}));
+}
+
+TEST_F(WindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
+  tools::SampleSizes sizes;
+  sizes.documents = 2;
+  sizes.newCustomers = 0;
+  sizes.editedCustomers = 0;
+  const tools::SampleFolder sample = tools::makeSampleFolder(root / "sample", 9, sizes);
+  inWork.reset();
+  inWork.emplace(sample.working);
+  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+      .expectInput("Input the book you wish to put INVOICES into ", "A", {}, "A")
+      .expectMessage(kSyncAfterReminder, Icon::none);
+  session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, sample.working);
+  window = std::make_unique<CountingWindow>(*session);
+  window->setFileChooser([&](const QString& folder, const QString&) -> std::optional<QString> {
+    enabledDuringDialog = window->isEnabled();
+    dialogFolder = folder;
+    return QString::fromStdString((sample.pdaFolders[0] / "PDA-DATA.DAT").string());
+  });
+  ASSERT_TRUE(window->startUp());
+  window->show();
+  QSignalSpy done(window.get(), &QuillonWindow::importDone);
+
+  clickRow(0);
+  child<QPushButton>("selbut")->click();
+
+  EXPECT_FALSE(enabledDuringDialog);
+  EXPECT_EQ(dialogFolder.toStdString(), sample.pdaFolders[0].string() + "/");
+  EXPECT_EQ(done.count(), 1);
+  ASSERT_FALSE(prompts.progressCounts().empty());
+  EXPECT_EQ(child<QLabel>("Label5")->text(), QString::number(prompts.progressCounts().back()));
+  EXPECT_FALSE(child<QWidget>("doimportpanel")->isVisible());
+  EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "5    ");
+}
+
+}  // namespace
+}  // namespace quillon
