@@ -24,14 +24,6 @@ namespace {
 using namespace testing_support;
 using hostfiles::Icon;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "quillon_window_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 class CountingWindow : public QuillonWindow {
  public:
   using QuillonWindow::QuillonWindow;
@@ -44,7 +36,6 @@ class CountingWindow : public QuillonWindow {
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
-    application();
     std::filesystem::create_directories(root / "work");
     std::filesystem::create_directories(root / "data");
     std::filesystem::create_directories(root / "pda");
@@ -96,6 +87,10 @@ class WindowTest : public ::testing::Test {
     return lines;
   }
 
+  int argc = 1;
+  char name[20] = "quillon_window_test";
+  char* argv[2] = {name, nullptr};
+  QApplication application{argc, argv};  // first made, last gone
   TempFolder root;
   std::optional<InWorkingFolder> inWork;
   ScriptedPrompts prompts;
