@@ -15,3 +15,51 @@ mkdir -p "$demo"
 echo "Sample folder: $demo"
 
 # Each program's part of the demo follows.
+
+# Lumifold: sample photos (drawn with vips) are converted into the folder's PICTURES and
+# those named by a part code are attached to the price book's parts.
+lumifold_demo() {
+  local lumifold=$bin/src/lumifold/lumifold photos=$demo/photos work book
+  work=$(mktemp -d)
+  mkdir -p "$photos"
+  book=$(cd "$demo" && ls -1 -- *.pb9 2>/dev/null | head -n 1 || true)
+  if [ -z "$book" ]; then
+    # A small price book of three parts: the part list and its detail records.
+    book=SHOP.pb9
+    { printf '%-128s' 3
+      printf '%-10s%-15s%-50s%-25s%-5s%-23s' "" CHAIR1 "Oak chair" "" 1 ""
+      printf '%-10s%-15s%-50s%-25s%-5s%-23s' "" TABLE7 "Pine table" "" 2 ""
+      printf '%-10s%-15s%-50s%-25s%-5s%-23s' "" LAMP3 "Desk lamp" "" 3 ""
+    } >"$demo/$book"
+    { printf '%-227s' 3
+      for stock in 12 4 9; do printf '%-56s%-6s%-165s' "" "$stock" ""; done
+    } >"$demo/SHOP.2PB"
+  fi
+  # One photo for each of the first three parts whose code makes a plain file name, and
+  # two that belong to no part.
+  local names=() code
+  while IFS=$'\t' read -r _ code _; do
+    [[ $code =~ ^[A-Za-z0-9_-]+$ ]] && names+=("$code")
+    [ ${#names[@]} -ge 3 ] && break
+  done < <("$lumifold" --folder "$demo" --list-parts "$book")
+  names+=("Shop front" "Counter")
+  local i=1
+  for name in "${names[@]}"; do
+    vips sines "$work/r.v" 640 480 --hfreq $i --vfreq 1
+    vips sines "$work/g.v" 640 480 --hfreq 1 --vfreq $((i + 1))
+    vips sines "$work/b.v" 640 480 --hfreq $((i + 2)) --vfreq 2
+    vips bandjoin "$work/r.v $work/g.v $work/b.v" "$work/rgb.v"
+    vips linear "$work/rgb.v" "$photos/$name.jpg[Q=85]" 100 128 --uchar
+    i=$((i + 1))
+  done
+  rm -rf "$work"
+  printf '[Settings]\r\nSrcDir=%s\r\nKeepRatio=1\r\nResizeConvert=1\r\nPicSizeW=320\r\n' \
+    "$photos" >"$demo/prismo.ini"
+
+  echo "Lumifold: converting $photos into $demo/PICTURES"
+  "$lumifold" --folder "$demo" --convert
+  echo "Lumifold: attaching the photos named by part code to $book"
+  "$lumifold" --folder "$demo" --attach-by-code "$book"
+  echo "Lumifold's window on the same folder: $lumifold --folder $demo"
+}
+lumifold_demo

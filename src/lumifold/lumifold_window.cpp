@@ -242,7 +242,6 @@ void TForm1::buildControls() {
   btnOneByOne = new QPushButton(this);
   named(btnOneByOne, "btnOneByOne")->setGeometry(482, 420, 102, 52);
   btnOneByOne->setDefault(true);
-  btnOneByOne->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
   btnSave = new QPushButton("Save Settings", this);
   named(btnSave, "btnSave")->setGeometry(482, 478, 102, 28);
   btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -312,7 +311,8 @@ void TForm1::FormCreate() {
   chkResize->setChecked(ResizeConvert_);
   EnableSizeControls(ResizeConvert_);
   chkAspect->setChecked(KeepRatio_);
-  btnOneByOne->setText("Convert && Attach\rPicture to Part");
+  // Two lines; "&&" shows one "&".
+  btnOneByOne->setText("Convert && Attach\nPicture to Part");
   imgSrc->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
   ListPriceBooks();
   StockList_ = std::make_unique<TStockFileList>(env_);

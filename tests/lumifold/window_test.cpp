@@ -128,7 +128,7 @@ TEST_F(WindowTest, FirstStartWithoutSettingsShowsTheDefaults) {
   for (const char* name : {"txtSizeWidth", "txtSizeHeight", "chkAspect", "btnPreviewResize"}) {
     EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
   }
-  EXPECT_EQ(control<QPushButton>("btnOneByOne")->text(), "Convert && Attach\rPicture to Part");
+  EXPECT_EQ(control<QPushButton>("btnOneByOne")->text(), "Convert && Attach\nPicture to Part");
   EXPECT_EQ(control<QLabel>("lblNoPic")->text(), "No Picture to Display");
   EXPECT_EQ(window.CurrentPicture(), -1);
   EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
