@@ -18,8 +18,17 @@ int basicErrorNumber(const platform::IoStatus& status) {
   return basic::kDeviceIoError;
 }
 
+namespace {
+
+std::string describeError(int number, const std::string& detail) {
+  std::string text = "error " + std::to_string(number);
+  if (!detail.empty()) text += ": " + detail;
+  return text;
+}
+
+}  // namespace
+
 BasicError::BasicError(int number, const std::string& detail)
-    : std::runtime_error("error " + std::to_string(number) + (detail.empty() ? "" : ": " + detail)),
-      number_(number) {}
+    : std::runtime_error(describeError(number, detail)), number_(number) {}
 
 }  // namespace hostfiles
