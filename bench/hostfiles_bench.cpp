@@ -4,18 +4,16 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "hostfiles/account_lists.h"
 #include "hostfiles/field_text.h"
 #include "platform/env.h"
-#include "ratio_reporter.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -72,17 +70,7 @@ class SilentPrompts : public hostfiles::Prompts {
 };
 
 void BM_ReadAccountFileIntoMemory(benchmark::State& state) {
-  platform::Env& env = platform::Env::system();
-  for (auto _ : state) {
-    std::unique_ptr<platform::File> file;
-    env.openFile(accountFile().path(), platform::ShareMode::exclusive, platform::CreateMode::openExisting, file);
-    std::uint64_t size = 0;
-    file->size(size);
-    std::vector<char> bytes(size);
-    std::size_t got = 0;
-    file->readAt(0, bytes, got);
-    benchmark::DoNotOptimize(bytes.data());
-  }
+  for (auto _ : state) bench_support::readWholeFile(accountFile().path(), platform::ShareMode::exclusive);
 }
 BENCHMARK(BM_ReadAccountFileIntoMemory)->Unit(benchmark::kMicrosecond);
 

@@ -4,15 +4,14 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "fields/fixed_field.h"
 #include "platform/env.h"
 #include "recordlist/array_list.h"
@@ -60,18 +59,7 @@ const DocumentListFile& documentList() {
 }
 
 void BM_ReadFileIntoMemory(benchmark::State& state) {
-  platform::Env& env = platform::Env::system();
-  for (auto _ : state) {
-    std::unique_ptr<platform::File> file;
-    env.openFile(documentList().path(), platform::ShareMode::sharedReadWrite,
-                 platform::CreateMode::openExisting, file);
-    std::uint64_t size = 0;
-    file->size(size);
-    std::vector<char> bytes(size);
-    std::size_t got = 0;
-    file->readAt(0, bytes, got);
-    benchmark::DoNotOptimize(bytes.data());
-  }
+  for (auto _ : state) bench_support::readWholeFile(documentList().path(), platform::ShareMode::sharedReadWrite);
 }
 BENCHMARK(BM_ReadFileIntoMemory)->Unit(benchmark::kMicrosecond);
 
@@ -86,42 +74,12 @@ void BM_LoadFilterSortDocumentList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFilterSortDocumentList)->Unit(benchmark::kMicrosecond);
 
-// The console report, followed by the ratio of the two benchmarks' times per call.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      realPerCall_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpuPerCall_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    printRatio("real", realPerCall_);
-    printRatio("CPU", cpuPerCall_);
-  }
-
- private:
-  static void printRatio(const char* clock, const std::map<std::string, double>& perCall) {
-    const auto work = perCall.find(kLoadFilterSort);
-    const auto baseline = perCall.find(kReadIntoMemory);
-    if (work == perCall.end() || baseline == perCall.end() || baseline->second <= 0) return;
-    std::printf("ratio load+filter+sort / read into memory (%s time): %.1f (%.0f us / %.0f us)\n",
-                clock, work->second / baseline->second, work->second, baseline->second);
-  }
-
-  std::map<std::string, double> realPerCall_;
-  std::map<std::string, double> cpuPerCall_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   documentList();
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter(kLoadFilterSort, kReadIntoMemory, "load+filter+sort / read into memory");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,17 +1,37 @@
 #pragma once
 
-// The console report of a benchmark run, followed by the ratio of one benchmark's time
-// per call to a baseline's, measured in the same run, in real and CPU time.
+// Helpers the benchmarks share: the baseline of reading a whole file, and a report that
+// prints one benchmark's time per call against a baseline's measured in the same run.
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "platform/env.h"
+
 namespace bench_support {
+
+// Opens `path` in `mode` and reads it whole: the least I/O a loader of the file needs.
+inline void readWholeFile(const std::filesystem::path& path, platform::ShareMode mode) {
+  platform::Env& env = platform::Env::system();
+  std::unique_ptr<platform::File> file;
+  env.openFile(path, mode, platform::CreateMode::openExisting, file);
+  std::uint64_t size = 0;
+  file->size(size);
+  std::vector<char> bytes(size);
+  std::size_t got = 0;
+  file->readAt(0, bytes, got);
+  benchmark::DoNotOptimize(bytes.data());
+}
+
+// The console report followed by the ratio of `work`'s time per call to `baseline`'s.
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
