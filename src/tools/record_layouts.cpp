@@ -11,6 +11,7 @@
 #include "hostfiles/net_path.h"
 #include "hostfiles/price_book_records.h"
 #include "quillon/user_records.h"
+#include "scrivo/doc_record.h"
 
 namespace tools {
 namespace {
@@ -24,6 +25,7 @@ using hostfiles::YearTotalsLine;
 using hostfiles::YearTotalsRecord;
 using quillon::UserNameRecord;
 using quillon::UserPathRecord;
+using scrivo::TDocRecord;
 using hostfiles::InvoiceBodyRecord;
 using hostfiles::InvoiceHeaderRecord;
 using hostfiles::ItemLine;
@@ -248,6 +250,13 @@ FileLayout userPath() {
           {TW_FIELD(UserPathRecord, PdaFolder)}};
 }
 
+// Scrivo's document lists have no fixed name; they are named with --as.
+FileLayout documentList() {
+  return {"document-list", "Scrivo's document list", "", sizeof(TDocRecord), FirstRecord::settings,
+          {TW_FIELD(TDocRecord, RecNo), TW_FIELD(TDocRecord, ItemKey), TW_FIELD(TDocRecord, Document),
+           TW_FIELD(TDocRecord, Note)}};
+}
+
 #undef TW_FIELD
 #undef TW_BINARY
 
@@ -287,6 +296,7 @@ const std::vector<FileLayout>& fileLayouts() {
       invoiceSetup(),
       userNames(),
       userPath(),
+      documentList(),
   };
   return layouts;
 }
@@ -300,7 +310,7 @@ const FileLayout* layoutById(std::string_view id) {
 const FileLayout* layoutForFileName(std::string_view fileName) {
   const std::string name = lowerCase(fileName);
   for (const FileLayout& layout : fileLayouts())
-    if (matchesPattern(name, layout.namePattern)) return &layout;
+    if (!layout.namePattern.empty() && matchesPattern(name, layout.namePattern)) return &layout;
   return nullptr;
 }
 

@@ -36,7 +36,8 @@ enum class FirstRecord {
 struct FileLayout {
   std::string id;           // the name for --as, e.g. "account"
   std::string description;  // e.g. "customer accounts"
-  std::string namePattern;  // file name, letter case ignored; one "*" stands for any text
+  std::string namePattern;  // file name, letter case ignored; one "*" stands for any text;
+                            // empty: never guessed, only named with --as
   std::size_t recordLength = 0;
   FirstRecord firstRecord = FirstRecord::countHeader;
   std::vector<FieldLayout> fields;

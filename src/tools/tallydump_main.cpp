@@ -30,7 +30,8 @@ void printUsage(std::ostream& out) {
 
 void printLayouts(std::ostream& out) {
   for (const tools::FileLayout& layout : tools::fileLayouts())
-    out << layout.id << "  " << layout.description << " (" << layout.namePattern << ", " << layout.recordLength
+    out << layout.id << "  " << layout.description << " ("
+        << (layout.namePattern.empty() ? "named with --as" : layout.namePattern) << ", " << layout.recordLength
         << " bytes)\n";
 }
 

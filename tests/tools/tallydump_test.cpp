@@ -93,6 +93,23 @@ TEST(RecordDump, JsonGivesOneObjectPerRecordWithTextInUtf8) {
             "\"ChangeFlag\":\"1\"}\n");
 }
 
+TEST(RecordDump, DocumentListShowsItsSettingsRecordFirst) {
+  std::string settings(175, ' ');
+  settings.replace(125, 12, "FILEOPT=COPY");
+  std::string attachment(175, ' ');
+  attachment.replace(0, 1, "1");
+  attachment.replace(10, 6, "CUST42");
+  attachment.replace(25, 11, "invoice.pdf");
+  std::ostringstream out;
+  tools::dumpRecords("docs.fil", settings + attachment, *tools::layoutById("document-list"), {}, out);
+  EXPECT_EQ(out.str(),
+            "docs.fil: Scrivo's document list (layout document-list), record length 175, 2 records in the file\n"
+            "position  RecNo  ItemKey  Document     Note\n"
+            "0                                      FILEOPT=COPY\n"
+            "1         1      CUST42   invoice.pdf\n");
+  EXPECT_EQ(tools::layoutForFileName("docs.fil"), nullptr);
+}
+
 TEST(RecordDump, ControlBytesAreEscapedInTheTable) {
   const std::string bytes = padded("\x1B[2J", 30);
   EXPECT_EQ(dump("NETPATH.FIL", bytes),
