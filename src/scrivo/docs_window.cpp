@@ -229,7 +229,14 @@ TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& 
   FormCreate();
 }
 
-TfrmDocs::~TfrmDocs() = default;
+TfrmDocs::~TfrmDocs() { FormDestroy(); }
+
+// The list goes last: the grid and its model read from it until they are gone.
+void TfrmDocs::FormDestroy() {
+  delete grdDocs;
+  delete model_;
+  Docs_.reset();
+}
 
 void TfrmDocs::FormCreate() {
   setWindowTitle(qt(session_.DataFolder + texts::kCaptionSuffix));

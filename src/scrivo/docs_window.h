@@ -98,6 +98,7 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
 
  private:
   void FormCreate();
+  void FormDestroy();
   void FormResize();
   void AppHint(const QString& hint);
   void makeCurrent(int recordNumber, bool showNote);

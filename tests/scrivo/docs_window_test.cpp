@@ -1,0 +1,355 @@
+// Tests of Scrivo's window, offscreen: every way of adding, showing and deleting, with
+// the document list checked byte for byte and the SCRIVO folder looked at.
+
+#include "scrivo/docs_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "scrivo/note_dialog.h"
+#include "scrivo/scrivo_texts.h"
+#include "scrivo/special_dialog.h"
+#include "scrivo_fixture.h"
+
+namespace scrivo {
+namespace {
+
+using namespace scrivo::testing;
+namespace fs = std::filesystem;
+
+// The application lives from before the first test to after the last one, and goes
+// before the program's static objects do.
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[18] = "docs_window_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+class DocsWindowTest : public ::testing::Test {
+ protected:
+  // Opens the window on the current list; `scripted` answers its questions by script,
+  // otherwise the window's own dialogs come up.
+  TfrmDocs& open(bool scripted = true) {
+    window = std::make_unique<TfrmDocs>(session, platform::Env::system(), shell,
+                                        scripted ? &prompts : nullptr);
+    window->show();
+    return *window;
+  }
+  QString heading() { return window->grdDocs->model()->headerData(1, Qt::Horizontal).toString(); }
+  QString cell(int row, int column) {
+    return window->grdDocs->model()->index(row, column).data().toString();
+  }
+  void selectRow(int row) {
+    window->grdDocs->setCurrentIndex(window->grdDocs->model()->index(row, 0));
+  }
+  std::string docList() const { return readFile(folder.docList()); }
+
+  ScrivoFolder folder;
+  Session session = folder.session();
+  ScriptedPrompts prompts;
+  RecordingShell shell{folder.trash()};
+  std::unique_ptr<TfrmDocs> window;
+};
+
+// Clicks `button` of the next modal dialog once it is up, after `fill` ran on it.
+void whenModal(std::function<void(QWidget*)> fill) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, fill] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      fill(modal);
+    }
+  });
+  timer->start(10);
+}
+
+void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+  whenModal([button, text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    if (text) *text = box->windowTitle() + "|" + box->text();
+    box->button(button)->click();
+  });
+}
+
+TEST_F(DocsWindowTest, ShowsTheLayoutCaptionsAndHints) {
+  TfrmDocs& w = open();
+  EXPECT_EQ(w.objectName(), "frmDocs");
+  EXPECT_EQ(w.windowTitle().toStdString(), session.DataFolder + " SCRIVO");
+  EXPECT_EQ(w.minimumSize(), QSize(490, 373));
+  EXPECT_EQ(w.lblTitle->text(), "Scrivo");
+  EXPECT_EQ(w.lblTitle->font().family(), "Times New Roman");
+  EXPECT_EQ(w.lblTitle->geometry(), QRect(8, 2, 141, 20));
+  EXPECT_EQ(w.grdDocs->geometry(), QRect(8, 24, 475, 269));
+  EXPECT_EQ(w.pnlHelp->geometry(), QRect(8, 359, 475, 17));
+  const std::vector<std::tuple<QToolButton*, const char*, const char*, QRect>> buttons{
+      {w.btnExit, "E&xit", "|Click to Exit", QRect(8, 297, 88, 59)},
+      {w.btnAdd, "&Add Document", "|Click to Add a new Document", QRect(104, 297, 88, 59)},
+      {w.btnAddText, "Add &Web", "|Click to add Email or Web Link", QRect(202, 297, 88, 59)},
+      {w.btnDelete, "&Delete", "|Click to Delete selected item", QRect(299, 297, 88, 59)},
+      {w.btnShow, "&Show Document", "|Click to Open Document", QRect(396, 297, 88, 59)},
+  };
+  for (const auto& [button, caption, hint, place] : buttons) {
+    EXPECT_EQ(button->text(), caption);
+    EXPECT_EQ(button->property("hint").toString(), hint);
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    EXPECT_EQ(button->geometry(), place) << caption;
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_FALSE(button->icon().isNull());
+  }
+  EXPECT_EQ(w.grdDocs->toolTip(), texts::kGridHint);
+
+  // Hovering shows the long part of a hint in the help panel.
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(w.btnAdd, &enter);
+  EXPECT_EQ(w.pnlHelp->text(), "Click to Add a new Document");
+
+  // The empty list: a heading and one row saying so.
+  EXPECT_EQ(heading(), "0 Document(s) for Smith & Co");
+  EXPECT_EQ(w.grdDocs->model()->rowCount(), 1);
+  EXPECT_EQ(cell(0, 0), texts::kNoDocuments);
+  EXPECT_EQ(w.grdDocs->columnSpan(0, 0), 2);
+  EXPECT_EQ(w.CurrentRow(), -1);
+  EXPECT_EQ(w.grdDocs->horizontalHeader()->height(), 19);
+  EXPECT_EQ(w.grdDocs->columnWidth(0), 56);
+
+  // Anchors: widening widens the list and its second column, the buttons follow.
+  const int column1 = w.grdDocs->columnWidth(1);
+  w.resize(591, 485);
+  EXPECT_EQ(w.grdDocs->geometry(), QRect(8, 24, 575, 369));
+  EXPECT_EQ(w.grdDocs->columnWidth(1), column1 + 100);
+  EXPECT_EQ(w.btnExit->pos(), QPoint(8, 397));
+  EXPECT_EQ(w.btnShow->pos(), QPoint(496, 397));
+  EXPECT_EQ(w.pnlHelp->geometry(), QRect(8, 459, 575, 17));
+}
+
+TEST_F(DocsWindowTest, ListsTheItemsAttachmentsAndOpensThem) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "b.doc", "note b") +
+                                  docRecord("2", "OTHER", "x.doc") +
+                                  docRecord("3", "cust1", "http://example.com", "web") +
+                                  docRecord("4", "CUST1", "A.pdf"));
+  TfrmDocs& w = open();
+  EXPECT_EQ(heading(), "3 Document(s) for Smith & Co");
+  EXPECT_EQ(cell(0, 1), "A.pdf");
+  EXPECT_EQ(cell(1, 1), "b.doc");
+  EXPECT_EQ(cell(2, 0), "cust1");
+  EXPECT_EQ(cell(2, 1), "http://example.com");
+  EXPECT_EQ(w.CurrentRow(), 1);
+
+  selectRow(1);
+  EXPECT_EQ(w.pnlHelp->text(), "note b");
+  QTest::keyClick(w.grdDocs, Qt::Key_Return);
+  EXPECT_EQ(shell.opened.back(), "file:" + (folder.store() / "b.doc").string());
+
+  selectRow(2);
+  emit w.grdDocs->doubleClicked(w.grdDocs->model()->index(2, 1));
+  EXPECT_EQ(shell.opened.back(), "address:http://example.com");
+  w.btnShow->click();
+  EXPECT_EQ(shell.opened.size(), 3u);
+
+  QApplication::setActiveWindow(&w);
+  QTest::keyClick(w.grdDocs, Qt::Key_F1);
+  EXPECT_EQ(shell.opened.back(), "file:" + (folder.data() / "help" / "document.htm").string());
+}
+
+TEST_F(DocsWindowTest, AddsByButtonAndMakesTheNewRowCurrent) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "m.doc"));
+  TfrmDocs& w = open();
+  prompts.expect({chooseFile(folder.source("b.pdf", "PDF").string()), answerNote("the note")});
+  w.btnAdd->click();
+
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "m.doc") +
+                           docRecord("2", "CUST1", "b.pdf", "the note"));
+  EXPECT_EQ(readFile(folder.store() / "b.pdf"), "PDF");
+  EXPECT_EQ(heading(), "2 Document(s) for Smith & Co");
+  EXPECT_EQ(w.CurrentRow(), 1);  // sorts first
+  EXPECT_EQ(w.pnlHelp->text(), "the note");
+  EXPECT_TRUE(w.grdDocs->toolTip().isEmpty());  // the hint is gone after an addition
+}
+
+TEST_F(DocsWindowTest, AddsDroppedFiles) {
+  TfrmDocs& w = open();
+  const fs::path a = folder.source("a.txt", "A");
+  const fs::path b = folder.source("b.txt", "B");
+  prompts.expect({answerNote("first", true), answerNote("second", true)});
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())),
+                QUrl::fromLocalFile(QString::fromStdString(b.string())),
+                QUrl("https://example.com/not-a-file")});
+  QWidget* target = w.grdDocs->viewport();
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=MOVE") + docRecord("1", "CUST1", "a.txt", "first") +
+                           docRecord("2", "CUST1", "b.txt", "second"));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_EQ(readFile(folder.store() / "b.txt"), "B");
+  EXPECT_EQ(w.CurrentRow(), 2);  // the last one stored
+}
+
+TEST_F(DocsWindowTest, AddsAnAddress) {
+  TfrmDocs& w = open();
+  prompts.expect({answerAddress("https://example.com/a", false, "secure page")});
+  w.btnAddText->click();
+  EXPECT_EQ(docList(),
+            settingsRecord() + docRecord("1", "CUST1", "https://example.com/a", "secure page"));
+  EXPECT_EQ(cell(0, 1), "https://example.com/a");
+  EXPECT_EQ(w.pnlHelp->text(), "secure page");
+}
+
+TEST_F(DocsWindowTest, DeletesOneRowAnsweringEachQuestionBothWays) {
+  const std::string list =
+      settingsRecord() + docRecord("1", "CUST1", "a.doc") + docRecord("2", "CUST1", "b.doc");
+  writeFile(folder.docList(), list);
+  folder.stored("a.doc");
+  folder.stored("b.doc");
+  TfrmDocs& w = open();
+
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, false)});
+  w.btnDelete->click();
+  EXPECT_EQ(docList(), list);
+
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, true),
+                  answerYesNo(texts::kDeleteDocumentCaption, false)});
+  w.btnDelete->click();  // row 1: a.doc
+  EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", "") + docRecord("2", "CUST1", "b.doc"));
+  EXPECT_TRUE(fs::exists(folder.store() / "a.doc"));
+  EXPECT_EQ(heading(), "1 Document(s) for Smith & Co");
+
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, true),
+                  answerYesNo(texts::kDeleteDocumentCaption, true)});
+  w.btnDelete->click();
+  EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", "") + docRecord("", "", ""));
+  EXPECT_FALSE(fs::exists(folder.store() / "b.doc"));
+  EXPECT_TRUE(fs::exists(folder.trash() / "b.doc"));
+  EXPECT_EQ(cell(0, 0), texts::kNoDocuments);
+  w.btnDelete->click();  // nothing left: no question
+}
+
+TEST_F(DocsWindowTest, DeletesSeveralSelectedRows) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc") +
+                                  docRecord("2", "CUST1", "b.doc") +
+                                  docRecord("3", "CUST1", "c.doc"));
+  TfrmDocs& w = open();
+  selectRow(0);
+  QTest::keyClick(w.grdDocs, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(w.grdDocs->selectionModel()->selectedRows().size(), 2);
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, true),
+                  answerYesNo(texts::kDeleteDocumentCaption, false)});
+  w.btnDelete->click();
+  EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", "") + docRecord("", "", "") +
+                           docRecord("3", "CUST1", "c.doc"));
+}
+
+// The window's own dialogs, answered like a user would.
+
+TEST_F(DocsWindowTest, TheNoteDialogAsksForANoteAndCopyOrMove) {
+  writeFile(folder.docList(), settingsRecord("FILEOPT=MOVE"));
+  TfrmDocs& w = open(false);
+  const fs::path source = folder.source("n.doc");
+  bool movePreselected = false;
+  whenModal([&](QWidget* modal) {
+    auto* note = qobject_cast<TfrmNote*>(modal);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->windowTitle(), "Item Note");
+    EXPECT_EQ(note->size(), QSize(443, 221));
+    EXPECT_EQ(note->mmoFileName->toPlainText().toStdString(), source.string());
+    EXPECT_EQ(note->txtNote->maxLength(), 50);
+    movePreselected = note->optMove->isChecked();
+    note->txtNote->setText("typed");
+    note->optCopy->setChecked(true);
+    note->btnOk->click();
+  });
+  w.FilesDropped({QString::fromStdString(source.string())});
+  EXPECT_TRUE(movePreselected);
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "n.doc", "typed"));
+
+  whenModal([](QWidget* modal) { qobject_cast<TfrmNote*>(modal)->btnCancel->click(); });
+  w.FilesDropped({QString::fromStdString(folder.source("m.doc").string())});
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "n.doc", "typed"));
+}
+
+TEST_F(DocsWindowTest, TheAddressDialogAndTheClashQuestion) {
+  TfrmDocs& w = open(false);
+  whenModal([](QWidget* modal) {
+    auto* special = qobject_cast<TfrmSpecial*>(modal);
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(special->windowTitle(), "Add Email or Web Address");
+    EXPECT_TRUE(special->radEmail->isChecked());
+    special->txtAddress->setText("sales@example.com");
+    special->txtNote->setText("mail them");
+    special->btnOK->click();
+  });
+  w.btnAddText->click();
+  EXPECT_EQ(docList(),
+            settingsRecord() + docRecord("1", "CUST1", "mailto:sales@example.com", "mail them"));
+
+  // "File exists" answered No: the stored file is replaced.
+  folder.stored("c.doc", "old");
+  whenModal([](QWidget* modal) {
+    qobject_cast<TfrmNote*>(modal)->btnOk->click();
+    whenModal([](QWidget* box) {
+      auto* question = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(question, nullptr);
+      EXPECT_EQ(question->windowTitle(), texts::kFileExistsCaption);
+      EXPECT_EQ(question->text(), texts::kFileExistsText);
+      question->button(QMessageBox::No)->click();
+    });
+  });
+  w.FilesDropped({QString::fromStdString(folder.source("c.doc", "new").string())});
+  EXPECT_EQ(readFile(folder.store() / "c.doc"), "new");
+}
+
+TEST_F(DocsWindowTest, TheDeleteQuestionsAsMessageBoxes) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc"));
+  folder.stored("a.doc");
+  TfrmDocs& w = open(false);
+
+  QString first;
+  answerMessageBox(QMessageBox::No, &first);
+  w.btnDelete->click();
+  EXPECT_EQ(first.toStdString(),
+            std::string(texts::kDeleteItemCaption) + "|" + texts::kDeleteItemText);
+  EXPECT_EQ(w.Docs().GetCount(), 1);
+
+  QString second;
+  whenModal([&](QWidget* modal) {
+    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+    answerMessageBox(QMessageBox::Yes, &second);
+  });
+  w.btnDelete->click();
+  EXPECT_EQ(second.toStdString(),
+            std::string(texts::kDeleteDocumentCaption) + "|" + texts::kDeleteDocumentText);
+  EXPECT_EQ(shell.recycled, (std::vector<fs::path>{folder.store() / "a.doc"}));
+  EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", ""));
+}
+
+}  // namespace
+}  // namespace scrivo
