@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
@@ -27,7 +26,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
-#include <system_error>
 
 #include "fields/include_backslash.h"
 #include "lumifold/picture_jobs.h"

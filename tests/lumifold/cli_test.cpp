@@ -1,12 +1,14 @@
 // End-to-end tests of the lumifold program's command-line modes, with the real prismo.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
 
 #include "lumifold_test_support.h"
+#include "platform/env.h"
 
 namespace lumifold_test {
 namespace {
@@ -138,6 +140,36 @@ TEST_F(CommandLineTest, AttachesOnePictureToThePartWithTheCode) {
   EXPECT_EQ(run.out, "Attached chair.png to part A1 (detail record 1)\n");
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "chair"));
   EXPECT_EQ(bmpSize(app_ / "PICTURES/chair.bmp"), std::make_pair(10, 8));
+}
+
+TEST_F(CommandLineTest, AttachWaitsForADetailFileThatAnotherProgramHolds) {
+  shop();
+  picture("chair.png");
+  const std::string before = readBytes(app_ / "SHOP.2PB");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    std::unique_ptr<platform::File> held;
+    bool ok = platform::Env::system().openFile(app_ / "SHOP.2PB", platform::ShareMode::exclusive,
+                                               platform::CreateMode::openExisting, held).ok();
+    char signal = ok ? '1' : '0';
+    (void)!write(ready[1], &signal, 1);
+    usleep(1500 * 1000);
+    _exit(0);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  ASSERT_EQ(signal, '1');
+  Outcome run = lumifold({"--attach", (photos_ / "chair.png").string(), "--book", "SHOP.pb9",
+                          "--part", "A1"});
+  int holderStatus = 0;
+  waitpid(holder, &holderStatus, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "chair"));
 }
 
 TEST_F(CommandLineTest, AttachRefusesUnknownAndAmbiguousCodes) {

@@ -224,6 +224,21 @@ TEST_F(WindowTest, PictureListPreviewAndNavigation) {
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
+TEST_F(WindowTest, AMissingSourceFolderListsNothingAndPreviewDoesNothing) {
+  writeBytes(path("prismo.ini"), "[Settings]\r\nSrcDir=" + path("gone").string() +
+                                     "\r\nResizeConvert=1\r\n");
+  auto& window = open();
+  EXPECT_EQ(pics()->count(), 0);
+  EXPECT_EQ(window.CurrentPicture(), -1);
+  EXPECT_EQ(control<QLabel>("lblNoPic")->text(), "No Picture to Display");
+  EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
+  EXPECT_FALSE(control<QPushButton>("btnPicForward")->isEnabled());
+  click("btnPreviewResize");
+  EXPECT_TRUE(converter_.calls.empty());
+  EXPECT_TRUE(shell_.opened.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
 TEST_F(WindowTest, APreviewThatCannotBeMadeNamesTheFileItTried) {
   settings("");
   pictures({"broken.jpg"});
