@@ -289,6 +289,13 @@ TEST_F(RecordRoutines, YearfiletestWritesHeaderAndThirteenZeroRecordsOnce) {
   EXPECT_EQ(file("2024YTot.ab6"), changed);
 }
 
+TEST_F(RecordRoutines, YearfiletestReportsAFileItCannotOpen) {
+  env.failOpens(1, platform::IoErrorKind::accessDenied);
+  prompts.expectMessage("Record could not be loaded  70 yearfiletest 2024Rec.ab6 2", Icon::none);
+  hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, std::string(288, '\0'));
+  EXPECT_FALSE(std::filesystem::exists(folder / "2024Rec.ab6"));
+}
+
 TEST_F(RecordRoutines, Saveone1WritesOneTableEntry) {
   auto totals = table(RecordKind::bankTotals, 13, '\0');
   totals[5 * 288] = 'm';
