@@ -9,6 +9,7 @@
 #include "fields/currency.h"
 #include "fields/number_text.h"
 #include "fields/text_value.h"
+#include "hostfiles/field_text.h"
 #include "platform/codepage.h"
 
 namespace tools {
@@ -22,12 +23,6 @@ std::string hexEscape(unsigned char byte, const char* form) {
   char text[8];
   std::snprintf(text, sizeof text, form, byte);
   return text;
-}
-
-std::string_view trimSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Text for a terminal: control characters as \xNN.
@@ -57,7 +52,7 @@ std::string fieldValue(const FieldLayout& field, std::string_view record) {
   if (field.offset >= record.size()) return {};
   const std::string_view bytes = record.substr(field.offset, field.width);
   switch (field.type) {
-    case FieldType::text: return platform::cp1252ToUtf8(trimSpaces(bytes));
+    case FieldType::text: return platform::cp1252ToUtf8(hostfiles::trimSpaces(bytes));
     case FieldType::int16:
     case FieldType::int32: return fields::numberText(littleEndian(bytes));
     case FieldType::currency: return fields::numberText(fields::Currency::fromUnits(littleEndian(bytes)));
