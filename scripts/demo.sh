@@ -63,3 +63,26 @@ lumifold_demo() {
   echo "Lumifold's window on the same folder: $lumifold --folder $demo"
 }
 lumifold_demo
+# Quillon: tallygen makes a sample Tallywick folder with a handheld's exchange folder,
+# quillon --batch imports it, and tallydump shows what the import changed.
+quillon_demo=$demo/quillon
+"$bin/src/tools/tallygen" --seed 1 "$quillon_demo"
+cp -r "$quillon_demo" "$demo/quillon-before"
+echo "== Quillon: importing the handheld of user 1"
+(cd "$quillon_demo/work" &&
+  "$bin/src/quillon/quillon" --batch --user 1 --yes --invoice-book A --quote-book Q) ||
+  echo "quillon ended with status $?"
+show_change() {
+  echo "-- $1 (lines starting < before the import, > after it)"
+  diff <("$bin/src/tools/tallydump" "$demo/quillon-before/$1" 2>&1) \
+       <("$bin/src/tools/tallydump" "$quillon_demo/$1" 2>&1) | head -40 || true
+}
+show_change data/actnam.ab1
+show_change data/AINVTOP.IV1
+show_change data/QINVTOP.IV1
+show_change data/STOCK.2pb
+show_change pda/user1/0INVTOP.IV1
+show_change pda/user1/STOCK.2pb
+for month in "$quillon_demo"/data/*.ab0; do
+  [ -e "$month" ] && { echo "-- payments posted: ${month#"$quillon_demo"/}"; "$bin/src/tools/tallydump" "$month"; }
+done

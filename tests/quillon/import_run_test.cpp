@@ -342,6 +342,20 @@ TEST_F(ImportRunTest, DocumentWhoseBookQuestionIsCancelledStaysUntouchedOnThePda
   EXPECT_FALSE(std::filesystem::exists(data() / "03-2026.ab0"));
 }
 
+TEST_F(ImportRunTest, FullBookAsksForAnotherBook) {
+  writeBytes(data() / "AINVTOP.IV1", countedFile(192, "999"));
+  writePda({Document(2, "Anne", "1"), Document(3, "Bob", "1")});
+  prompts.expectInput(kInvoiceBook, "A", {}, "A")
+      .expectMessage(" Invoice book A is Full! ", Icon::none)
+      .expectInput(kInvoiceBook, "b", {}, "A");
+
+  EXPECT_EQ(run(), ImportOutcome::finished);
+
+  EXPECT_EQ(readBytes(data() / "AINVTOP.IV1"), countedFile(192, "999"));
+  EXPECT_EQ(readBytes(data() / "BINVTOP.IV1").substr(0, 5), "2    ");
+  EXPECT_EQ(headerAt(pda() / "0INVTOP.IV1", 2), bytesOf(emptyDocumentHeader(2)));
+}
+
 TEST_F(ImportRunTest, FullMonthPrintsTheRefusedPaymentsOnce) {
   writeBytes(data() / "03-2026.ab0", countedFile(128, "3000"));
   writePda({Document(2, "Anne", "1", " ", "5"), Document(3, "Bob", "1", "Y")});
@@ -419,12 +433,12 @@ TEST_F(ImportRunTest, DocumentCountComesFromTheRoundedFileLength) {
             Document(3, "Bob", " ").line(0, itemLine("STOCK", 1, "P1", "1")),
             Document(4, "Carl", " ").line(0, itemLine("STOCK", 1, "P1", "1"))});
   std::string headers = readBytes(pda() / "0INVTOP.IV1");
-  headers.resize(192 * 3 + 115);  // 3.6 records: header and two documents counted
+  headers.resize(192 * 2 + 115);  // 2.6 records: the header and two documents
   writeBytes(pda() / "0INVTOP.IV1", headers);
 
   EXPECT_EQ(run(), ImportOutcome::finished);
 
-  EXPECT_EQ(stockOf(pda(), "STOCK", 1), "2");  // 5 less the first two documents
+  EXPECT_EQ(stockOf(pda(), "STOCK", 1), "3");  // 5 less the two documents counted
 }
 
 TEST_F(ImportRunTest, NoInvoiceFilesMeansNoDocumentsButTheRestRuns) {
