@@ -60,8 +60,6 @@ std::array<std::uint8_t, kHeaderSize> header(int width, int height) {
 
 namespace {
 
-std::string describe(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
 std::string systemMessage(int error) { return std::generic_category().message(error); }
 
 struct FileCloser {
@@ -76,9 +74,10 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path& target) {
   const std::uint64_t tag = random() ^ counter.fetch_add(1);
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(tag));
-  std::filesystem::path name = target;
-  name.replace_filename("." + target.filename().string() + suffix);
-  return name;
+  std::string name(1, '.');
+  name += target.filename().string();
+  name += suffix;
+  return std::filesystem::path(target).replace_filename(name);
 }
 
 // Creates a new temporary file beside `target`; never opens an existing file.
@@ -93,12 +92,12 @@ FileHandle createTemporaryBeside(const std::filesystem::path& target, std::files
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     if (error == ENOENT || error == ENOTDIR) {
-      throw ConversionError("cannot write " + describe(target) + ": the folder " + describe(folder) +
+      throw ConversionError("cannot write " + quoted(target) + ": the folder " + quoted(folder) +
                             " does not exist");
     }
-    throw ConversionError("cannot write " + describe(target) + ": " + systemMessage(error));
+    throw ConversionError("cannot write " + quoted(target) + ": " + systemMessage(error));
   }
-  throw ConversionError("cannot write " + describe(target) + ": no free temporary name beside it");
+  throw ConversionError("cannot write " + quoted(target) + ": no free temporary name beside it");
 }
 
 void writePixels(std::FILE* file, const RgbPixels& pixels) {
@@ -122,7 +121,7 @@ void writePixels(std::FILE* file, const RgbPixels& pixels) {
 
 void writeBmpFileReplacing(const std::filesystem::path& target, const RgbPixels& pixels) {
   if (!bmp::fits(pixels.width, pixels.height)) {
-    throw ConversionError("cannot write " + describe(target) + ": a bitmap of " +
+    throw ConversionError("cannot write " + quoted(target) + ": a bitmap of " +
                           std::to_string(pixels.width) + " x " + std::to_string(pixels.height) +
                           " pixels is too large");
   }
@@ -140,7 +139,7 @@ void writeBmpFileReplacing(const std::filesystem::path& target, const RgbPixels&
   if (error != 0 || renameError) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    throw ConversionError("cannot write " + describe(target) + ": " +
+    throw ConversionError("cannot write " + quoted(target) + ": " +
                           (error != 0 ? systemMessage(error) : renameError.message()));
   }
 }

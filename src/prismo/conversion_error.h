@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -11,5 +12,13 @@ class ConversionError : public std::runtime_error {
  public:
   explicit ConversionError(const std::string& reason) : std::runtime_error(reason) {}
 };
+
+// A path as reasons show it: in double quotes.
+inline std::string quoted(const std::filesystem::path& path) {
+  std::string text(1, '"');
+  text += path.string();
+  text += '"';
+  return text;
+}
 
 }  // namespace prismo

@@ -2,6 +2,7 @@
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <mutex>
@@ -18,8 +19,6 @@ namespace {
 // A result larger than this (about 800 MB of pixels) is refused before decoding, so a
 // hostile header cannot make the library allocate without bound.
 constexpr double kMaxResultPixels = 268'435'456.0;
-
-std::string describe(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 // The engine's pending error text, taken and cleared, its lines joined into one.
 std::string takeEngineMessage() {
@@ -64,25 +63,25 @@ std::vector<char> readWholeFile(const std::filesystem::path& source) {
   std::error_code error;
   const auto status = std::filesystem::status(source, error);
   if (!std::filesystem::exists(status)) {
-    throw ConversionError("cannot read " + describe(source) + ": no such file");
+    throw ConversionError("cannot read " + quoted(source) + ": no such file");
   }
   if (std::filesystem::is_directory(status)) {
-    throw ConversionError("cannot read " + describe(source) + ": it is a folder, not a picture");
+    throw ConversionError("cannot read " + quoted(source) + ": it is a folder, not a picture");
   }
   std::ifstream in(source, std::ios::binary | std::ios::ate);
-  if (!in) throw ConversionError("cannot open " + describe(source));
+  if (!in) throw ConversionError("cannot open " + quoted(source));
   const std::streamoff size = in.tellg();
-  if (size <= 0) throw ConversionError("cannot read " + describe(source) + ": the file is empty");
+  if (size <= 0) throw ConversionError("cannot read " + quoted(source) + ": the file is empty");
   std::vector<char> bytes(static_cast<std::size_t>(size));
   in.seekg(0);
-  if (!in.read(bytes.data(), size)) throw ConversionError("cannot read " + describe(source));
+  if (!in.read(bytes.data(), size)) throw ConversionError("cannot read " + quoted(source));
   return bytes;
 }
 
-// Picks the engine's reader for these bytes, among the kinds of picture this library
+// Names the engine's reader for these bytes, among the kinds of picture this library
 // accepts. The general-purpose ImageMagick reader is allowed for Windows bitmaps only:
 // it understands scripts and vector formats that have no place in a picture folder.
-void checkPictureKind(const std::filesystem::path& source, const std::vector<char>& bytes) {
+std::string_view checkPictureKind(const std::filesystem::path& source, const std::vector<char>& bytes) {
   static constexpr std::array<std::string_view, 8> kAccepted = {
       "jpegload_buffer", "pngload_buffer",  "gifload_buffer",  "tiffload_buffer",
       "webpload_buffer", "heifload_buffer", "jxlload_buffer", "magickload_buffer"};
@@ -99,25 +98,66 @@ void checkPictureKind(const std::filesystem::path& source, const std::vector<cha
   const bool isWindowsBitmap = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
   if (nickname == "magickload_buffer" && !isWindowsBitmap) accepted = false;
   if (!accepted) {
-    throw ConversionError("cannot read " + describe(source) +
+    throw ConversionError("cannot read " + quoted(source) +
                           ": not a picture of a known kind (JPEG, PNG, GIF, TIFF, BMP, WebP, HEIF)");
   }
+  return nickname;
 }
 
-Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, const TargetBox& box) {
+// The engine's thumbnail arguments for the box: width, height and whether to enlarge.
+struct ThumbnailSize {
   int width = kUnboundedExtent;
   int height = kUnboundedExtent;
   VipsSize size = VIPS_SIZE_DOWN;
-  if (box.fit != TargetBox::Fit::ownSize) {
-    width = box.width;
-    height = box.height;
+};
+
+ThumbnailSize thumbnailSizeFor(const TargetBox& box) {
+  if (box.fit == TargetBox::Fit::ownSize) return {};
+  return {box.width, box.height, box.fit == TargetBox::Fit::exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN};
+}
+
+// The JPEG decoder's own scaling (1/2, 1/4 or 1/8, done in the DCT) that still leaves
+// at least the requested size. The engine's thumbnail keeps a further factor of two
+// for its own resampling, which decodes four times the pixels a 320-pixel result
+// needs; a box filter of whole 8 x 8 blocks followed by the engine's resampling is
+// good enough for pictures of this size and much faster.
+int jpegShrinkFor(VipsImage* header, const TargetBox& box) {
+  if (box.fit == TargetBox::Fit::ownSize) return 1;
+  int width = vips_image_get_width(header);
+  int height = vips_image_get_height(header);
+  if (vips_image_get_orientation_swap(header)) std::swap(width, height);
+  const double factor = std::min(static_cast<double>(width) / box.width, static_cast<double>(height) / box.height);
+  for (int shrink : {8, 4, 2}) {
+    if (factor >= shrink) return shrink;
   }
-  if (box.fit == TargetBox::Fit::exact) size = VIPS_SIZE_FORCE;
+  return 1;
+}
+
+Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, std::string_view kind,
+                const TargetBox& box) {
+  const ThumbnailSize size = thumbnailSizeFor(box);
   VipsImage* out = nullptr;
-  if (vips_thumbnail_buffer(bytes.data(), bytes.size(), &out, width, "height", height, "size", size,
-                            nullptr) != 0) {
-    throw ConversionError("cannot read " + describe(source) + ": " + takeEngineMessage());
+  int failed = 0;
+  VipsImage* header = nullptr;
+  const int shrink =
+      kind == "jpegload_buffer" && vips_jpegload_buffer(bytes.data(), bytes.size(), &header, nullptr) == 0
+          ? jpegShrinkFor(header, box)
+          : 1;
+  if (header) g_object_unref(header);
+  vips_error_clear();  // a header the engine cannot read fails again, with its reason, below
+  if (shrink > 1) {
+    VipsImage* shrunk = nullptr;
+    failed = vips_jpegload_buffer(bytes.data(), bytes.size(), &shrunk, "shrink", shrink, "access",
+                                  VIPS_ACCESS_SEQUENTIAL, nullptr);
+    if (!failed) {
+      failed = vips_thumbnail_image(shrunk, &out, size.width, "height", size.height, "size", size.size, nullptr);
+      g_object_unref(shrunk);
+    }
+  } else {
+    failed = vips_thumbnail_buffer(bytes.data(), bytes.size(), &out, size.width, "height", size.height, "size",
+                                   size.size, nullptr);
   }
+  if (failed) throw ConversionError("cannot read " + quoted(source) + ": " + takeEngineMessage());
   return Image(out);
 }
 
@@ -126,7 +166,7 @@ template <typename Operation>
 Image apply(const std::filesystem::path& source, const Image& in, Operation operation) {
   VipsImage* out = nullptr;
   if (operation(in.get(), &out) != 0) {
-    throw ConversionError("cannot convert " + describe(source) + ": " + takeEngineMessage());
+    throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
   }
   return Image(out);
 }
@@ -179,18 +219,18 @@ DecodedPicture::DecodedPicture(std::uint8_t* pixels, int width, int height)
 DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBox& box) {
   ensureEngineStarted();
   std::vector<char> bytes = readWholeFile(source);
-  checkPictureKind(source, bytes);
-  Image image = toOpaqueRgb8(source, thumbnail(source, bytes, box));
+  const std::string_view kind = checkPictureKind(source, bytes);
+  Image image = toOpaqueRgb8(source, thumbnail(source, bytes, kind, box));
 
   const int width = vips_image_get_width(image.get());
   const int height = vips_image_get_height(image.get());
   if (static_cast<double>(width) * height > kMaxResultPixels || !bmp::fits(width, height)) {
-    throw ConversionError("cannot convert " + describe(source) + ": a result of " + std::to_string(width) +
+    throw ConversionError("cannot convert " + quoted(source) + ": a result of " + std::to_string(width) +
                           " x " + std::to_string(height) + " pixels is too large");
   }
   std::size_t size = 0;
   void* pixels = vips_image_write_to_memory(image.get(), &size);
-  if (!pixels) throw ConversionError("cannot decode " + describe(source) + ": " + takeEngineMessage());
+  if (!pixels) throw ConversionError("cannot decode " + quoted(source) + ": " + takeEngineMessage());
   return DecodedPicture(static_cast<std::uint8_t*>(pixels), width, height);
 }
 

@@ -19,12 +19,6 @@ namespace {
 
 using vips::VImage;
 
-class VipsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_EQ(VIPS_INIT("prismo_test"), 0); }
-};
-const auto* const kVips = ::testing::AddGlobalTestEnvironment(new VipsEnvironment);
-
 std::string lastError() {
   const int32_t length = pz_GetLastError(nullptr, 0);
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -94,6 +88,11 @@ TEST_F(PrismoConvert, WritesClassicBottomUpBitmapWithPaddedRows) {
   }
 }
 
+struct SizeCase {
+  int32_t width, height;
+  int expectedWidth, expectedHeight;
+};
+
 struct SourceKind {
   const char* name;
   const char* file;
@@ -150,25 +149,26 @@ TEST_F(PrismoConvert, TakesTheFirstFrameOfAnAnimationAndTheFirstPageOfAScan) {
 
 TEST_F(PrismoConvert, TurnsPhotoUprightByItsExifOrientation) {
   // Orientation 6: the stored picture is shown turned a quarter clockwise.
-  VImage stored = quadrants(64, 48);
+  VImage stored = quadrants(640, 480);
   stored.set("orientation", 6);
   save(stored, folder / "phone.jpg", VImage::option()->set("Q", 95));
 
-  ASSERT_TRUE(converts(folder / "phone.jpg", target, -1, -1));
-  BmpProbe upright(target);
-  ASSERT_EQ(upright.width(), 48);
-  ASSERT_EQ(upright.height(), 64);
-  EXPECT_TRUE(near(upright.at(12, 16), kBlue, 16));    // top left
-  EXPECT_TRUE(near(upright.at(36, 16), kRed, 16));     // top right
-  EXPECT_TRUE(near(upright.at(12, 48), kYellow, 16));  // bottom left
-  EXPECT_TRUE(near(upright.at(36, 48), kGreen, 16));   // bottom right
-
-  ASSERT_TRUE(converts(folder / "phone.jpg", target, 30, 20));  // an exact size is for the upright picture
-  BmpProbe exact(target);
-  EXPECT_EQ(exact.width(), 30);
-  EXPECT_EQ(exact.height(), 20);
-  EXPECT_TRUE(near(exact.at(7, 5), kBlue, 24));
-  EXPECT_TRUE(near(exact.at(22, 5), kRed, 24));
+  // Own size, a small width (decoded at 1/8 scale) and an exact size, which is a size
+  // of the upright picture.
+  const SizeCase cases[] = {{-1, -1, 480, 640}, {60, -2, 60, 80}, {-1, 100, 75, 100}, {300, 200, 300, 200}};
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_TRUE(converts(folder / "phone.jpg", target, c.width, c.height));
+    const BmpProbe upright(target);
+    ASSERT_EQ(upright.width(), c.expectedWidth);
+    ASSERT_EQ(upright.height(), c.expectedHeight);
+    const int left = c.expectedWidth / 4, right = c.expectedWidth * 3 / 4;
+    const int top = c.expectedHeight / 4, bottom = c.expectedHeight * 3 / 4;
+    EXPECT_TRUE(near(upright.at(left, top), kBlue, 24));
+    EXPECT_TRUE(near(upright.at(right, top), kRed, 24));
+    EXPECT_TRUE(near(upright.at(left, bottom), kYellow, 24));
+    EXPECT_TRUE(near(upright.at(right, bottom), kGreen, 24));
+  }
 }
 
 TEST_F(PrismoConvert, LaysTransparencyOntoWhite) {
@@ -201,22 +201,20 @@ TEST_F(PrismoConvert, ReducesSixteenBitGreyAndCmykToEightBitRgb) {
   EXPECT_TRUE(near(BmpProbe(target).at(0, 0), Rgb{40, 40, 40}, 1));
   EXPECT_TRUE(near(BmpProbe(target).at(1, 0), Rgb{220, 220, 220}, 1));
 
-  // Full magenta and yellow ink, no cyan or black: a strong red.
-  const VImage cmyk = makeImage(16, 16, 4, [](int, int, int band) { return band == 1 || band == 2 ? 255 : 0; })
+  // Full magenta and yellow ink, no cyan or black: a strong red, at its own size and
+  // decoded at a smaller scale.
+  const VImage cmyk = makeImage(64, 64, 4, [](int, int, int band) { return band == 1 || band == 2 ? 255 : 0; })
                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
   save(cmyk, folder / "print.jpg");
   ASSERT_EQ(VImage::new_from_file((folder / "print.jpg").c_str()).bands(), 4);
-  ASSERT_TRUE(converts(folder / "print.jpg", target, -1, -1));
-  const Rgb printed = BmpProbe(target).at(8, 8);
-  EXPECT_GT(printed.r, 180);
-  EXPECT_LT(printed.g, 90);
-  EXPECT_LT(printed.b, 90);
+  for (int32_t width : {-1, 8}) {
+    ASSERT_TRUE(converts(folder / "print.jpg", target, width, -2));
+    const Rgb printed = BmpProbe(target).at(4, 4);
+    EXPECT_GT(printed.r, 180) << width;
+    EXPECT_LT(printed.g, 90) << width;
+    EXPECT_LT(printed.b, 90) << width;
+  }
 }
-
-struct SizeCase {
-  int32_t width, height;
-  int expectedWidth, expectedHeight;
-};
 
 TEST_F(PrismoConvert, FollowsTheSizeRequest) {
   save(quadrants(200, 100), folder / "wide.png");

@@ -5,6 +5,15 @@
 
 namespace prismo_test {
 
+namespace {
+// Starts the engine before the first test makes a picture.
+class VipsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_EQ(VIPS_INIT("prismo_test"), 0); }
+};
+const auto* const kVips = ::testing::AddGlobalTestEnvironment(new VipsEnvironment);
+}  // namespace
+
 vips::VImage makeImage(int width, int height, int bands, const std::function<int(int, int, int)>& colourOf) {
   std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * bands);
   std::size_t i = 0;

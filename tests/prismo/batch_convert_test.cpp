@@ -1,0 +1,143 @@
+// Converting a batch on several threads leaves what converting it in order leaves; and
+// pzconvert, the command line built on it, end to end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "bmp_probe.h"
+#include "picture_maker.h"
+#include "prismo/batch_convert.h"
+
+namespace prismo_test {
+namespace {
+
+using prismo::BatchItem;
+using prismo::BatchOutcome;
+using State = BatchOutcome::State;
+
+// Records every conversion; fails the sources named in `failing`.
+struct FakeConverter {
+  std::mutex mutex;
+  std::vector<std::string> calls;
+  std::map<std::string, std::string> written;  // target -> source
+  std::vector<std::string> failing;
+
+  prismo::ConvertOne function() {
+    return [this](const BatchItem& item, std::string& reason) {
+      std::lock_guard lock(mutex);
+      calls.push_back(item.source.string());
+      for (const auto& name : failing) {
+        if (name == item.source.string()) {
+          reason = "cannot read " + name;
+          return false;
+        }
+      }
+      written[item.target.string()] = item.source.string();
+      return true;
+    };
+  }
+};
+
+TEST(PrismoBatch, LeavesTheLaterOfTwoPicturesWithOneStemWithoutConvertingTheEarlier) {
+  const std::vector<BatchItem> items = {{"a.jpg", "out/a.bmp"}, {"b.gif", "out/b.bmp"}, {"a.png", "out/a.bmp"}};
+  FakeConverter fake;
+  const auto outcomes = prismo::convertBatch(items, 4, fake.function());
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].state, State::replaced);
+  EXPECT_EQ(outcomes[1].state, State::converted);
+  EXPECT_EQ(outcomes[2].state, State::converted);
+  EXPECT_EQ(fake.written["out/a.bmp"], "a.png");
+  EXPECT_EQ(fake.calls.size(), 2u);
+}
+
+TEST(PrismoBatch, FallsBackToTheEarlierPictureWhenTheLaterFails) {
+  const std::vector<BatchItem> items = {{"a.jpg", "a.bmp"}, {"a.tif", "a.bmp"}, {"a.png", "a.bmp"}};
+  FakeConverter fake;
+  fake.failing = {"a.png"};
+  const auto outcomes = prismo::convertBatch(items, 2, fake.function());
+  EXPECT_EQ(outcomes[0].state, State::replaced);
+  EXPECT_EQ(outcomes[1].state, State::converted);
+  EXPECT_EQ(outcomes[2].state, State::failed);
+  EXPECT_EQ(outcomes[2].reason, "cannot read a.png");
+  EXPECT_EQ(fake.written["a.bmp"], "a.tif");
+}
+
+TEST(PrismoBatch, ConvertsEveryTargetOnceOnSeveralThreads) {
+  std::vector<BatchItem> items;
+  for (int i = 0; i < 200; ++i) {
+    items.push_back({"p" + std::to_string(i) + ".jpg", "t" + std::to_string(i % 50) + ".bmp"});
+  }
+  FakeConverter fake;
+  const auto outcomes = prismo::convertBatch(items, 8, fake.function());
+  EXPECT_EQ(fake.calls.size(), 50u);
+  for (int t = 0; t < 50; ++t) {
+    EXPECT_EQ(fake.written["t" + std::to_string(t) + ".bmp"], "p" + std::to_string(150 + t) + ".jpg");
+  }
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(outcomes[static_cast<std::size_t>(i)].state, i >= 150 ? State::converted : State::replaced);
+  EXPECT_TRUE(prismo::convertBatch({}, 8, fake.function()).empty());
+}
+
+TEST(PrismoBatch, NamesTheTargetByTheStemUpToTheLastDot) {
+  EXPECT_EQ(prismo::bmpTargetIn("PICTURES", "/photos/Big Chair.jpeg"), std::filesystem::path("PICTURES/Big Chair.bmp"));
+  EXPECT_EQ(prismo::bmpTargetIn("P", "shelf.v2.PNG"), std::filesystem::path("P/shelf.v2.bmp"));
+  EXPECT_EQ(prismo::bmpTargetIn("P", "README"), std::filesystem::path("P/README.bmp"));
+}
+
+class PrismoCommandLine : public ::testing::Test {
+ protected:
+  TempFolder folder;
+
+  // Runs pzconvert with `arguments`; returns its exit status and keeps what it printed.
+  int run(const std::string& arguments) {
+    const std::string command = std::string(PZCONVERT_PATH) + " " + arguments + " >" + (folder / "stdout").string() +
+                                " 2>" + (folder / "stderr").string();
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string printed(const char* stream) {
+    std::ostringstream text;
+    text << std::ifstream(folder / stream).rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(PrismoCommandLine, ConvertsABatchAsInOrderAndReportsFailures) {
+  std::filesystem::create_directory(folder / "in");
+  std::filesystem::create_directory(folder / "out");
+  save(makeImage(40, 30, 3, [](int, int, int band) { return band == 0 ? 255 : 0; }), folder / "in/shelf.jpg");
+  save(makeImage(40, 30, 3, [](int, int, int band) { return band == 2 ? 255 : 0; }), folder / "in/shelf.png");
+  save(quadrants(80, 60), folder / "in/chair.tif");
+  { std::ofstream(folder / "in/broken.gif") << "GIF89a but nothing more"; }
+
+  const std::string in = (folder / "in").string();
+  EXPECT_EQ(run("--width 20 --out " + (folder / "out").string() + " " + in + "/shelf.jpg " + in + "/chair.tif " +
+                in + "/broken.gif " + in + "/shelf.png"),
+            1);
+  EXPECT_NE(printed("stderr").find("broken.gif"), std::string::npos) << printed("stderr");
+  EXPECT_NE(printed("stdout").find("converted 2 of 4 pictures"), std::string::npos) << printed("stdout");
+
+  const BmpProbe shelf(folder / "out/shelf.bmp");
+  EXPECT_EQ(shelf.width(), 20);
+  EXPECT_TRUE(near(shelf.at(10, 7), kBlue, 4));  // the later of the two shelf pictures
+  EXPECT_EQ(BmpProbe(folder / "out/chair.bmp").height(), 15);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out/broken.bmp"));
+}
+
+TEST_F(PrismoCommandLine, RefusesBadArguments) {
+  EXPECT_EQ(run("--width wide --out " + folder.path().string() + " a.jpg"), 2);
+  EXPECT_NE(printed("stderr").find("whole number"), std::string::npos);
+  EXPECT_EQ(run("--out " + (folder / "missing").string() + " a.jpg"), 2);
+  EXPECT_NE(printed("stderr").find("does not exist"), std::string::npos);
+  EXPECT_EQ(run("a.jpg"), 2);
+  EXPECT_NE(printed("stderr").find("usage"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace prismo_test
