@@ -9,6 +9,7 @@ packages=(
   libvips-dev libvips-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  libvips-tools imagemagick bc time
 )
 
 missing=()
