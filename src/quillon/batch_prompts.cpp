@@ -1,10 +1,8 @@
 #include "quillon/batch_prompts.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
-#include "fields/number_text.h"
 
 namespace quillon {
 namespace {

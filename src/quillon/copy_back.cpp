@@ -2,7 +2,6 @@
 // file are copied into the PDA folder, and the stock of the documents the handheld still
 // holds is deducted again in the PDA folder's fresh price books.
 
-#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <vector>

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFocusEvent>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>

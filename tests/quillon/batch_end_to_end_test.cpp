@@ -100,9 +100,24 @@ class BatchEndToEndTest : public ::testing::Test {
   TempFolder root;
 };
 
-TEST_F(BatchEndToEndTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
+// The sample's sizes: many free slots for the new customers, or too few (the rest are
+// appended).
+class SampleImportTest : public BatchEndToEndTest,
+                         public ::testing::WithParamInterface<tools::SampleSizes> {};
+
+tools::SampleSizes sampleSizes(int accounts, int newCustomers) {
   tools::SampleSizes sizes;
   sizes.documents = 24;
+  sizes.accounts = accounts;
+  sizes.newCustomers = newCustomers;
+  return sizes;
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSlotsAndAppends, SampleImportTest,
+                         ::testing::Values(sampleSizes(40, 3), sampleSizes(12, 3)));
+
+TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
+  const tools::SampleSizes sizes = GetParam();
   const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 7, sizes);
   const fs::path& data = sample.data;
   const fs::path& pda = sample.pdaFolders[0];
@@ -124,10 +139,13 @@ TEST_F(BatchEndToEndTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   const auto hostAfter = recordsOf<hostfiles::AccountRecord>(data / "actnam.ab1");
   std::map<int, int> renumbered;
   std::size_t nextSlot = 0;
+  int hostCount = static_cast<int>(hostBefore.size()) - 1;
   for (std::size_t i = 2; i < pdaAccounts.size(); ++i) {
     const std::string flag = text(hostfiles::rawText(pdaAccounts[i].ChangeFlag));
     if (flag != "1" && flag != "2") continue;
-    const int target = flag == "2" ? static_cast<int>(i) : freeSlots.at(nextSlot++);
+    const int target = flag == "2"                       ? static_cast<int>(i)
+                       : nextSlot < freeSlots.size() ? freeSlots[nextSlot++]
+                                                     : ++hostCount;
     if (target != static_cast<int>(i)) renumbered[static_cast<int>(i)] = target;
     auto expected = pdaAccounts[i];
     hostfiles::putText(expected.AccountIndex, std::to_string(target));
@@ -138,7 +156,13 @@ TEST_F(BatchEndToEndTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
     EXPECT_EQ(bytesOf(hostAfter.at(target)), bytesOf(expected)) << "account " << target;
   }
   EXPECT_EQ(renumbered.size(), static_cast<std::size_t>(sizes.newCustomers));
-  EXPECT_NE(result.output.find("[question] Add New Customer into Account list."), std::string::npos);
+  EXPECT_EQ(readBytes(data / "actnam.ab1").substr(0, 5), padded(std::to_string(hostCount), 5));
+  if (!freeSlots.empty()) {
+    EXPECT_NE(result.output.find("[question] Add New Customer into Account list."), std::string::npos);
+  }
+  if (hostCount > static_cast<int>(hostBefore.size()) - 1) {
+    EXPECT_NE(result.output.find("[question] Add New Customer to Account list. "), std::string::npos);
+  }
   EXPECT_NE(result.output.find("[question] Replace  "), std::string::npos);
 
   // Documents: sent ones are in the books and emptied on the PDA; held ones stay.
@@ -187,7 +211,7 @@ TEST_F(BatchEndToEndTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   // Stock: lowered in the data folder for sent documents; the PDA's fresh copy lowered
   // again for the documents it still holds.
   const fs::path original = root / "original";
-  tools::makeSampleFolder(original, 7, sizes);
+  tools::makeSampleFolder(original, 7, sizes);  // the same seed gives the same folder
   for (const std::string stem : {"STOCK", "TOOLS"}) {
     for (int index = 1; index <= sizes.parts; ++index) {
       const double before = stockOf(original / "data", stem, index);
