@@ -33,9 +33,9 @@ class CountingWindow : public QuillonWindow {
   void beep() override { ++beeps; }
 };
 
-class WindowTest : public ::testing::Test {
+class QuillonWindowTest : public ::testing::Test {
  protected:
-  WindowTest() {
+  QuillonWindowTest() {
     std::filesystem::create_directories(root / "work");
     std::filesystem::create_directories(root / "data");
     std::filesystem::create_directories(root / "pda");
@@ -103,7 +103,7 @@ class WindowTest : public ::testing::Test {
   bool enabledDuringDialog = true;
 };
 
-TEST_F(WindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
+TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   open();
   EXPECT_EQ(window->windowTitle(), QString::fromStdString((root / "work").string()) + "/ TALLYWICK QUILLON");
   EXPECT_EQ(window->size(), QSize(547, 375));
@@ -131,7 +131,7 @@ TEST_F(WindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   EXPECT_EQ(child<QListWidget>("userCombo")->selectedItems().size(), 0);
 }
 
-TEST_F(WindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSettings) {
+TEST_F(QuillonWindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSettings) {
   std::filesystem::remove(root / "work" / "NETPATH.FIL");
   open();
   EXPECT_EQ(listLines(), QStringList{"1 - **** Spare ****"});
@@ -139,7 +139,7 @@ TEST_F(WindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSettings) {
   EXPECT_EQ(child<QLineEdit>("catText")->text(), "70");
 }
 
-TEST_F(WindowTest, AddingAUserThroughTheSpareLine) {
+TEST_F(QuillonWindowTest, AddingAUserThroughTheSpareLine) {
   open();
   prompts.expectMessage("Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
                         Icon::none);
@@ -162,7 +162,7 @@ TEST_F(WindowTest, AddingAUserThroughTheSpareLine) {
   EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), countedFile(18, "2", {"Anne", "Bj\xF6rn"}));
 }
 
-TEST_F(WindowTest, PaymentSettingsAreCorrectedWithABeepWhenLeft) {
+TEST_F(QuillonWindowTest, PaymentSettingsAreCorrectedWithABeepWhenLeft) {
   open();
   leave("bankText", "0");
   leave("catText", "100");
@@ -176,7 +176,7 @@ TEST_F(WindowTest, PaymentSettingsAreCorrectedWithABeepWhenLeft) {
   EXPECT_EQ(setup[17], 88);
 }
 
-TEST_F(WindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
+TEST_F(QuillonWindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
   open();
   prompts.expectMessage("Select and Highlight the User Name first", Icon::none);
   QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
@@ -198,7 +198,7 @@ TEST_F(WindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
   EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
 }
 
-TEST_F(WindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
+TEST_F(QuillonWindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
   open();
   QSignalSpy done(window.get(), &QuillonWindow::importDone);
   prompts.expectMessage(kSyncBeforeReminder, Icon::none)
@@ -216,7 +216,7 @@ TEST_F(WindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
   EXPECT_EQ(done.count(), 0);
 }
 
-TEST_F(WindowTest, HelpButtonsOpenTheHelpPagesOfTheWorkingFolder) {
+TEST_F(QuillonWindowTest, HelpButtonsOpenTheHelpPagesOfTheWorkingFolder) {
   open();
   QStringList pages;
   window->setHelpOpener([&](const QString& page) { pages << page; });
@@ -226,7 +226,7 @@ TEST_F(WindowTest, HelpButtonsOpenTheHelpPagesOfTheWorkingFolder) {
   EXPECT_EQ(pages, (QStringList{help + "/Quillon.htm", help + "/PDAHELP.htm"}));
 }
 
-TEST_F(WindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
+TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   tools::SampleSizes sizes;
   sizes.documents = 2;
   sizes.newCustomers = 0;
