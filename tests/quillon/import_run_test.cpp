@@ -312,6 +312,33 @@ TEST_F(ImportRunTest, LongBodyLinesMoveStockAndTheLongBodyIsEmptied) {
   EXPECT_EQ(field(recordAt(readBytes(data() / "AINVBOT.IV1"), 2644, 1), 180, 4), "1");
 }
 
+TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
+  struct LockedBodiesEnv : HeldFileEnv {
+    std::filesystem::path bodies;
+    platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
+                                platform::CreateMode create,
+                                std::unique_ptr<platform::File>& file) override {
+      if (path == bodies) return platform::IoStatus::error(platform::IoErrorKind::accessDenied);
+      return HeldFileEnv::openFile(path, mode, create, file);
+    }
+  } locked;
+  locked.bodies = pda() / "0INVBOT.IV1";
+  writePda({Document(2, "Anne", "1", "Y", "12").line(0, itemLine("STOCK", 1, "P1", "2"))});
+  const std::string headersBefore = readBytes(pda() / "0INVTOP.IV1");
+  prompts.expectMessage("Record could not be saved. saveonea 0INVBOT.IV1 22 0", Icon::critical)
+      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
+      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical);
+
+  hostfiles::RoutineContext context{locked, prompts};
+  ImportRun importRun(context, data(), pda(), root.path());
+  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finished);
+
+  EXPECT_EQ(readBytes(pda() / "0INVTOP.IV1").substr(192), headersBefore.substr(192));
+  EXPECT_FALSE(std::filesystem::exists(data() / "AINVTOP.IV1"));
+  EXPECT_FALSE(std::filesystem::exists(data() / "03-2026.ab0"));
+  EXPECT_EQ(stockOf(data(), "STOCK", 1), "5");
+}
+
 TEST_F(ImportRunTest, QuoteGoesToTheQuoteBookWithoutStockOrPayment) {
   writePda({Document(3, "Bob", "1", "Q").line(0, itemLine("STOCK", 1, "P1", "2"))});
   prompts.expectInput(kQuoteBook, "Q", {}, "Q");
