@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -55,12 +56,17 @@ void naiveDecodeThenResize(benchmark::State& state) {
   }
 }
 
-// Keeps each benchmark's real time per iteration for the ratios.
+// Keeps each benchmark's fastest real time per iteration (over repetitions) for the
+// ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> milliseconds;  // every benchmark here reports in ms
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      auto [at, isNew] = milliseconds.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+      if (!isNew) at->second = std::min(at->second, run.GetAdjustedRealTime());
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -85,11 +91,13 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double ours = reporter.seconds["prismo/pz_ConvertPicture_320"];
-  const double engine = reporter.seconds["baseline/vips_thumbnail_320_to_memory"];
-  const double naive = reporter.seconds["baseline/full_decode_then_resize"];
+  const double ours = reporter.milliseconds["prismo/pz_ConvertPicture_320"];
+  const double engine = reporter.milliseconds["baseline/vips_thumbnail_320_to_memory"];
+  const double naive = reporter.milliseconds["baseline/full_decode_then_resize"];
   if (ours > 0 && engine > 0 && naive > 0) {
-    std::printf("\n12 MP JPEG to 320 px BMP\n");
+    std::printf("\n12 MP JPEG to 320 px BMP, fastest rounds: pz_ConvertPicture %.1f ms, engine thumbnail %.1f ms,"
+                " full decode + resize %.1f ms\n",
+                ours, engine, naive);
     std::printf("  pz_ConvertPicture / engine thumbnail alone: %.2f (1.00 = no overhead)\n", ours / engine);
     std::printf("  full decode + resize / pz_ConvertPicture:    %.1fx faster\n", naive / ours);
   }
