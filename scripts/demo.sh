@@ -86,3 +86,23 @@ show_change pda/user1/STOCK.2pb
 for month in "$quillon_demo"/data/*.ab0; do
   [ -e "$month" ] && { echo "-- payments posted: ${month#"$quillon_demo"/}"; "$bin/src/tools/tallydump" "$month"; }
 done
+
+# Scrivo: attachments for a customer, added and listed through its command line; the
+# window opens on the same document list.
+scrivo_demo() {
+  local scrivo=$bin/src/scrivo/scrivo data=$demo/scrivo
+  mkdir -p "$data/incoming"
+  printf 'Quote for twelve oak chairs\n' >"$data/incoming/Quote 2041.txt"
+  printf 'Delivery note\n' >"$data/incoming/Delivery 17.txt"
+  echo "== Scrivo: attaching documents and addresses to customer CUST1"
+  (cd "$data" &&
+    "$scrivo" CUST1 CUSTDOCS.FIL "Smith & Co" --add "incoming/Quote 2041.txt" --note "Sent 3 May" --copy &&
+    "$scrivo" CUST1 CUSTDOCS.FIL "Smith & Co" --add "incoming/Delivery 17.txt" --move &&
+    "$scrivo" CUST1 CUSTDOCS.FIL "Smith & Co" --add-link sales@example.com --note "Orders" &&
+    "$scrivo" CUST1 CUSTDOCS.FIL "Smith & Co" --add-link https://example.com/catalogue --web &&
+    "$scrivo" CUST2 CUSTDOCS.FIL "Jones Ltd" --add-link www.example.org --web &&
+    "$scrivo" CUST1 CUSTDOCS.FIL "Smith & Co" --list &&
+    "$scrivo" 0 CUSTDOCS.FIL "every customer" --list) || echo "scrivo ended with status $?"
+  echo "Scrivo's window on the same list: (cd $data && $scrivo CUST1 CUSTDOCS.FIL 'Smith & Co')"
+}
+scrivo_demo

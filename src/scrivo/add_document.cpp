@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/temp_file.h"
 #include "scrivo/document_names.h"
+#include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 
 namespace scrivo {
@@ -13,8 +14,6 @@ namespace {
 std::string trimmed(std::string_view text) { return std::string(fields::TrimControls(text)); }
 
 fs::path diskPath(std::string_view cp1252) { return fs::path(platform::cp1252ToUtf8(cp1252)); }
-
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The source already is the stored file: the same name, or the same file reached
 // another way (so that a move never deletes the only copy).
@@ -37,9 +36,7 @@ Outcome combine(Outcome soFar, Outcome step) {
 std::optional<std::string> DocumentAdder::storable(const std::string& utf8) {
   std::optional<std::string> bytes = platform::utf8ToCp1252(utf8);
   if (!bytes) {
-    c_.prompts.message("The text " + inQuotes(utf8) +
-                           " has characters that Tallywick cannot show. Nothing was added.",
-                       texts::kNotStorableCaption, Icon::error);
+    c_.prompts.message(messages::notStorable(utf8), texts::kNotStorableCaption, Icon::error);
   }
   return bytes;
 }
@@ -58,8 +55,7 @@ std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, boo
   }
   std::error_code error;
   if (!fs::is_regular_file(diskPath(*source), error)) {
-    c_.prompts.message("The file " + inQuotes(path.string()) + " was not found.",
-                       texts::kAddCaption, Icon::error);
+    c_.prompts.message(messages::fileNotFound(path.string()), texts::kAddCaption, Icon::error);
     return std::nullopt;
   }
   TDocRecord record = blankDocRecord();
@@ -155,8 +151,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   // The marker goes back first: a list that cannot be written stops the addition before
   // any file is copied or moved.
   if (!routine.WriteRecordAt(docList, 0, recordlist::recordBytes(settings))) {
-    c_.prompts.message("The document list " + inQuotes(docList.string()) +
-                           " could not be written. Nothing was added.",
+    c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was added."),
                        texts::kAddCaption, Icon::error);
     return {Outcome::writeFailed, -1};
   }
@@ -168,9 +163,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   const bool moving = answer->move && !sameFile(sourcePath, target);
   if (!sameFile(sourcePath, target)) {
     if (platform::IoStatus status = platform::copyFileReplacing(sourcePath, target); !status) {
-      c_.prompts.message(inQuotes(sourcePath.string()) +
-                             " could not be copied into the SCRIVO folder (" + status.describe() +
-                             "). Nothing was added.",
+      c_.prompts.message(messages::copyFailed(sourcePath.string(), status.describe()),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
     }
@@ -181,9 +174,8 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   AddOutcome outcome = storeRecord(record, true, storedName);
   // A moved file leaves its old place only once its attachment is safely recorded.
   if (moving && outcome.outcome == Outcome::done && !fs::remove(sourcePath, error)) {
-    c_.prompts.message(
-        inQuotes(sourcePath.string()) + " was stored, but the original could not be deleted.",
-        texts::kAddCaption, Icon::warning);
+    c_.prompts.message(messages::originalKept(sourcePath.string()), texts::kAddCaption,
+                       Icon::warning);
   }
   return outcome;
 }
@@ -204,13 +196,10 @@ AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
     case TDocsFileList::WriteResult::written:
       return {Outcome::done, fields::FieldToInt(fieldText(record.RecNo))};
     case TDocsFileList::WriteResult::full:
-      c_.prompts.message("The document list " + inQuotes(docList.string()) +
-                             " is full. Delete attachments that are no longer needed first.",
-                         texts::kAddCaption, Icon::error);
+      c_.prompts.message(messages::listFull(docList.string()), texts::kAddCaption, Icon::error);
       return {Outcome::nothingChanged, -1};
     default:
-      c_.prompts.message("The document list " + inQuotes(docList.string()) +
-                             " could not be written. Nothing was added.",
+      c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was added."),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
   }

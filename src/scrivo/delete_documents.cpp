@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "scrivo/document_names.h"
+#include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 
 namespace scrivo {
@@ -44,15 +45,11 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
       }
       break;
     case TDocsFileList::WriteResult::changedMeanwhile:
-      c_.prompts.message(
-          "This item was changed on another workstation meanwhile and was "
-          "not deleted.",
-          texts::kDeleteItemCaption, Icon::warning);
+      c_.prompts.message(messages::changedMeanwhile(), texts::kDeleteItemCaption, Icon::warning);
       outcome = Outcome::nothingChanged;
       break;
     default:
-      c_.prompts.message("The document list \"" + docList.string() +
-                             "\" could not be written. Nothing was deleted.",
+      c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was deleted."),
                          texts::kDeleteItemCaption, Icon::error);
       outcome = Outcome::writeFailed;
       break;
@@ -72,17 +69,15 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
 void DocumentRemover::RecycleDocument(const std::string& name) {
   const std::string shown = platform::cp1252ToUtf8(name);
   if (!isBareName(name)) {
-    c_.prompts.message(
-        "The document name \"" + shown + "\" is not a plain file name; no file was deleted.",
-        texts::kBadNameCaption, Icon::error);
+    c_.prompts.message(messages::notABareName(shown, "no file was deleted."),
+                       texts::kBadNameCaption, Icon::error);
     return;
   }
   const platform::IoStatus status =
       c_.shell.moveToRecycleBin(c_.env.resolveName(c_.storeFolder() / fs::path(shown)));
   if (!status) {
-    c_.prompts.message(
-        "\"" + shown + "\" could not be moved to the recycle bin (" + status.describe() + ").",
-        texts::kDeleteCaption, Icon::error);
+    c_.prompts.message(messages::notRecycled(shown, status.describe()), texts::kDeleteCaption,
+                       Icon::error);
   }
 }
 

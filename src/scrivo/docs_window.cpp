@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -250,7 +251,7 @@ void TfrmDocs::FormCreate() {
   grdDocs->setAcceptFiles(true);
   grdDocs->OnDropFiles = [this](const QStringList& files, QPoint) { FilesDropped(files); };
 
-  useTahomaIfPresent(this);
+  useFormFont(this);
   QFont title("Times New Roman");
   title.setPixelSize(16);
   lblTitle->setFont(title);
@@ -265,6 +266,12 @@ QToolButton* TfrmDocs::makeButton(const char* name, const QString& caption, cons
   button->setIcon(QIcon::fromTheme(
       themeIcon, style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon))));
   button->setIconSize(QSize(24, 24));
+  // Fonts wider than Tahoma would cut "&Show Document" short at this width.
+  if (!QFontDatabase::families().contains("Tahoma")) {
+    QFont captionFont = button->font();
+    captionFont.setPixelSize(10);
+    button->setFont(captionFont);
+  }
   button->setFocusPolicy(Qt::StrongFocus);
   setHint(button, hint);
   return button;

@@ -57,4 +57,4 @@ TfrmNote::TfrmNote(QWidget* parent)
   FormCreate();
 }
 
-void TfrmNote::FormCreate() { scrivo::useTahomaIfPresent(this); }
+void TfrmNote::FormCreate() { scrivo::useFormFont(this); }

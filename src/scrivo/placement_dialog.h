@@ -15,13 +15,13 @@ Widget* placeControl(Widget* widget, const char* name, int x, int y, int width, 
   return widget;
 }
 
-// Windows and dialogs switch to "Tahoma" when the screen fonts include it.
-inline void useTahomaIfPresent(QWidget* form) {
-  if (QFontDatabase::families().contains("Tahoma")) {
-    QFont tahoma = form->font();
-    tahoma.setFamily("Tahoma");
-    form->setFont(tahoma);
-  }
+// The forms' font: 11 pixels high (8 points on a 96-dpi screen), the size the controls'
+// places were made for, and "Tahoma" when the screen fonts include it.
+inline void useFormFont(QWidget* form) {
+  QFont font = form->font();
+  if (QFontDatabase::families().contains("Tahoma")) font.setFamily("Tahoma");
+  font.setPixelSize(11);
+  form->setFont(font);
 }
 
 }  // namespace scrivo

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "recordlist/network_path.h"
+#include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 
 namespace scrivo {
@@ -14,7 +15,7 @@ std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
                                     std::string& error) {
   std::optional<std::string> key = platform::utf8ToCp1252(line.itemKey);
   if (!key) {
-    error = "The item key \"" + line.itemKey + "\" has characters Tallywick cannot store.";
+    error = messages::badItemKey(line.itemKey);
     return std::nullopt;
   }
   Session session;

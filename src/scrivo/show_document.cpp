@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "scrivo/document_names.h"
+#include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 
 namespace scrivo {
@@ -16,9 +17,8 @@ void DocumentOpener::showDocument(int viewPosition) {
     return;
   }
   if (!isBareName(name)) {
-    c_.prompts.message(
-        "The document name \"" + shown + "\" is not a plain file name; it was not opened.",
-        texts::kBadNameCaption, Icon::error);
+    c_.prompts.message(messages::notABareName(shown, "it was not opened."), texts::kBadNameCaption,
+                       Icon::error);
     return;
   }
   const fs::path file = c_.env.resolveName(c_.storeFolder() / fs::path(shown));
@@ -26,8 +26,7 @@ void DocumentOpener::showDocument(int viewPosition) {
   if (c_.shell.hasOpenWithChooser()) {
     c_.shell.openWith(file);
   } else {
-    c_.prompts.message("No program is set up to open \"" + shown + "\".", texts::kShowCaption,
-                       Icon::information);
+    c_.prompts.message(messages::noProgram(shown), texts::kShowCaption, Icon::information);
   }
 }
 

@@ -42,4 +42,4 @@ TfrmSpecial::TfrmSpecial(QWidget* parent)
   FormCreate();
 }
 
-void TfrmSpecial::FormCreate() { scrivo::useTahomaIfPresent(this); }
+void TfrmSpecial::FormCreate() { scrivo::useFormFont(this); }

@@ -1,0 +1,63 @@
+#include "scrivo/scrivo_messages.h"
+
+#include <initializer_list>
+
+namespace scrivo::messages {
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+}  // namespace
+
+std::string notStorable(std::string_view text) {
+  return joined({"The text \"", text, "\" has characters that Tallywick cannot show. ",
+                 "Nothing was added."});
+}
+
+std::string fileNotFound(std::string_view path) {
+  return joined({"The file \"", path, "\" was not found."});
+}
+
+std::string listNotWritten(std::string_view docList, std::string_view whatNot) {
+  return joined({"The document list \"", docList, "\" could not be written. ", whatNot});
+}
+
+std::string listFull(std::string_view docList) {
+  return joined({"The document list \"", docList,
+                 "\" is full. Delete attachments that are no longer needed first."});
+}
+
+std::string copyFailed(std::string_view path, std::string_view reason) {
+  return joined({"\"", path, "\" could not be copied into the SCRIVO folder (", reason,
+                 "). Nothing was added."});
+}
+
+std::string originalKept(std::string_view path) {
+  return joined({"\"", path, "\" was stored, but the original could not be deleted."});
+}
+
+std::string changedMeanwhile() {
+  return "This item was changed on another workstation meanwhile and was not deleted.";
+}
+
+std::string notABareName(std::string_view name, std::string_view whatNot) {
+  return joined({"The document name \"", name, "\" is not a plain file name; ", whatNot});
+}
+
+std::string notRecycled(std::string_view name, std::string_view reason) {
+  return joined({"\"", name, "\" could not be moved to the recycle bin (", reason, ")."});
+}
+
+std::string noProgram(std::string_view name) {
+  return joined({"No program is set up to open \"", name, "\"."});
+}
+
+std::string badItemKey(std::string_view key) {
+  return joined({"The item key \"", key, "\" has characters Tallywick cannot store."});
+}
+
+}  // namespace scrivo::messages

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The texts of Scrivo's own messages that name a file, a text or a reason.
+namespace scrivo::messages {
+
+std::string notStorable(std::string_view text);
+std::string fileNotFound(std::string_view path);
+std::string listNotWritten(std::string_view docList, std::string_view whatNot);
+std::string listFull(std::string_view docList);
+std::string copyFailed(std::string_view path, std::string_view reason);
+std::string originalKept(std::string_view path);
+std::string changedMeanwhile();
+std::string notABareName(std::string_view name, std::string_view whatNot);
+std::string notRecycled(std::string_view name, std::string_view reason);
+std::string noProgram(std::string_view name);
+std::string badItemKey(std::string_view key);
+
+}  // namespace scrivo::messages
