@@ -282,6 +282,10 @@ void TForm1::buildControls() {
   connect(btnSave, &QPushButton::clicked, this, &TForm1::btnSaveClick);
   connect(btnClose, &QPushButton::clicked, this, &TForm1::btnCloseClick);
   connect(cmbAllFiles, &QComboBox::currentIndexChanged, this, &TForm1::cmbAllFilesChange);
+  // Picking the shown price book again rebuilds its list (and reloads a changed file).
+  connect(cmbAllFiles, &QComboBox::activated, this, [this](int index) {
+    if (index == cmbAllFiles->currentIndex()) cmbAllFilesChange();
+  });
   connect(btnAll, &QPushButton::clicked, this, [this] { btnDoItClick(btnAll); });
   connect(btnOneByOne, &QPushButton::clicked, this, [this] { btnDoItClick(btnOneByOne); });
   connect(help, &QAction::triggered, this, &TForm1::showHelp);

@@ -364,6 +364,12 @@ TEST_F(AttachWindowTest, ThePartGridListsCodedPartsInCodeOrder) {
   EXPECT_EQ(gridRows(), (std::vector<QString>{"A1|Armchair", "b2|Blue table"}));
   chooseBook("EMPTY.pb9");
   EXPECT_EQ(gridRows(), std::vector<QString>{"There are no items to display|"});
+
+  // Tallywick adds a part; picking the same price book again shows it.
+  chooseBook("SHOP.pb9");
+  writeBytes(path("SHOP.pb9"), priceBookBytes({{"b2", "Blue table", "2"}, {"A0", "Stool", "1"}}));
+  emit books->activated(books->currentIndex());
+  EXPECT_EQ(gridRows(), (std::vector<QString>{"A0|Stool", "b2|Blue table"}));
 }
 
 TEST_F(AttachWindowTest, ConvertAndAttachRecordsThePictureThenShowsTheNext) {
