@@ -1,14 +1,12 @@
 #include "lumifold/profile_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 #include "fields/compare_no_case.h"
+#include "platform/temp_file.h"
 
 namespace lumifold {
 namespace {
@@ -280,16 +278,16 @@ bool ProfileFile::save(const std::filesystem::path& path) const {
                  (status.permissions() & fs::perms::owner_write) == fs::perms::none)) {
     return false;
   }
-  std::random_device random;
-  fs::path temp = path;
-  temp += "." + std::to_string(random()) + ".tmp";
+  fs::path temp;
+  if (!platform::createTempFileIn(path.parent_path(), path.filename().string() + ".", temp)) {
+    return false;
+  }
   {
-    std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
-    if (!out) return false;
-    std::string bytes = serialize();
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    written = (std::fclose(out) == 0) && written;
-    if (!written) {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    const std::string bytes = serialize();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
       fs::remove(temp, ec);
       return false;
     }

@@ -36,9 +36,12 @@ class CommandLineTest : public TempFolderTest {
   }
 
   Outcome lumifold(const std::vector<std::string>& args) {
-    std::string command = quoted(LUMIFOLD_EXE) + " --folder " + quoted(app_.string());
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " >" + quoted(path("out.txt").string()) + " 2>" + quoted(path("err.txt").string());
+    std::vector<std::string> words = {LUMIFOLD_EXE, "--folder", app_.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::string command;
+    for (const std::string& word : words) command.append(quoted(word)).append(" ");
+    command.append(">").append(quoted(path("out.txt").string()));
+    command.append(" 2>").append(quoted(path("err.txt").string()));
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(path("out.txt")),
             readBytes(path("err.txt"))};
