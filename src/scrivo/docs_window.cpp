@@ -252,10 +252,14 @@ void TfrmDocs::FormCreate() {
   grdDocs->OnDropFiles = [this](const QStringList& files, QPoint) { FilesDropped(files); };
 
   useFormFont(this);
+  for (QWidget* button : {btnExit, btnAdd, btnAddText, btnDelete, btnShow}) {
+    shrinkFontToFit(button);
+  }
   QFont title("Times New Roman");
   title.setPixelSize(16);
   lblTitle->setFont(title);
   FormResize();
+  centreOnDesktop(this);
 }
 
 QToolButton* TfrmDocs::makeButton(const char* name, const QString& caption, const QString& hint,
@@ -266,12 +270,6 @@ QToolButton* TfrmDocs::makeButton(const char* name, const QString& caption, cons
   button->setIcon(QIcon::fromTheme(
       themeIcon, style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon))));
   button->setIconSize(QSize(24, 24));
-  // Fonts wider than Tahoma would cut "&Show Document" short at this width.
-  if (!QFontDatabase::families().contains("Tahoma")) {
-    QFont captionFont = button->font();
-    captionFont.setPixelSize(10);
-    button->setFont(captionFont);
-  }
   button->setFocusPolicy(Qt::StrongFocus);
   setHint(button, hint);
   return button;

@@ -24,6 +24,7 @@ TfrmNote::TfrmNote(QWidget* parent)
 
   Label1 = placeControl(new QLabel(this), "Label1", 56, 8, 374, 26);
   Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setText(
       "If you would like to make a note about this item, enter it in the box below. If you "
       "don't want a note for this item, then leave it blank and click OK.");
@@ -31,6 +32,9 @@ TfrmNote::TfrmNote(QWidget* parent)
   Label3 = placeControl(new QLabel("Item:", this), "Label3", 56, 48, 50, 16);
   mmoFileName = placeControl(new QPlainTextEdit(this), "mmoFileName", 112, 48, 321, 33);
   mmoFileName->setReadOnly(true);
+  mmoFileName->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mmoFileName->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mmoFileName->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   mmoFileName->setBackgroundRole(QPalette::Window);
   QPalette facePalette = mmoFileName->palette();
   facePalette.setColor(QPalette::Base, facePalette.color(QPalette::Window));
@@ -55,6 +59,11 @@ TfrmNote::TfrmNote(QWidget* parent)
 
   txtNote->setFocus();
   FormCreate();
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Label1, Label2, Label3, optCopy, optMove}) {
+    scrivo::shrinkFontToFit(control);
+  }
+  scrivo::centreOnDesktop(this);
 }
 
 void TfrmNote::FormCreate() { scrivo::useFormFont(this); }

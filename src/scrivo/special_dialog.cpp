@@ -40,6 +40,10 @@ TfrmSpecial::TfrmSpecial(QWidget* parent)
 
   txtAddress->setFocus();
   FormCreate();
+  for (QWidget* control : std::initializer_list<QWidget*>{lblAddress, Label1, radEmail, radWeb}) {
+    scrivo::shrinkFontToFit(control);
+  }
+  scrivo::centreOnDesktop(this);
 }
 
 void TfrmSpecial::FormCreate() { scrivo::useFormFont(this); }
