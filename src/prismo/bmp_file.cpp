@@ -85,7 +85,11 @@ FileHandle createTemporaryBeside(const std::filesystem::path& target, std::files
   for (int attempt = 0; attempt < 16; ++attempt) {
     name = temporaryNameBeside(target);
     errno = 0;
-    FileHandle file{std::fopen(name.c_str(), "wbx")};
+#ifdef _WIN32
+    FileHandle file{_wfopen(name.c_str(), L"wbx")};
+#else
+    FileHandle file{std::fopen(name.c_str(), "wbx")};  // "x": never an existing file
+#endif
     if (file) return file;
     if (errno == EEXIST) continue;
     const int error = errno;

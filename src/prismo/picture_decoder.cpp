@@ -20,6 +20,9 @@ namespace {
 // hostile header cannot make the library allocate without bound.
 constexpr double kMaxResultPixels = 268'435'456.0;
 
+// A source larger than this (twice a 200-megapixel phone photo) is refused unread.
+constexpr double kMaxSourcePixels = 400'000'000.0;
+
 // The engine's pending error text, taken and cleared, its lines joined into one.
 std::string takeEngineMessage() {
   char* raw = vips_error_buffer_copy();
@@ -133,18 +136,29 @@ int jpegShrinkFor(VipsImage* header, const TargetBox& box) {
   return 1;
 }
 
+// The picture's header, read without decoding any pixels. A header that claims more
+// pixels than any camera or scanner makes is refused here: decoding it, even scaled,
+// would run for minutes over data that is not there.
+Image readHeader(const std::filesystem::path& source, const std::vector<char>& bytes) {
+  VipsImage* header = vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr);
+  if (!header) throw ConversionError("cannot read " + quoted(source) + ": " + takeEngineMessage());
+  Image image(header);
+  const int width = vips_image_get_width(header);
+  const int height = vips_image_get_height(header);
+  if (static_cast<double>(width) * height > kMaxSourcePixels) {
+    throw ConversionError("cannot read " + quoted(source) + ": it claims " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels, more than any photo or scan");
+  }
+  return image;
+}
+
 Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, std::string_view kind,
                 const TargetBox& box) {
   const ThumbnailSize size = thumbnailSizeFor(box);
+  const Image header = readHeader(source, bytes);
+  const int shrink = kind == "jpegload_buffer" ? jpegShrinkFor(header.get(), box) : 1;
   VipsImage* out = nullptr;
   int failed = 0;
-  VipsImage* header = nullptr;
-  const int shrink =
-      kind == "jpegload_buffer" && vips_jpegload_buffer(bytes.data(), bytes.size(), &header, nullptr) == 0
-          ? jpegShrinkFor(header, box)
-          : 1;
-  if (header) g_object_unref(header);
-  vips_error_clear();  // a header the engine cannot read fails again, with its reason, below
   if (shrink > 1) {
     VipsImage* shrunk = nullptr;
     failed = vips_jpegload_buffer(bytes.data(), bytes.size(), &shrunk, "shrink", shrink, "access",

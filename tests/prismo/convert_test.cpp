@@ -320,6 +320,43 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"targetIsAFolder", "good.png", "sub.jpg", "sub.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The CRC of a PNG chunk (type and data), for patching a header.
+std::uint32_t pngCrc(const std::uint8_t* bytes, std::size_t length) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < length; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+TEST_F(PrismoConvert, RefusesPicturesTooLargeToReadOrWriteBeforeDecoding) {
+  save(quadrants(8, 8), folder / "small.png");
+  { std::ofstream(target) << "kept"; }
+  EXPECT_EQ(pz_ConvertPicture((folder / "small.png").c_str(), target.c_str(), 100000, 100000), 0);
+  EXPECT_NE(lastError().find("too large"), std::string::npos) << lastError();
+
+  // A picture whose header claims 200000 x 200000 pixels (the data would be 120 GB).
+  auto bytes = readBytes(folder / "small.png");
+  const std::size_t ihdr = 8 + 4;  // signature, chunk length; then "IHDR" and its 13 bytes
+  for (std::size_t at : {ihdr + 4, ihdr + 8}) {
+    const std::uint32_t huge = 200000;
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(huge >> (24 - 8 * i));
+  }
+  const std::uint32_t crc = pngCrc(&bytes[ihdr], 4 + 13);
+  for (int i = 0; i < 4; ++i) bytes[ihdr + 17 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  {
+    std::ofstream out(folder / "claims.png", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  for (int32_t width : {-1, 320}) {
+    EXPECT_EQ(pz_ConvertPicture((folder / "claims.png").c_str(), target.c_str(), width, -2), 0);
+    EXPECT_NE(lastError().find("claims.png"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find("200000 x 200000"), std::string::npos) << lastError();
+  }
+  EXPECT_EQ(readBytes(target).size(), 4u);
+}
+
 TEST_F(PrismoConvert, SucceedsOverAnExistingTargetAndClearsTheLastError) {
   { std::ofstream(target) << "stale"; }
   save(quadrants(8, 8), folder / "a.png");
