@@ -76,7 +76,7 @@ void DocumentRemover::RecycleDocument(const std::string& name) {
   const platform::IoStatus status =
       c_.shell.moveToRecycleBin(c_.env.resolveName(c_.storeFolder() / fs::path(shown)));
   if (!status) {
-    c_.prompts.message(messages::notRecycled(shown, status.describe()), texts::kDeleteCaption,
+    c_.prompts.message(messages::notRecycled(shown, status.describe()), texts::kDeleteDocumentCaption,
                        Icon::error);
   }
 }

@@ -14,11 +14,9 @@ const TDocRecord& asDoc(std::span<const char> bytes) {
   return *reinterpret_cast<const TDocRecord*>(bytes.data());
 }
 
-std::string upperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
+template <std::size_t Width>
+std::string_view fieldView(const char (&field)[Width]) {
+  return fields::FieldView(std::span<const char>(field, Width));
 }
 
 }  // namespace
@@ -37,13 +35,10 @@ void TDocsFileList::SetItemKey(std::string_view key) {
 
 void TDocsFileList::MatchItem(std::span<const char> record, bool& include) const {
   const TDocRecord& doc = asDoc(record);
-  const std::string key = fieldText(FilterRecord.ItemKey);
-  const bool used = !fieldText(doc.RecNo).empty();
-  if (key == "0") {
-    include = used;
-  } else {
-    include = used && upperAscii(fieldText(doc.ItemKey)) == upperAscii(key);
-  }
+  const std::string_view key = fieldView(FilterRecord.ItemKey);
+  const bool used = !fieldView(doc.RecNo).empty();
+  // Equal ignoring ASCII letter case is what comparing upper-cased texts gives.
+  include = used && (key == "0" || fields::CompareNoCase(fieldView(doc.ItemKey), key) == 0);
 }
 
 std::int32_t TDocsFileList::FindByName(std::string_view name) const {

@@ -38,6 +38,5 @@ inline constexpr char kNotStorableCaption[] = "Unsupported Characters";
 inline constexpr char kBadNameCaption[] = "Invalid Document Name";
 inline constexpr char kShowCaption[] = "Show Document";
 inline constexpr char kAddCaption[] = "Add Document";
-inline constexpr char kDeleteCaption[] = "Delete Document";
 
 }  // namespace scrivo::texts

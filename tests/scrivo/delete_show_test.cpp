@@ -51,6 +51,15 @@ TEST_F(DeleteShowTest, YesTwiceRemovesTheEntryAndRecyclesTheFile) {
   EXPECT_EQ(docs.GetCount(), 3);
 }
 
+TEST_F(DeleteShowTest, AFileThatCannotBeRecycledIsReported) {
+  load(kList);  // a.doc is not in the store
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, true),
+                  answerYesNo(texts::kDeleteDocumentCaption, true),
+                  expectMessage(texts::kDeleteDocumentCaption)});
+  EXPECT_EQ(deleteRows(0, 0, 0), Outcome::done);
+  EXPECT_EQ(docs.GetCount(), 3);
+}
+
 TEST_F(DeleteShowTest, NoToTheSecondQuestionKeepsTheFile) {
   load(kList);
   folder.stored("a.doc");
