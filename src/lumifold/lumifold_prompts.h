@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace lumifold {
@@ -20,6 +21,9 @@ class LumifoldPrompts {
   virtual void beep(BeepKind kind) = 0;
   // The progress bar's position, 0 to 100.
   virtual void progress(int position) = 0;
+  // Runs work that blocks for a while (a conversion, waiting for one); the window keeps
+  // handling its events meanwhile.
+  virtual void whileWaiting(const std::function<void()>& work) { work(); }
 };
 
 }  // namespace lumifold

@@ -58,28 +58,17 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Runs each conversion on a worker thread while the window keeps handling its events, so
-// the window repaints and answers clicks even while a large photo is decoded.
-class ResponsiveConverter : public PictureConverter {
- public:
-  explicit ResponsiveConverter(PictureConverter& target) : target_(target) {}
-
-  ConversionResult convert(const std::filesystem::path& source,
-                           const std::filesystem::path& target, SizeRequest size) override {
-    ConversionResult result;
-    QEventLoop loop;
-    QThread* worker = QThread::create([&] { result = target_.convert(source, target, size); });
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    return result;
-  }
-
- private:
-  PictureConverter& target_;
-};
+// Runs blocking work (a conversion) on a worker thread while the window keeps handling
+// its events, so it repaints and answers clicks even while a large photo is decoded.
+void runKeepingResponsive(const std::function<void()>& work) {
+  QEventLoop loop;
+  QThread* worker = QThread::create(work);
+  QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+  worker->start();
+  loop.exec();
+  worker->wait();
+  delete worker;
+}
 
 }  // namespace
 
@@ -106,6 +95,7 @@ class TForm1::Prompts : public LumifoldPrompts {
     window_.barProgress->setValue(position);
     if (dialogs_) dialogs_->progress(position);
   }
+  void whileWaiting(const std::function<void()>& work) override { runKeepingResponsive(work); }
 
  private:
   TForm1& window_;
@@ -386,8 +376,9 @@ void TForm1::ShowPicture() {
     showError("Cannot open file " + (previewFiles_.folder() / "LUMF*.tmp.bmp").string());
     return;
   }
-  ResponsiveConverter converter(converter_);
-  converter.convert(std::filesystem::path(SrcFolder_) / name, target->picture, kPreviewSize);
+  runKeepingResponsive([&] {
+    converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture, kPreviewSize);
+  });
   QImage picture(qs(target->picture.string()));
   PreviewFiles::remove(*target);
   if (picture.isNull()) {
@@ -473,8 +464,8 @@ void TForm1::btnPreviewResizeClick() {
   std::string name = ss(cmbPics->item(CurrentPicture_)->text());
   {
     WaitCursor wait;
-    ResponsiveConverter converter(converter_);
-    converter.convert(std::filesystem::path(SrcFolder_) / name, target->picture, size);
+    runKeepingResponsive(
+        [&] { converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture, size); });
   }
   shell_.openFile(target->picture);
   // The viewer gets its time to open the picture without the window waiting for it.
@@ -550,8 +541,7 @@ void TForm1::showPartRows() {
 }
 
 void TForm1::btnDoItClick(QObject* sender) {
-  ResponsiveConverter converter(converter_);
-  PictureJobs jobs(folders_, converter, *prompts_, env_);
+  PictureJobs jobs(folders_, converter_, *prompts_, env_);
   if (!jobs.preparePicturesFolder()) return;
   running_ = true;
   btnOneByOne->setEnabled(false);

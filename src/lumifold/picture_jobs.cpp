@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "lumifold/batch_conversion.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/picture_name_field.h"
@@ -41,30 +42,40 @@ bool PictureJobs::havePictures(std::size_t count) {
   return false;
 }
 
-bool PictureJobs::convertOne(const std::filesystem::path& sourceFolder, const std::string& name,
-                             SizeRequest size, std::string& reason) {
-  std::filesystem::path target = convertedPicturePath(folders_.pictures, name);
-  ConversionResult result = converter_.convert(sourceFolder / name, target, size);
+// A conversion counts when the converter reports success and the picture is there.
+ConversionResult PictureJobs::checked(ConversionResult result, const std::filesystem::path& target) {
   std::error_code ec;
   if (result.ok && !std::filesystem::is_regular_file(target, ec)) {
     result = {false, "no picture was written"};
   }
-  reason = result.reason;
-  return result.ok;
+  return result;
 }
 
 ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFolder,
                                           const std::vector<PictureEntry>& pictures,
                                           SizeRequest size) {
   ConvertAllSummary summary;
-  ProgressSteps progress(static_cast<int>(pictures.size()));
+  std::vector<BatchConversion::Item> items;
   for (const PictureEntry& picture : pictures) {
     if (picture.checked) {
-      std::string reason;
-      if (convertOne(sourceFolder, picture.name, size, reason)) {
+      items.push_back({sourceFolder / picture.name,
+                       convertedPicturePath(folders_.pictures, picture.name)});
+    }
+  }
+  BatchConversion batch(converter_, items, size);
+  // The bar follows the list: it moves on as each picture in list order is done.
+  ProgressSteps progress(static_cast<int>(pictures.size()));
+  std::size_t item = 0;
+  for (const PictureEntry& picture : pictures) {
+    if (picture.checked) {
+      ConversionResult result;
+      prompts_.whileWaiting([&] { result = batch.waitFor(item); });
+      result = checked(result, items[item].target);
+      ++item;
+      if (result.ok) {
         ++summary.converted;
       } else {
-        summary.failures.push_back(picture.name + ": " + reason);
+        summary.failures.push_back(picture.name + ": " + result.reason);
       }
     }
     progress.advance();
@@ -80,18 +91,22 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
 }
 
 AttachOutcome PictureJobs::convertAndAttach(const AttachRequest& request, SizeRequest size) {
-  std::string reason;
-  if (!convertOne(request.sourceFolder, request.pictureName, size, reason)) {
-    prompts_.message("The picture " + request.pictureName + " could not be converted: " + reason +
-                         ". Nothing was attached.",
+  const std::filesystem::path target =
+      convertedPicturePath(folders_.pictures, request.pictureName);
+  ConversionResult result;
+  prompts_.whileWaiting(
+      [&] { result = converter_.convert(request.sourceFolder / request.pictureName, target, size); });
+  result = checked(result, target);
+  if (!result.ok) {
+    prompts_.message("The picture " + request.pictureName + " could not be converted: " +
+                         result.reason + ". Nothing was attached.",
                      kCaption, MessageIcon::error);
     return AttachOutcome::conversionFailed;
   }
   auto number = readWholeNumber(request.detailIndexField);
   if (!number || *number <= 0) return AttachOutcome::noDetailIndex;
 
-  PictureNameField name =
-      pictureNameField(convertedPicturePath(folders_.pictures, request.pictureName));
+  PictureNameField name = pictureNameField(target);
   if (!name.ok) {
     prompts_.message(name.refusal, kCaption, MessageIcon::error);
     return AttachOutcome::nameRefused;

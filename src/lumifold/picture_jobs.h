@@ -53,8 +53,8 @@ class PictureJobs {
   // With no pictures, the error beep, the "No files found" message and false.
   bool havePictures(std::size_t count);
 
-  // Converts the checked pictures in list order; every picture, checked or not, advances
-  // the progress. Ends with the information beep and, when some failed, one message that
+  // Converts the checked pictures, several at a time, with the result of converting them
+  // in list order; every picture, checked or not, advances the progress in list order. Ends with the information beep and, when some failed, one message that
   // names them.
   ConvertAllSummary convertAll(const std::filesystem::path& sourceFolder,
                                const std::vector<PictureEntry>& pictures, SizeRequest size);
@@ -67,8 +67,7 @@ class PictureJobs {
   static std::filesystem::path detailFileOf(const std::filesystem::path& priceBook);
 
  private:
-  bool convertOne(const std::filesystem::path& sourceFolder, const std::string& name,
-                  SizeRequest size, std::string& reason);
+  static ConversionResult checked(ConversionResult result, const std::filesystem::path& target);
 
   LumifoldFolders folders_;
   PictureConverter& converter_;

@@ -80,8 +80,9 @@ inline std::string smallBmp(int width, int height) {
   return out;
 }
 
-// Converts by writing a small BMP; a source whose name contains "broken" or that does
-// not exist fails. Records every call.
+// Converts by writing a small BMP followed by the source's name; a source whose name
+// contains "broken" or that does not exist fails. Records every call; may be called from
+// several threads.
 class FakeConverter : public lumifold::PictureConverter {
  public:
   struct Call {
@@ -96,18 +97,18 @@ class FakeConverter : public lumifold::PictureConverter {
       std::lock_guard lock(mutex_);
       calls.push_back({source, target, size});
     }
-    if (duringConversion) duringConversion();
+    if (duringConversion) duringConversion(source);
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) return {false, "the file does not exist"};
     if (source.filename().string().find("broken") != std::string::npos) {
       return {false, "not a picture"};
     }
-    writeBytes(target, smallBmp(4, 3));
+    writeBytes(target, smallBmp(4, 3) + source.filename().string());
     return {true, ""};
   }
 
   std::vector<Call> calls;
-  std::function<void()> duringConversion;  // runs inside each conversion
+  std::function<void(const fs::path& source)> duringConversion;  // runs inside each conversion
 
  private:
   std::mutex mutex_;

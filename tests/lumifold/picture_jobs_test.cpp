@@ -62,11 +62,31 @@ TEST_F(PictureJobsTest, ConvertAllConvertsTheCheckedPicturesAndRunsTheBarToTheEn
   EXPECT_FALSE(fs::exists(folders_.pictures / "b.bmp"));
   EXPECT_TRUE(fs::exists(folders_.pictures / "c.bmp"));
   ASSERT_EQ(converter_.calls.size(), 2u);
-  EXPECT_EQ(converter_.calls[0].source, source_ / "a.jpg");
-  EXPECT_EQ(converter_.calls[0].size, (lumifold::SizeRequest{640, 480}));
+  for (const auto& call : converter_.calls) {
+    EXPECT_TRUE(call.source == source_ / "a.jpg" || call.source == source_ / "c.gif");
+    EXPECT_EQ(call.size, (lumifold::SizeRequest{640, 480}));
+  }
   EXPECT_EQ(prompts_.positions, (std::vector<int>{36, 68, 100}));
   EXPECT_EQ(prompts_.beeps, (std::vector<BeepKind>{BeepKind::information}));
   EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(PictureJobsTest, ConvertAllLeavesWhatConvertingInListOrderLeaves) {
+  // a.jpg and a.png both become a.bmp: the later one in the list wins, however long the
+  // earlier one takes while other pictures convert beside it.
+  for (const char* name : {"a.jpg", "a.png", "b.gif", "c.gif", "d.gif"}) picture(name);
+  converter_.duringConversion = [](const fs::path& source) {
+    if (source.filename() == "a.jpg") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  auto work = jobs();
+  ASSERT_TRUE(work.preparePicturesFolder());
+  auto summary = work.convertAll(
+      source_, {{"a.jpg", true}, {"a.png", true}, {"b.gif", true}, {"c.gif", true}, {"d.gif", true}},
+      {});
+  EXPECT_EQ(summary.converted, 5);
+  const std::string converted = readBytes(folders_.pictures / "a.bmp");
+  EXPECT_EQ(converted.substr(converted.size() - 5), "a.png");
+  EXPECT_EQ(prompts_.positions, (std::vector<int>{24, 43, 62, 81, 100}));
 }
 
 TEST_F(PictureJobsTest, ConvertAllNamesThePicturesThatFailed) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <memory>
+#include <mutex>
 
 #include "lumifold/lumifold_window.h"
 #include "lumifold_test_support.h"
@@ -293,7 +294,9 @@ TEST_F(WindowTest, ConvertAllConvertsTheCheckedPicturesWithTheWindowResponsive) 
   converter_.calls.clear();
   std::vector<bool> convertButtonsEnabled;
   bool barVisible = false;
-  converter_.duringConversion = [&] {
+  std::mutex seen;
+  converter_.duringConversion = [&](const fs::path&) {
+    std::lock_guard lock(seen);
     convertButtonsEnabled.push_back(control<QPushButton>("btnAll")->isEnabled() ||
                                     control<QPushButton>("btnOneByOne")->isEnabled());
     barVisible = control<QProgressBar>("barProgress")->isVisible();
@@ -317,7 +320,7 @@ TEST_F(WindowTest, CloseDuringConvertAllWaitsForTheRunToEnd) {
   settings("");
   pictures({"a.jpg", "b.jpg"});
   auto& window = open();
-  converter_.duringConversion = [&] {
+  converter_.duringConversion = [&](const fs::path&) {
     QMetaObject::invokeMethod(&window, "close", Qt::QueuedConnection);
   };
   click("btnAll");
