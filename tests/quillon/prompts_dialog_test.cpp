@@ -1,0 +1,65 @@
+#include "quillon/prompts_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "../hostfiles/host_folder.h"
+
+namespace quillon {
+namespace {
+
+class PromptsDialogTest : public ::testing::Test {
+ protected:
+  // Answers the next message box with `button`, remembering its text.
+  void answerNextBox(QMessageBox::StandardButton button) {
+    auto* timer = new QTimer(&application);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, button] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown << box->text();
+        box->button(button)->click();
+        timer->deleteLater();
+      }
+    });
+    timer->start();
+  }
+
+  int argc = 1;
+  char name[20] = "prompts_dialog_test";
+  char* argv[2] = {name, nullptr};
+  QApplication application{argc, argv};
+  PromptsDialog prompts;
+  QStringList shown;
+};
+
+TEST_F(PromptsDialogTest, QuestionsShowLineBreaksAndReturnTheButton) {
+  answerNextBox(QMessageBox::Yes);
+  EXPECT_TRUE(prompts.askYesNo("Add New Customer\r\rEve", hostfiles::Icon::question, {}));
+  answerNextBox(QMessageBox::No);
+  EXPECT_FALSE(prompts.askYesNo("Replace?", hostfiles::Icon::question, {}));
+  EXPECT_EQ(shown, (QStringList{"Add New Customer\n\nEve", "Replace?"}));
+}
+
+TEST_F(PromptsDialogTest, WithoutAPrinterThePrintedListIsSavedAsAPdfInTheDataFolder) {
+  testing_support::TempFolder folder;
+  prompts.setPrintFolder(folder.path());
+  prompts.printLine("A12 Anne M\xC3\xBCller");
+  prompts.printLine("12.50");
+  answerNextBox(QMessageBox::Ok);
+  prompts.endPrintJob();
+
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].extension(), ".pdf");
+  EXPECT_EQ(testing_support::readBytes(pdfs[0]).substr(0, 5), "%PDF-");
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].endsWith(QString::fromStdString(pdfs[0].string()))) << shown[0].toStdString();
+}
+
+}  // namespace
+}  // namespace quillon
