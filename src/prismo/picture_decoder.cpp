@@ -23,7 +23,9 @@ constexpr double kMaxResultPixels = 268'435'456.0;
 // A source larger than this (twice a 200-megapixel phone photo) is refused unread.
 constexpr double kMaxSourcePixels = 400'000'000.0;
 
-// The engine's pending error text, taken and cleared, its lines joined into one.
+// The engine's pending error text, taken and cleared, its lines joined into one. The
+// engine keeps one error text for all threads: when two conversions fail at the same
+// moment, one may carry both texts and the other none.
 std::string takeEngineMessage() {
   char* raw = vips_error_buffer_copy();
   std::string text = raw ? raw : "";
@@ -39,7 +41,7 @@ std::string takeEngineMessage() {
     }
     start = end + 1;
   }
-  return joined.empty() ? "unknown error" : joined;
+  return joined.empty() ? "the picture engine gave no reason" : joined;
 }
 
 void ensureEngineStarted() {
