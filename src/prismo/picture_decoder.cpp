@@ -125,7 +125,8 @@ ThumbnailSize thumbnailSizeFor(const TargetBox& box) {
 // at least the requested size. The engine's thumbnail keeps a further factor of two
 // for its own resampling, which decodes four times the pixels a 320-pixel result
 // needs; a box filter of whole 8 x 8 blocks followed by the engine's resampling is
-// good enough for pictures of this size and much faster.
+// good enough for pictures of this size and saves that work (the entropy decoding,
+// the larger part of the time, is the same either way).
 int jpegShrinkFor(VipsImage* header, const TargetBox& box) {
   if (box.fit == TargetBox::Fit::ownSize) return 1;
   int width = vips_image_get_width(header);
