@@ -206,6 +206,17 @@ TEST_F(ScrivoCliTest, DamagedAndEmptyListsNeitherCrashNorLoseRecords) {
   EXPECT_EQ(docList(), damaged);
 }
 
+TEST_F(ScrivoCliTest, AListLongerThanScrivoCanShowIsReportedAndLeftAlone) {
+  std::string bytes = settingsRecord();
+  for (int p = 1; p <= 10001; ++p) bytes += docRecord(std::to_string(p), "CUST1", "x.doc");
+  writeFile(folder.docList(), bytes);
+  const ProgramRun list = scrivo({"--list"});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find("holds more records than Scrivo can show"), std::string::npos);
+  EXPECT_EQ(scrivo({"--add-link", "a@example.com"}).status, 1);
+  EXPECT_EQ(docList(), bytes);
+}
+
 TEST_F(ScrivoCliTest, AListHeldByAnotherProgramIsWaitedFor) {
   ASSERT_EQ(scrivo({"--add-link", "a@example.com"}).status, 0);
   std::unique_ptr<platform::File> held;
