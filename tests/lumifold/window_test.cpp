@@ -138,6 +138,13 @@ TEST_F(WindowTest, FirstStartWithoutSettingsShowsTheDefaults) {
   EXPECT_EQ(gridRows(), std::vector<QString>{"There are no items to display|"});
 }
 
+TEST_F(WindowTest, F1OpensTheHelpPage) {
+  open();
+  trigger("popHelp");
+  EXPECT_EQ(shell_.opened, std::vector<fs::path>{path("help") / "prismot.htm"});
+  EXPECT_EQ(control<QAction>("popHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
 TEST_F(WindowTest, SettingsRoundTripThroughSaveSettings) {
   settings("ResizeConvert=1\r\nKeepRatio=0\r\nPicSizeW=640\r\nPicSizeH=480\r\n");
   std::string ini = readBytes(path("prismo.ini"));
