@@ -7,7 +7,7 @@
 namespace platform {
 
 // Moves `file` into the recycle bin. On POSIX this is the desktop trash of the
-// freedesktop.org Trash specification: the home trash ($XDG_DATA_HOME/Trash, by default
+// freedesktop.org trash standard: the home trash ($XDG_DATA_HOME/Trash, by default
 // ~/.local/share/Trash) when the file lies on the same device as it, else the trash at
 // the top of the file's own device ($topdir/.Trash/$uid when the administrator set it up,
 // else $topdir/.Trash-$uid). A ".trashinfo" record holding the original path and the
