@@ -128,8 +128,11 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
                              const PlacementFolders& folders, const CalendarDate& today) {
   PlacementResult result;
   const bool quote = header.DocType[0] == 'Q';
-  if (placement.CurrentBook.empty()) {
-    loadoneN(context, kInvoiceSetupFileName, folders.dataFolder, RecordKind::invoiceSetup, 0, recordBytes(setup));
+  // Without the settings the book size is unknown, and writing the buffer back after the
+  // book question would replace Tallywick's settings: the document waits on the handheld.
+  if (placement.CurrentBook.empty() &&
+      !loadoneN(context, kInvoiceSetupFileName, folders.dataFolder, RecordKind::invoiceSetup, 0, recordBytes(setup))) {
+    return result;
   }
 
   // Everything the placement needs from the PDA is read before anything is written.

@@ -47,7 +47,8 @@ struct PlacementFolders {
 // account (index 2 up to the account file's count) gets LastInvoice and LastInvoiceDate.
 //
 // `setup` is the run's setup record buffer: read from ivsetup.fil when no book is current
-// yet, written back when a book letter is chosen.
+// yet, written back when a book letter is chosen. When that read fails (the routine's
+// message is shown), the document is not placed and the buffer is not written.
 PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement, InvoiceSetupRecord& setup,
                              InvoiceHeaderRecord& header, InvoiceBodyRecord& body,
                              const PlacementFolders& folders, const CalendarDate& today);

@@ -306,6 +306,22 @@ TEST_F(PlaceInvoice, AnUnreadablePdaLongBodyRefusesTheDocument) {
   EXPECT_EQ(dataFiles(), filesBefore);
 }
 
+TEST_F(PlaceInvoice, UnreadableSettingsRefuseTheDocumentAndAreNeverOverwritten) {
+  setup = InvoiceSetupRecord{};  // the run's buffer before the first placement
+  env.failOpens(1, platform::IoErrorKind::other);
+  const auto filesBefore = dataFiles();
+  prompts.expectMessage("Record could not be loaded  57\r loadoneNivsetup.fil 13 0", Icon::critical);
+  InvoiceHeaderRecord h = header("N", "3");
+  InvoiceBodyRecord b = body("2");
+
+  const PlacementResult result = place(h, b);
+
+  EXPECT_FALSE(result.placed);
+  EXPECT_EQ(result.errorForRun, 0);
+  EXPECT_EQ(dataFiles(), filesBefore);
+  EXPECT_TRUE(placement.CurrentBook.empty());  // the next document reads the settings again
+}
+
 TEST_F(PlaceInvoice, WithoutALongBodyNothingGoesToTheLongBodyFile) {
   for (const char* noLongBody : {"0", "", "x", "-4"}) {
     placement.clear();
