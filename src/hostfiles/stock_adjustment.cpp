@@ -76,6 +76,12 @@ bool partAtIndexMatches(RoutineContext& context, const std::string& partList,
   return partCodeKey(part.PartCode) == partCodeKey(line.PartCode);
 }
 
+// The month picks a slot of the year-sales record: one outside 1-12 (a run whose date
+// could not be set) is refused before anything is written.
+void requireCalendarMonth(int month) {
+  if (month < 1 || month > 12) throw BasicError(basic::kSubscriptOutOfRange, "month " + std::to_string(month));
+}
+
 }  // namespace
 
 fields::Currency lineUnitValue(double unitPrice, double taxRate, double linePercent,
@@ -140,6 +146,7 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
 void addyearsales(RoutineContext& context, std::string_view stem,
                   const std::filesystem::path& folder, Currency quantity, Currency unitValue,
                   int index, int month) {
+  requireCalendarMonth(month);
   YearSalesRecord sales;
   updateoneN(context, std::string(stem) + kYearSalesExtension, folder, RecordKind::yearSales, index,
              recordBytes(sales), [&] { addSale(sales, month, quantity, unitValue); });
@@ -174,6 +181,7 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
     }
   }
 
+  requireCalendarMonth(month);
   const Currency unitValue =
       lineUnitValue(fieldValue(line.UnitPrice), fieldValue(line.TaxRate),
                     fieldValue(line.LinePercent), fieldValue(line.PercentMode) != 0);

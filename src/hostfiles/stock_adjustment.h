@@ -34,7 +34,8 @@ enum class StockOutcome {
 //
 // Record routine failures are shown with the routines' messages and the adjustment goes
 // on with what it could read; a record whose read failed is never written back. A number
-// too large for a currency value throws fields::NumberOverflow before anything is written.
+// too large for a currency value throws fields::NumberOverflow, and a month outside 1-12
+// BasicError 9 (subscript out of range), before anything is written.
 StockOutcome adjuststock(RoutineContext& context, std::string_view docType, ItemLine& line,
                          const std::filesystem::path& folder, int month);
 
@@ -50,7 +51,8 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
                     const std::filesystem::path& folder, const ItemLine& line);
 
 // Adds a sale of `quantity` at `unitValue` into slot `month` of the year-sales record
-// with `index` in stem + ".yr1", and recomputes both columns' slot 13.
+// with `index` in stem + ".yr1", and recomputes both columns' slot 13. A month outside
+// 1-12 throws BasicError 9 and writes nothing.
 void addyearsales(RoutineContext& context, std::string_view stem,
                   const std::filesystem::path& folder, fields::Currency quantity,
                   fields::Currency unitValue, int index, int month);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fields/number_text.h"
+#include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/routine_context.h"
 #include "held_file_env.h"
@@ -197,6 +198,20 @@ TEST(Stock, MayGoNegative) {
     lowerStock(record, c.quantity);
     EXPECT_EQ(bytesOf(record), bytesOf(expected)) << c.stock << " - " << c.quantity;
   }
+}
+
+TEST_F(StockAdjustment, AMonthOutsideTheYearIsRefusedBeforeAnythingIsWritten) {
+  const Snapshot before = snapshot();
+  for (int month : {0, 13}) {
+    ItemLine line = itemLine("stock", "2", "ABC");
+    try {
+      adjuststock(context, "N", line, folder.path(), month);
+      ADD_FAILURE() << "month " << month << " accepted";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number(), basic::kSubscriptOutOfRange) << month;
+    }
+  }
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(StockAdjustment, FindsAPartThatMovedAndAdjustsItOnce) {
