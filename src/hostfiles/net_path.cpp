@@ -1,5 +1,6 @@
 #include "hostfiles/net_path.h"
 
+#include <algorithm>
 #include <string>
 
 #include "hostfiles/basic_error.h"
@@ -45,6 +46,8 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   blank(bytes.subspan(got));
 
   std::string text = platform::cp1252ToUtf8(trimmedText(record.DataPath));
+  // Tallywick stores the path with backslashes; here they are the platform's separator.
+  std::replace(text.begin(), text.end(), '\\', static_cast<char>(std::filesystem::path::preferred_separator));
   if (!text.empty() && !endsWithSeparator(text)) text += std::filesystem::path::preferred_separator;
   const std::filesystem::path dataFolder(text);
 

@@ -20,8 +20,9 @@ static_assert(sizeof(NetPathRecord) == kNetPathRecordLength);
 inline constexpr char kCategoryFileName[] = "category.fil";
 
 // Finds Quillon's data folder from NETPATH.FIL in `workingFolder` (the folder Quillon
-// started in): the first 30 bytes trimmed of spaces, with a folder separator appended;
-// empty (the working folder) when the file is missing or its record blank. A file held
+// started in): the first 30 bytes trimmed of spaces, backslashes read as the folder
+// separator, with a folder separator appended; empty (the working folder) when the file
+// is missing or its record blank. A file held
 // by another program is waited for as the context's policy says; any other failure shows
 // "Network Path record could not be loaded." + " " + error number. When the folder does
 // not hold category.fil, asks "Network Files were not found, Continue?" ("Invalid Network

@@ -34,7 +34,9 @@ TEST_F(NetPath, AMissingFileMeansTheWorkingFolderWithoutAQuestion) {
 TEST_F(NetPath, ThePathIsTrimmedOfSpacesAndGetsItsSeparator) {
   writeBytes(data / "category.fil", "x");
   const std::string folder = dataName;
-  for (const std::string& field : {"  " + folder + "  ", folder + "/", folder}) {
+  // Tallywick writes the path with backslashes; they name the same folder here.
+  for (const std::string& field :
+       {"  " + folder + "  ", folder + "/", folder, std::string("shared\\tally\\"), std::string("shared\\tally")}) {
     writeBytes(work / "NETPATH.FIL", padded(field, 30) + padded("/elsewhere/", 30));
     EXPECT_EQ(read(), std::filesystem::path(folder + "/")) << field;
   }
