@@ -70,6 +70,8 @@ int CountedFile::readCount() {
 void CountedFile::writeCount(int count, CountSpelling spelling) {
   std::string text = fields::numberText(count);
   if (spelling == CountSpelling::leadingSpace) text = fields::withLeadingSpace(text);
+  // Cut to five bytes the count would read as a tenth of itself.
+  if (text.size() > kCountWidth) throw BasicError(basic::kOverflow, "count " + text + " does not fit the header");
   // A file too short for its header record gets the whole record, spaces after the count.
   std::string header(size() < recordLength_ ? recordLength_ : kCountWidth, ' ');
   text.resize(kCountWidth, ' ');

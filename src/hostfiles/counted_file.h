@@ -57,6 +57,7 @@ class CountedFile {
   int readCount();
   // Writes `count` in the given spelling as the header's first 5 bytes; the rest of the
   // header is left as it is, except in a file too short to hold it, where it is spaces.
+  // A count whose text is longer than 5 bytes is error 6, and nothing is written.
   void writeCount(int count, CountSpelling spelling);
 
   // Reads the first out.size() bytes (at most one record) of the record with data index

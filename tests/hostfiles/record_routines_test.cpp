@@ -274,6 +274,18 @@ TEST_F(RecordRoutines, SAVENEW1PastTheLast16BitIndexIsAnOverflow) {
   EXPECT_EQ(file("03-2024.ab0").size(), 128u);
 }
 
+TEST_F(RecordRoutines, ACountThatNoLongerFitsTheHeaderIsAnOverflowNotACutCount) {
+  // " 10000" cut to its first five bytes would read 1000 and send the next append
+  // over record 1001.
+  put("03-2024.ab0", countedFile(128, " 9999"));
+  std::string entry(128, ' ');
+  int count = 9;
+  prompts.expectMessage("SAVENEW1 could not be loaded  6", Icon::none);
+  EXPECT_EQ(hostfiles::SAVENEW1(context, "03-2024.ab0", folder.path(), entry, count).outcome, AppendOutcome::failed);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(file("03-2024.ab0").substr(0, 5), " 9999");
+}
+
 TEST_F(RecordRoutines, YearfiletestWritesHeaderAndThirteenZeroRecordsOnce) {
   const std::string zero(2448, '\0');
   hostfiles::yearfiletest(context, "2024YTot.ab6", folder.path(), RecordKind::yearTotals, zero);
