@@ -251,10 +251,18 @@ void TForm1::buildControls() {
   help->setShortcut(Qt::Key_F1);
   help->setShortcutContext(Qt::WindowShortcut);
   addAction(help);
+  // Return clicks the default button, except that a focused button takes it for itself
+  // (so Return on Close or Save Settings never attaches a picture).
   for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* defaultButton = new QShortcut(QKeySequence(key), this);
     connect(defaultButton, &QShortcut::activated, this, [this] {
-      if (btnOneByOne->isEnabled()) btnOneByOne->click();
+      QWidget* focused = focusWidget();
+      if (focused != btnOneByOne &&
+          (qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused))) {
+        static_cast<QAbstractButton*>(focused)->click();
+      } else if (btnOneByOne->isEnabled()) {
+        btnOneByOne->click();
+      }
     });
   }
 

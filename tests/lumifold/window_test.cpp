@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <memory>
 #include <mutex>
@@ -400,6 +401,27 @@ TEST_F(AttachWindowTest, ConvertAndAttachRecordsThePictureThenShowsTheNext) {
   EXPECT_EQ(window.CurrentPicture(), 1);
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_TRUE(control<QPushButton>("btnOneByOne")->isEnabled());
+}
+
+TEST_F(AttachWindowTest, ReturnClicksTheFocusedButtonAndElsewhereConvertAndAttach) {
+  auto& window = open();
+  chooseBook("SHOP.pb9");  // A1 selected, detail record 1
+  auto pressReturn = [&window] {
+    for (auto* shortcut : window.findChildren<QShortcut*>()) {
+      if (shortcut->key() == QKeySequence(Qt::Key_Return)) emit shortcut->activated();
+    }
+  };
+  const std::string before = readBytes(path("SHOP.2PB"));
+  fs::remove(path("prismo.ini"));
+  control<QPushButton>("btnSave")->setFocus();
+  pressReturn();
+  EXPECT_TRUE(fs::exists(path("prismo.ini")));
+  EXPECT_FALSE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+
+  control<QLineEdit>("txtSrcDir")->setFocus();
+  pressReturn();
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 1, "a"));
 }
 
 TEST_F(AttachWindowTest, WithoutAPriceBookOrWithNoPartsNothingIsConverted) {
