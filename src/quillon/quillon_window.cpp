@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +41,39 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
   dialog.selectFile(fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
+}
+
+// The form's font: 11 pixels (8 points on a 96-dpi screen), the size its controls'
+// places were made for.
+constexpr int kFormFontPixels = 11;
+constexpr int kSmallestFontPixels = 8;
+constexpr int kButtonMargins = 8;
+
+// Makes a label's font smaller until it ends before `right`, so that a font wider than
+// the one the form was made for does not push the text under the next control.
+void shrinkLabelToEndBefore(QLabel* label, int right) {
+  while (label->x() + label->width() > right && label->font().pixelSize() > kSmallestFontPixels) {
+    QFont smaller = label->font();
+    smaller.setPixelSize(smaller.pixelSize() - 1);
+    label->setFont(smaller);
+    label->adjustSize();
+  }
+}
+
+// Breaks a caption wider than its button onto two lines at the last space that lets the
+// first line fit, as a classic command button wraps its caption.
+void wrapCaptionToFit(QPushButton* button) {
+  const QFontMetrics metrics(button->font());
+  const int room = button->width() - kButtonMargins;
+  const QString caption = button->text();
+  if (metrics.horizontalAdvance(caption) <= room) return;
+  for (qsizetype space = caption.lastIndexOf(' '); space > 0;
+       space = caption.lastIndexOf(' ', space - 1)) {
+    if (metrics.horizontalAdvance(caption.left(space)) <= room) {
+      button->setText(caption.left(space) + '\n' + caption.mid(space + 1));
+      return;
+    }
+  }
 }
 
 // The decoration of Image1: a ledger page with a pen, drawn once.
@@ -82,6 +116,9 @@ QuillonWindow::QuillonWindow(QuillonSession& session, QWidget* parent)
 
 void QuillonWindow::buildControls() {
   setFixedSize(px(8205), px(5625));
+  QFont formFont = font();
+  formFont.setPixelSize(kFormFontPixels);
+  setFont(formFont);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -149,6 +186,8 @@ void QuillonWindow::buildControls() {
   helpbut2_->setObjectName("helpbut2");
   helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
   connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
+  for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) wrapCaptionToFit(button);
+  for (QLabel* label : {label1, label2}) shrinkLabelToEndBefore(label, bankText_->x() - 2);
 
   auto* label3 = new QLabel("Version 12.4", this);
   label3->setObjectName("Label3");

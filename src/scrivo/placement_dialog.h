@@ -3,7 +3,9 @@
 // Helpers shared by Scrivo's window and dialogs, which lay their controls out at fixed
 // places the way their users know them.
 
+#include <QAbstractButton>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -26,13 +28,32 @@ inline void useFormFont(QWidget* form) {
   form->setFont(font);
 }
 
+// The caption as drawn: "&" marks the accelerator and "&&" stands for one "&".
+inline QString visibleCaption(QString caption) {
+  caption.replace("&&", QString(QChar(0xE000)));
+  caption.remove('&');
+  caption.replace(QChar(0xE000), '&');
+  return caption;
+}
+
 // Makes a control's font smaller (down to 8 pixels) until its text fits the place it
-// was given: fonts wider than Tahoma would otherwise cut captions short.
+// was given: fonts wider than Tahoma would otherwise cut captions short. A button's
+// caption is measured with the font itself, because a tool button keeps the size it
+// worked out for its first font.
 inline void shrinkFontToFit(QWidget* control) {
+  constexpr int kButtonMargins = 8;
+  const auto* button = qobject_cast<const QAbstractButton*>(control);
   for (int pixels = control->font().pixelSize(); pixels > 8; --pixels) {
-    const bool fits = control->hasHeightForWidth()
-                          ? control->heightForWidth(control->width()) <= control->height()
-                          : control->sizeHint().width() <= control->width();
+    bool fits;
+    if (button) {
+      fits = QFontMetrics(control->font()).horizontalAdvance(visibleCaption(button->text())) +
+                 kButtonMargins <=
+             control->width();
+    } else if (control->hasHeightForWidth()) {
+      fits = control->heightForWidth(control->width()) <= control->height();
+    } else {
+      fits = control->sizeHint().width() <= control->width();
+    }
     if (fits) return;
     QFont smaller = control->font();
     smaller.setPixelSize(pixels - 1);

@@ -118,6 +118,18 @@ TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   for (const auto& [name, place] : places) EXPECT_EQ(child<QWidget>(name)->geometry(), place) << name;
   EXPECT_EQ(child<QPushButton>("selbut")->text(), "Do Import from PDA");
   EXPECT_EQ(child<QPushButton>("addbut")->text(), "Add / Change User Name");
+  // Captions wider than their buttons wrap onto a second line, and every line fits.
+  for (const auto& [name, caption] : {std::pair{"helpbut", "How to Sync Help"},
+                                      std::pair{"helpbut2", "PDA Help Manual"}}) {
+    auto* button = child<QPushButton>(name);
+    EXPECT_EQ(QString(button->text()).replace('\n', ' '), caption) << name;
+    for (const QString& line : button->text().split('\n')) {
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(line), button->width()) << name;
+    }
+  }
+  for (const char* label : {"Label1", "Label2"}) {
+    EXPECT_LE(child<QLabel>(label)->geometry().right(), child<QWidget>("bankText")->x()) << label;
+  }
   EXPECT_EQ(child<QLabel>("Label3")->text(), "Version 12.4");
   EXPECT_EQ(child<QLabel>("Label4")->text(), "Please Wait Importing");
   EXPECT_EQ(child<QLabel>("CLabel")->text(), "Enter new user name:");

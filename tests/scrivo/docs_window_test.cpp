@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "scrivo/note_dialog.h"
+#include "scrivo/placement_dialog.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/special_dialog.h"
 #include "scrivo_fixture.h"
@@ -119,6 +120,10 @@ TEST_F(DocsWindowTest, ShowsTheLayoutCaptionsAndHints) {
     EXPECT_EQ(button->geometry(), place) << caption;
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(button->icon().isNull());
+    // The caption is drawn whole, not cut short with an ellipsis.
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(scrivo::visibleCaption(button->text())),
+              button->width())
+        << caption;
   }
   EXPECT_EQ(w.grdDocs->toolTip(), texts::kGridHint);
 
