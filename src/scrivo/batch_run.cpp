@@ -16,7 +16,8 @@ namespace {
 // message and question, with its answer, to standard error.
 class BatchPrompts final : public ScrivoPrompts {
  public:
-  BatchPrompts(const CommandLine& line, std::ostream& err) : line_(line), err_(err) {}
+  BatchPrompts(const CommandLine& line, platform::Env& env, std::ostream& err)
+      : line_(line), env_(env), err_(err) {}
 
   void message(std::string_view text, std::string_view caption, Icon) override {
     err_ << caption << ": " << text << "\n";
@@ -45,8 +46,9 @@ class BatchPrompts final : public ScrivoPrompts {
            << "--on-clash replace\n";
       return std::nullopt;
     }
+    // Stored files are found regardless of letter case, so "new a.doc" is taken too.
     std::error_code error;
-    if (fs::exists(proposed, error)) {
+    if (fs::exists(env_.resolveName(proposed), error)) {
       err_ << texts::kFileExistsCaption << ": " << proposed.string()
            << " exists as well; not added\n";
       return std::nullopt;
@@ -60,6 +62,7 @@ class BatchPrompts final : public ScrivoPrompts {
 
  private:
   const CommandLine& line_;
+  platform::Env& env_;
   std::ostream& err_;
 };
 
@@ -113,7 +116,7 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
   }
   TDocsFileList docs(env);
   loadDocuments(*session, docs);
-  BatchPrompts prompts(line, err);
+  BatchPrompts prompts(line, env, err);
   ScrivoContext context{*session, docs, prompts, env, shell};
 
   switch (line.action) {

@@ -136,6 +136,18 @@ TEST_F(ScrivoCliTest, ClashesAreRenamedReplacedOrLeftAlone) {
                            docRecord("2", "CUST1", "New a.doc"));
 }
 
+// The store is searched regardless of letter case: a proposed "New a.doc" that exists
+// as "new a.doc" is taken, and renaming into it would overwrite another attachment.
+TEST_F(ScrivoCliTest, RenamingNeverOverwritesAStoredFileSpeltInAnotherCase) {
+  folder.stored("a.doc", "one");
+  folder.stored("new a.doc", "someone else's");
+  const ProgramRun run =
+      scrivo({"--add", folder.source("a.doc", "two").string(), "--on-clash", "rename"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(readFile(folder.store() / "new a.doc"), "someone else's");
+  EXPECT_EQ(docList(), settingsRecord());
+}
+
 TEST_F(ScrivoCliTest, KeysAreCutTo15AndKey0ShowsEveryItem) {
   ASSERT_EQ(scrivo({"--add-link", "a@example.com"}, "LONGKEY-123456789").status, 0);
   ASSERT_EQ(scrivo({"--add-link", "b@example.com"}, "OTHER").status, 0);
