@@ -185,12 +185,10 @@ AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
   TDocsFileList& docs = c_.Docs;
   const fs::path& docList = c_.session.DocListFile;
   if (isFile) {
-    // An attachment of this item with the same stored name is replaced.
+    // An attachment of this item with the same stored name is replaced, addressed by
+    // where it was loaded from: a damaged RecNo must not decide which record goes.
     const std::int32_t same = docs.FindByName(storedName);
-    if (same >= 0) {
-      const TDocRecord shown = docs.GetDoc(same);
-      docs.DeleteAttachment(docList, fields::FieldToInt(fieldText(shown.RecNo)), shown);
-    }
+    if (same >= 0) docs.DeleteAttachment(docList, docs.ViewPosition(same), docs.GetDoc(same));
   }
   switch (docs.StoreAttachment(docList, record)) {
     case TDocsFileList::WriteResult::written:

@@ -150,6 +150,13 @@ TEST_F(AddDocumentTest, ASameNamedAttachmentOfTheItemIsReplaced) {
                            docRecord("2", "OTHER", "a.doc", "other item"));
 }
 
+TEST_F(AddDocumentTest, ASameNamedAttachmentWithADamagedNumberIsReplacedWhereItLies) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("9", "CUST1", "a.doc", "old"));
+  prompts.expect({answerNote("new", false)});
+  EXPECT_EQ(addFiles({folder.source("a.doc")}).recordNumber, 1);
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "a.doc", "new"));
+}
+
 TEST_F(AddDocumentTest, FreeRecordsAnywhereAreReusedBeforeTheFileGrows) {
   // Only one attachment is shown for CUST1, yet the free record at position 3 is taken.
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a") +
