@@ -135,7 +135,13 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
       // Only the name counts: the file always goes into the store.
       std::optional<std::string> newName = storable(chosen->filename().string());
       if (!newName) return {};
-      if (!isBareName(*newName) || !NameFits(*newName)) {
+      if (!isBareName(*newName)) {
+        c_.prompts.message(
+            messages::notABareName(chosen->filename().string(), "nothing was added."),
+            texts::kBadNameCaption, Icon::error);
+        return {};
+      }
+      if (!NameFits(*newName)) {
         c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
         return {};
       }

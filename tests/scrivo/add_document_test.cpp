@@ -115,6 +115,15 @@ TEST_F(AddDocumentTest, ClashWithTheRenameCancelledAddsNothing) {
   EXPECT_EQ(docList(), settingsRecord());
 }
 
+TEST_F(AddDocumentTest, ARenameToANameThatIsNotPlainIsRefusedAsSuch) {
+  folder.stored("a.doc", "old");
+  prompts.expect({answerNote("", false), answerYesNo(texts::kFileExistsCaption, true),
+                  answerNewName((folder.outside() / "odd:name.doc").string()),
+                  expectMessage(texts::kBadNameCaption)});
+  EXPECT_EQ(addFiles({folder.source("a.doc", "new")}).outcome, Outcome::nothingChanged);
+  EXPECT_EQ(readFile(folder.store() / "a.doc"), "old");
+}
+
 TEST_F(AddDocumentTest, AFileFromInsideTheStoreIsNeitherCopiedNorDeleted) {
   const fs::path inside = folder.stored("inside.pdf", "kept");
   prompts.expect({answerNote("", true), answerYesNo(texts::kFileExistsCaption, false)});
