@@ -41,7 +41,7 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
     case TDocsFileList::WriteResult::written:
       if (!isLink(name) &&
           c_.prompts.askYesNo(texts::kDeleteDocumentText, texts::kDeleteDocumentCaption, false)) {
-        RecycleDocument(name);
+        outcome = RecycleDocument(name);
       }
       break;
     case TDocsFileList::WriteResult::changedMeanwhile:
@@ -66,19 +66,21 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
   return outcome;
 }
 
-void DocumentRemover::RecycleDocument(const std::string& name) {
+Outcome DocumentRemover::RecycleDocument(const std::string& name) {
   const std::string shown = platform::cp1252ToUtf8(name);
   if (!isBareName(name)) {
     c_.prompts.message(messages::notABareName(shown, "no file was deleted."),
                        texts::kBadNameCaption, Icon::error);
-    return;
+    return Outcome::done;
   }
-  const platform::IoStatus status =
-      c_.shell.moveToRecycleBin(c_.env.resolveName(c_.storeFolder() / fs::path(shown)));
-  if (!status) {
-    c_.prompts.message(messages::notRecycled(shown, status.describe()), texts::kDeleteDocumentCaption,
-                       Icon::error);
-  }
+  const fs::path file = c_.env.resolveName(c_.storeFolder() / fs::path(shown));
+  const platform::IoStatus status = c_.shell.moveToRecycleBin(file);
+  if (status) return Outcome::done;
+  c_.prompts.message(messages::notRecycled(shown, status.describe()), texts::kDeleteDocumentCaption,
+                     Icon::error);
+  // A file that is not there any more is as good as removed.
+  std::error_code error;
+  return fs::exists(fs::symlink_status(file, error)) ? Outcome::writeFailed : Outcome::done;
 }
 
 }  // namespace scrivo

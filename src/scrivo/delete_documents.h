@@ -16,8 +16,9 @@ class DocumentRemover {
   Outcome deleteSelection(int focused, int top, int bottom);
 
   // Moves DataFolder + "SCRIVO" + name to the recycle bin; a name that is not a bare
-  // file name is refused with a message and nothing is touched.
-  void RecycleDocument(const std::string& name);
+  // file name is refused with a message and nothing is touched. writeFailed when a
+  // stored file could not be moved and stays where it was.
+  Outcome RecycleDocument(const std::string& name);
 
  private:
   ScrivoContext& c_;

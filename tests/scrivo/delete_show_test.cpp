@@ -58,6 +58,16 @@ TEST_F(DeleteShowTest, AFileThatCannotBeRecycledIsReported) {
                   expectMessage(texts::kDeleteDocumentCaption)});
   EXPECT_EQ(deleteRows(0, 0, 0), Outcome::done);
   EXPECT_EQ(docs.GetCount(), 3);
+
+  // A stored file that stays where it was is a failed write.
+  folder.stored("b.doc");
+  fs::remove_all(folder.trash());
+  writeFile(folder.trash(), "a file where the trash should be");
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, true),
+                  answerYesNo(texts::kDeleteDocumentCaption, true),
+                  expectMessage(texts::kDeleteDocumentCaption)});
+  EXPECT_EQ(deleteRows(0, 0, 0), Outcome::writeFailed);
+  EXPECT_TRUE(fs::exists(folder.store() / "b.doc"));
 }
 
 TEST_F(DeleteShowTest, NoToTheSecondQuestionKeepsTheFile) {
