@@ -230,6 +230,7 @@ void TForm1::buildControls() {
   btnOneByOne = new QPushButton(this);
   named(btnOneByOne, "btnOneByOne")->setGeometry(482, 420, 102, 52);
   btnOneByOne->setDefault(true);
+  btnOneByOne->setIcon(btnAll->icon());  // both convert buttons carry the same bitmap
   btnSave = new QPushButton("Save Settings", this);
   named(btnSave, "btnSave")->setGeometry(482, 478, 102, 28);
   btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

@@ -131,6 +131,9 @@ TEST_F(WindowTest, FirstStartWithoutSettingsShowsTheDefaults) {
     EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
   }
   EXPECT_EQ(control<QPushButton>("btnOneByOne")->text(), "Convert && Attach\nPicture to Part");
+  for (const char* name : {"btnPopup", "btnAll", "btnOneByOne", "btnSave", "btnClose"}) {
+    EXPECT_FALSE(control<QAbstractButton>(name)->icon().isNull()) << name;  // bitmap buttons
+  }
   EXPECT_EQ(control<QLabel>("lblNoPic")->text(), "No Picture to Display");
   EXPECT_EQ(window.CurrentPicture(), -1);
   EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
