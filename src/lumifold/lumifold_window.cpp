@@ -370,6 +370,8 @@ void TForm1::RefreshPictureList(const std::string& folder) {
 }
 
 void TForm1::ShowPicture() {
+  // The window answers clicks while a preview converts; a later call supersedes this one.
+  const unsigned request = ++previewRequest_;
   btnPicBack->setEnabled(CurrentPicture_ > 0);
   btnPicForward->setEnabled(cmbPics->count() > 0 && CurrentPicture_ < cmbPics->count() - 1);
   if (CurrentPicture_ < 0) return;
@@ -388,6 +390,10 @@ void TForm1::ShowPicture() {
   runKeepingResponsive([&] {
     converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture, kPreviewSize);
   });
+  if (request != previewRequest_) {
+    PreviewFiles::remove(*target);
+    return;
+  }
   QImage picture(qs(target->picture.string()));
   PreviewFiles::remove(*target);
   if (picture.isNull()) {

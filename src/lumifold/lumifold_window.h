@@ -103,6 +103,7 @@ class TForm1 : public QWidget {
   bool KeepRatio_ = false;
   std::string SavedHeight_;
   int CurrentPicture_ = -1;
+  unsigned previewRequest_ = 0;  // counts ShowPicture calls
   std::unique_ptr<TStockFileList> StockList_;
   bool running_ = false;        // a conversion is under way
   bool closeRequested_ = false;  // Close was asked for meanwhile

@@ -236,6 +236,23 @@ TEST_F(WindowTest, PictureListPreviewAndNavigation) {
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
+TEST_F(WindowTest, APreviewOvertakenByTheNextClickDoesNotReplaceIt) {
+  settings("");
+  pictures({"a.jpg", "b broken.jpg", "c.jpg"});
+  auto& window = open();
+  auto* forward = control<QPushButton>("btnPicForward");
+  converter_.duringConversion = [forward](const fs::path& source) {
+    if (source.filename() == "b broken.jpg") {
+      QMetaObject::invokeMethod(forward, "click", Qt::QueuedConnection);
+    }
+  };
+  click("btnPicForward");
+  EXPECT_EQ(window.CurrentPicture(), 2);
+  EXPECT_EQ(converter_.calls.back().source, photos_ / "c.jpg");
+  EXPECT_FALSE(control<QLabel>("imgPreview")->pixmap().isNull());  // c's, not b's failure
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
 TEST_F(WindowTest, AMissingSourceFolderListsNothingAndPreviewDoesNothing) {
   writeBytes(path("prismo.ini"), "[Settings]\r\nSrcDir=" + path("gone").string() +
                                      "\r\nResizeConvert=1\r\n");
