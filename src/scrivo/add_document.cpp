@@ -145,6 +145,14 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
         c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
         return {};
       }
+      // The dialog asked before overwriting only the file it showed; another stored file
+      // of that name (chosen in another folder, or spelt in another case) stays unasked.
+      const fs::path target = storedFile(*newName);
+      if (fs::exists(target, error) && !sameFile(*chosen, target)) {
+        c_.prompts.message(messages::alreadyStored(chosen->filename().string()),
+                           texts::kFileExistsCaption, Icon::error);
+        return {};
+      }
       storedName = *newName;
     } else {
       fileOp = false;

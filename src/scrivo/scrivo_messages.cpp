@@ -40,6 +40,11 @@ std::string originalKept(std::string_view path) {
   return joined({"\"", path, "\" was stored, but the original could not be deleted."});
 }
 
+std::string alreadyStored(std::string_view name) {
+  return joined({"A file named \"", name,
+                 "\" is already in the SCRIVO folder. Nothing was added."});
+}
+
 std::string changedMeanwhile() {
   return "This item was changed on another workstation meanwhile and was not deleted.";
 }

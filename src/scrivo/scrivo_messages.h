@@ -12,6 +12,7 @@ std::string listNotWritten(std::string_view docList, std::string_view whatNot);
 std::string listFull(std::string_view docList);
 std::string copyFailed(std::string_view path, std::string_view reason);
 std::string originalKept(std::string_view path);
+std::string alreadyStored(std::string_view name);
 std::string changedMeanwhile();
 std::string notABareName(std::string_view name, std::string_view whatNot);
 std::string notRecycled(std::string_view name, std::string_view reason);

@@ -115,6 +115,22 @@ TEST_F(AddDocumentTest, ClashWithTheRenameCancelledAddsNothing) {
   EXPECT_EQ(docList(), settingsRecord());
 }
 
+// The save dialog only asks before overwriting the file it was shown: a name chosen in
+// another folder, or spelt in another letter case, must not replace a stored file unasked.
+TEST_F(AddDocumentTest, ARenameNeverOverwritesAnotherStoredFileUnasked) {
+  folder.stored("a.doc", "old");
+  folder.stored("b.doc", "keep");
+  for (const fs::path& chosen : {folder.outside() / "b.doc", folder.store() / "B.DOC"}) {
+    SCOPED_TRACE(chosen.string());
+    prompts.expect({answerNote("", true), answerYesNo(texts::kFileExistsCaption, true),
+                    answerNewName(chosen.string()), expectMessage(texts::kFileExistsCaption)});
+    const fs::path source = folder.source("a.doc", "new");
+    EXPECT_EQ(addFiles({source}).outcome, Outcome::nothingChanged);
+    EXPECT_EQ(readFile(folder.store() / "b.doc"), "keep");
+    EXPECT_TRUE(fs::exists(source));
+  }
+}
+
 TEST_F(AddDocumentTest, ARenameToANameThatIsNotPlainIsRefusedAsSuch) {
   folder.stored("a.doc", "old");
   prompts.expect({answerNote("", false), answerYesNo(texts::kFileExistsCaption, true),
