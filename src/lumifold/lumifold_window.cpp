@@ -218,6 +218,7 @@ void TForm1::buildControls() {
   grdParts->setColumnCount(2);
   grdParts->setHorizontalHeaderLabels({"Code", "Item Description"});
   grdParts->verticalHeader()->hide();
+  grdParts->verticalHeader()->setMinimumSectionSize(16);  // else the font's height wins
   grdParts->verticalHeader()->setDefaultSectionSize(16);
   grdParts->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grdParts->setColumnWidth(0, 86);

@@ -393,6 +393,8 @@ TEST_F(AttachWindowTest, ThePartGridListsCodedPartsInCodeOrder) {
   EXPECT_EQ(books->itemText(1), "SHOP.pb9");
   chooseBook("SHOP.pb9");
   EXPECT_EQ(gridRows(), (std::vector<QString>{"A1|Armchair", "b2|Blue table"}));
+  EXPECT_EQ(control<QTableWidget>("grdParts")->rowHeight(0), 16);
+  EXPECT_EQ(control<QTableWidget>("grdParts")->columnWidth(0), 86);
   chooseBook("EMPTY.pb9");
   EXPECT_EQ(gridRows(), std::vector<QString>{"There are no items to display|"});
 
