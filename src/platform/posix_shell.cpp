@@ -107,13 +107,6 @@ std::vector<std::string> desktopOpener() {
 
 }  // namespace
 
-IoStatus startProgram(const std::string& program, const std::vector<std::string>& args) {
-  pid_t pid = 0;
-  IoStatus status = spawn(program, args, pid);
-  if (status) reapLater(pid);
-  return status;
-}
-
 Shell& Shell::system() {
   static OpenerShell shell(desktopOpener());
   return shell;

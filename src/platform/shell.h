@@ -53,8 +53,4 @@ class Shell {
 // one of these on POSIX; tests pass a recording script.
 std::unique_ptr<Shell> makeShellWithOpener(std::vector<std::string> opener);
 
-// Starts `program` with the argument list `args` (argv[1...]) without any shell, and
-// does not wait for it. `program` without a folder is searched along PATH.
-IoStatus startProgram(const std::string& program, const std::vector<std::string>& args);
-
 }  // namespace platform

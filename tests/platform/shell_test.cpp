@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
 
 #include "temp_folder.h"
 
@@ -50,18 +48,6 @@ TEST(ShellTest, MissingFilesAndMissingOpenersFail) {
   EXPECT_EQ(shell->openFile(folder.path() / "absent.doc"), Shell::OpenResult::failed);
   auto noOpener = makeShellWithOpener({(folder.path() / "no-such-program").string()});
   EXPECT_EQ(noOpener->openAddress("mailto:a@example.com"), Shell::OpenResult::failed);
-}
-
-TEST(ShellTest, StartProgramPassesArgumentsWithoutAShell) {
-  TempFolder folder;
-  const fs::path script = recordingOpener(folder, 0);
-  ASSERT_TRUE(startProgram(script.string(), {"a b", "$HOME", ";"}).ok());
-  const fs::path args = folder.path() / "args.txt";
-  for (int i = 0; i < 200 && readWhole(args) != "a b\n$HOME\n;\n"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(readWhole(args), "a b\n$HOME\n;\n");
-  EXPECT_FALSE(startProgram((folder.path() / "absent").string(), {}).ok());
 }
 
 }  // namespace
