@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fields/compare_no_case.h"
+#include "platform/codepage.h"
 #include "platform/temp_file.h"
 
 namespace lumifold {
@@ -51,72 +52,6 @@ std::string_view stripQuotes(std::string_view value) {
   return value;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string utf16leToUtf8(std::string_view bytes) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char32_t unit = static_cast<unsigned char>(bytes[i]) |
-                    (static_cast<unsigned char>(bytes[i + 1]) << 8);
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-      char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
-                     (static_cast<unsigned char>(bytes[i + 3]) << 8);
-      if (low >= 0xDC00 && low < 0xE000) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    appendUtf8(out, unit);
-  }
-  return out;
-}
-
-void appendUtf16le(std::string& out, char32_t cp) {
-  auto unit = [&out](char32_t u) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>((u >> 8) & 0xFF);
-  };
-  if (cp >= 0x10000) {
-    cp -= 0x10000;
-    unit(0xD800 + (cp >> 10));
-    unit(0xDC00 + (cp & 0x3FF));
-  } else {
-    unit(cp);
-  }
-}
-
-std::string utf8ToUtf16le(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto b = static_cast<unsigned char>(text[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-    std::size_t j = 1;
-    for (; j <= static_cast<std::size_t>(extra) && i + j < text.size(); ++j) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + j]) & 0x3F);
-    }
-    appendUtf16le(out, cp);
-    i += j;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<long> parseProfileInteger(std::string_view text) {
@@ -156,7 +91,7 @@ ProfileFile ProfileFile::parse(std::string_view bytes) {
   std::string decoded;
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
     profile.encoding_ = Encoding::utf16le;
-    decoded = utf16leToUtf8(bytes.substr(2));
+    decoded = platform::utf16leToUtf8(bytes.substr(2));
     bytes = decoded;
   } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     profile.encoding_ = Encoding::utf8Bom;
@@ -264,7 +199,7 @@ std::string ProfileFile::serialize() const {
     case Encoding::utf8Bom:
       return "\xEF\xBB\xBF" + text;
     case Encoding::utf16le:
-      return "\xFF\xFE" + utf8ToUtf16le(text);
+      return "\xFF\xFE" + platform::utf8ToUtf16le(text);
   }
   return text;
 }

@@ -35,13 +35,34 @@ void appendUtf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    // Every Windows-1252 character lies in the Basic Multilingual Plane.
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+void appendUtf16Unit(std::string& out, char32_t unit) {
+  out += static_cast<char>(unit & 0xFF);
+  out += static_cast<char>((unit >> 8) & 0xFF);
+}
+
+void appendUtf16le(std::string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    appendUtf16Unit(out, 0xD800 + (cp >> 10));
+    appendUtf16Unit(out, 0xDC00 + (cp & 0x3FF));
+  } else {
+    appendUtf16Unit(out, cp);
+  }
+}
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 // Decodes one UTF-8 sequence at `pos`, advancing it; nullopt for a malformed, overlong,
 // surrogate or out-of-range sequence.
@@ -91,6 +112,35 @@ std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
     const std::optional<unsigned char> byte = byteOf(*cp);
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
+  }
+  return out;
+}
+
+std::string utf16leToUtf8(std::string_view bytes) {
+  auto unitAt = [bytes](std::size_t i) -> char32_t {
+    return static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+  };
+  std::string out;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unitAt(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size() && unitAt(i + 2) >= 0xDC00 &&
+        unitAt(i + 2) < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+      i += 2;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = kReplacementCharacter;
+    }
+    appendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string utf8ToUtf16le(std::string_view utf8) {
+  std::string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::optional<char32_t> cp = decodeUtf8(utf8, pos);
+    if (!cp) ++pos;
+    appendUtf16le(out, cp.value_or(kReplacementCharacter));
   }
   return out;
 }

@@ -17,4 +17,10 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // byte for; such text is refused, never stored mangled.
 std::optional<std::string> utf8ToCp1252(std::string_view utf8);
 
+// Windows writes its Unicode text files (profile files among them) in UTF-16LE, without
+// the byte order mark these take and give. A lone surrogate, or a malformed UTF-8
+// sequence the other way, becomes U+FFFD; an odd last byte is dropped.
+std::string utf16leToUtf8(std::string_view bytes);
+std::string utf8ToUtf16le(std::string_view utf8);
+
 }  // namespace platform

@@ -33,5 +33,16 @@ TEST(CodePage, RefusesWhatHasNoWindows1252FormOrIsNotUtf8) {
   }
 }
 
+TEST(CodePage, Utf16LittleEndianBothWays) {
+  using namespace std::string_literals;
+  // "Gr\u00FC\u00DF \U0001D11E": a two-byte, a Latin and a surrogate-pair character.
+  const std::string utf16 = "G\0r\0\xFC\0\xDF\0 \0\x34\xD8\x1E\xDD"s;
+  EXPECT_EQ(utf16leToUtf8(utf16), "Gr\u00FC\u00DF \U0001D11E");
+  EXPECT_EQ(utf8ToUtf16le("Gr\u00FC\u00DF \U0001D11E"), utf16);
+  // A lone surrogate and a malformed UTF-8 byte become U+FFFD; an odd last byte is dropped.
+  EXPECT_EQ(utf16leToUtf8("\x34\xD8" "a\0" "b"s), "\uFFFDa");
+  EXPECT_EQ(utf8ToUtf16le("a\xE9"), "a\0\xFD\xFF"s);
+}
+
 }  // namespace
 }  // namespace platform
