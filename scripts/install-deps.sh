@@ -9,7 +9,7 @@ packages=(
   libvips-dev libvips-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  libvips-tools imagemagick bc time
+  imagemagick bc time
 )
 
 missing=()
@@ -22,4 +22,5 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# With their recommended packages: the builds and tests were made on exactly that set.
+$sudo apt-get install -y -qq "${missing[@]}"
