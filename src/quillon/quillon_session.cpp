@@ -42,8 +42,7 @@ bool QuillonSession::startUp() {
   if (!folder) return false;
   dataFolder_ = *folder;
 
-  hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
-                      hostfiles::RecordKind::invoiceSetup, 0, hostfiles::recordBytes(setup_));
+  setupRead_ = loadSetup();
   bankText_ = std::string(hostfiles::rawText(setup_.PaymentBank));
   if (!inRange(fields::TextValue(bankText_), kLowestBank, kHighestBank)) {
     bankText_ = "1";
@@ -66,12 +65,22 @@ std::string QuillonSession::caption() const {
   return workingFolder_.string() + "/ TALLYWICK QUILLON";
 }
 
+bool QuillonSession::loadSetup() {
+  return hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
+                             hostfiles::RecordKind::invoiceSetup, 0,
+                             hostfiles::recordBytes(setup_));
+}
+
 void QuillonSession::saveSetup() {
+  // A record that could not be read is never written back: the blank buffer would wipe
+  // Tallywick's other settings in it.
+  if (!setupRead_) return;
   hostfiles::saveonea(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
                       hostfiles::RecordKind::invoiceSetup, 0, hostfiles::recordBytes(setup_));
 }
 
 PaymentSettingCheck QuillonSession::commitBankText(std::string_view text) {
+  if (!setupRead_) setupRead_ = loadSetup();
   PaymentSettingCheck check = checkBankText(text);
   hostfiles::putText(setup_.PaymentBank, fields::numberText(fields::TextValue(check.text)));
   bankText_ = check.text;
@@ -80,6 +89,7 @@ PaymentSettingCheck QuillonSession::commitBankText(std::string_view text) {
 }
 
 PaymentSettingCheck QuillonSession::commitCategoryText(std::string_view text) {
+  if (!setupRead_) setupRead_ = loadSetup();
   PaymentSettingCheck check = checkCategoryText(text);
   hostfiles::writeInt16Le(setup_.PaymentCategory,
                           fields::roundToInt16(fields::TextValue(check.text)));

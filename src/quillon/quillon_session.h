@@ -87,12 +87,14 @@ class QuillonSession {
   ImportOutcome runImport(const std::function<void(int)>& onProgress = {});
 
  private:
+  bool loadSetup();
   void saveSetup();
 
   hostfiles::RoutineContext context_;
   std::filesystem::path workingFolder_;
   std::filesystem::path dataFolder_;
   hostfiles::InvoiceSetupRecord setup_{};
+  bool setupRead_ = false;  // whether setup_ holds the record as stored
   std::string bankText_;
   std::string categoryText_;
   UserList users_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../hostfiles/held_file_env.h"
 #include "../hostfiles/scripted_prompts.h"
 #include "import_folder.h"
 #include "working_folder.h"
@@ -80,6 +81,24 @@ TEST_F(SessionTest, WithoutANetworkPathFileTheWorkingFolderIsTheDataFolder) {
   const std::string setup = readBytes(root / "work" / "ivsetup.fil");
   ASSERT_EQ(setup.size(), 1000u);
   EXPECT_EQ(setup.substr(17, 3), std::string("\x46\x00" "1", 3));
+}
+
+// Another workstation held the setup record for the whole of start-up's read: Tallywick's
+// settings in it must not be written over with a blank record.
+TEST_F(SessionTest, SetupRecordThatCouldNotBeReadIsNotWrittenOver) {
+  writeSetup("0", 69);
+  HeldFileEnv held;
+  held.hold("ivsetup.fil", platform::RetryPolicy{}.attempts);
+  QuillonSession heldSession(held, prompts, root / "work");
+  prompts.expectMessage("Record could not be loaded  70\r loadoneNivsetup.fil 13 0",
+                        hostfiles::Icon::critical);
+  ASSERT_TRUE(heldSession.startUp());
+  EXPECT_EQ(setupNow(), setupBefore);
+  // Leaving a field later reads the record again and stores the setting in it.
+  heldSession.commitBankText("3");
+  std::string expected = setupBefore;
+  expected[19] = '3';
+  EXPECT_EQ(setupNow(), expected);
 }
 
 TEST_F(SessionTest, ANetworkPathWithoutTallywicksFilesAsksWhetherToGoOn) {
