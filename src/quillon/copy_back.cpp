@@ -78,7 +78,9 @@ void ImportRun::copyBack() {
 }
 
 void ImportRun::adjustHeldDocuments() {
-  for (int position = 1; position <= documentsToRead(); ++position) {
+  // Every document still on the handheld is set aside again, also one marked for sending
+  // that could not be placed in this run; the ones placed are in the data folder's stock.
+  for (int position = 1; position <= documentCount_; ++position) {
     runStep(kHeldStockFailure, [&] {
       const bool read =
           hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
@@ -88,7 +90,7 @@ void ImportRun::adjustHeldDocuments() {
       progressStep();
       if (!read) return;
       const std::string_view docType = hostfiles::rawText(header_.DocType);
-      const bool held = hostfiles::rawText(header_.SendFlag) != "1" &&
+      const bool held = !placed_.at(position) &&
                         !hostfiles::trimmedText(header_.InvCustomerName).empty() &&
                         docType != "Q";
       if (!held) return;

@@ -20,6 +20,7 @@ using hostfiles::recordBytes;
 void ImportRun::transferDocuments() {
   placement_.clear();
   progressStep();
+  placed_.assign(static_cast<std::size_t>(documentCount_) + 1, false);
   for (int position = 1; position <= documentCount_; ++position) {
     if (position > hostfiles::kInvoiceTableLast) {
       // The document table ends at 1000: later documents wait on the handheld.
@@ -63,6 +64,7 @@ void ImportRun::transferDocument(int position) {
                               {dataFolder_, pdaFolder_}, books_.dates.today);
   if (placement.errorForRun != 0) throw hostfiles::BasicError(placement.errorForRun);
   if (!placement.placed) return;
+  placed_[position] = true;
 
   const hostfiles::InvoiceHeaderRecord& entry = documents_[position];
   if (hostfiles::rawText(entry.DocType) == "Y" || hostfiles::fieldValue(entry.PaidAmount) != 0) {

@@ -83,6 +83,8 @@ class ImportRun {
   // Which documents' account references were renumbered in this run.
   std::vector<bool> renumberedAccount_;
   std::vector<bool> renumberedAccount2_;
+  // Which documents were placed into the data folder's books in this run.
+  std::vector<bool> placed_;
 
   hostfiles::AccountRecord account_{};        // the primary account buffer
   hostfiles::AccountRecord secondAccount_{};  // the second account buffer

@@ -367,6 +367,8 @@ TEST_F(ImportRunTest, DocumentWhoseBookQuestionIsCancelledStaysUntouchedOnThePda
   EXPECT_EQ(readBytes(pda() / "0INVBOT.IV1").substr(2644), bodiesBefore.substr(2644));
   EXPECT_EQ(stockOf(data(), "STOCK", 1), "5");
   EXPECT_FALSE(std::filesystem::exists(data() / "03-2026.ab0"));
+  // The handheld still holds it: its quantity is set aside again in the fresh price book.
+  EXPECT_EQ(stockOf(pda(), "STOCK", 1), "3");
 }
 
 TEST_F(ImportRunTest, FullBookAsksForAnotherBook) {
@@ -480,7 +482,7 @@ TEST_F(ImportRunTest, NoInvoiceFilesMeansNoDocumentsButTheRestRuns) {
 
 TEST_F(ImportRunTest, DocumentsPastTheThousandthWaitOnThePda) {
   std::vector<Document> documents(1001, Document(2, "Anne", " "));
-  documents[1000] = Document(2, "Anne", "1");
+  documents[1000] = Document(2, "Anne", "1").line(0, itemLine("STOCK", 1, "P1", "2"));
   writePda(documents);
   prompts.expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1",
                         Icon::critical)
@@ -490,6 +492,7 @@ TEST_F(ImportRunTest, DocumentsPastTheThousandthWaitOnThePda) {
 
   EXPECT_EQ(field(headerAt(pda() / "0INVTOP.IV1", 1001), 175, 1), "1");
   EXPECT_FALSE(std::filesystem::exists(data() / "AINVTOP.IV1"));
+  EXPECT_EQ(stockOf(pda(), "STOCK", 1), "3");
 }
 
 TEST_F(ImportRunTest, AccountFileHeldForAWhileIsWaitedFor) {
