@@ -102,9 +102,13 @@ void BatchPrompts::progress(int count) { lastProgress_ = count; }
 void BatchPrompts::printLine(std::string_view text) { printLines_.emplace_back(text); }
 
 void BatchPrompts::endPrintJob() {
-  ++printJobs_;
-  const std::filesystem::path file =
-      printFolder_ / ("quillon-payment-errors-" + std::to_string(printJobs_) + ".txt");
+  // A list saved by an earlier run may not have been dealt with yet: it is kept.
+  std::filesystem::path file;
+  std::error_code error;
+  do {
+    ++printJobs_;
+    file = printFolder_ / ("quillon-payment-errors-" + std::to_string(printJobs_) + ".txt");
+  } while (std::filesystem::exists(file, error));
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
   for (const std::string& line : printLines_) stream << line << "\r\n";
   stream.close();

@@ -57,6 +57,16 @@ TEST(BatchPrompts, PrintJobIsSavedInThePrintFolder) {
   const auto file = folder / "quillon-payment-errors-1.txt";
   EXPECT_EQ(testing_support::readBytes(file), "A12 M\xFCller\r\n12.50\r\n");
   EXPECT_NE(out.str().find(file.string()), std::string::npos);
+
+  // The next run's list goes beside it: the first list has not been dealt with yet.
+  std::ostringstream nextOut;
+  BatchPrompts nextRun(nextOut, BatchOptions{}, {}, folder.path());
+  nextRun.printLine("B7 Brown");
+  nextRun.endPrintJob();
+  EXPECT_EQ(testing_support::readBytes(file), "A12 M\xFCller\r\n12.50\r\n");
+  const auto nextFile = folder / "quillon-payment-errors-2.txt";
+  EXPECT_EQ(testing_support::readBytes(nextFile), "B7 Brown\r\n");
+  EXPECT_NE(nextOut.str().find(nextFile.string()), std::string::npos);
 }
 
 TEST(BatchPrompts, CurrencyShowsTwoDecimals) {
