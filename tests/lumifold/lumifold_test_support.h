@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder_test.h"
+
 #include "fields/fixed_field.h"
 #include "hostfiles/price_book_records.h"
 #include "lumifold/lumifold_prompts.h"
@@ -23,31 +25,8 @@ namespace lumifold_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class TempFolderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    folder_ = fs::temp_directory_path() /
-              ("lumifold-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(folder_, ec);
-  }
-
-  fs::path path(const std::string& name) const { return folder_ / name; }
-
-  fs::path folder_;
-};
-
-inline void writeBytes(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::TempFolderTest;
+using test_support::writeBytes;
 
 inline std::string readBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
