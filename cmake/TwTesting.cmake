@@ -1,8 +1,11 @@
 # tw_add_gtest(NAME SOURCES file... LIBS target... [QT])
 # Builds one GoogleTest program and registers its tests with CTest. QT marks tests that
-# need the offscreen Qt platform.
+# need the offscreen Qt platform; they are left out of a build without Qt.
 function(tw_add_gtest name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_QT AND NOT TW_WITH_QT)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)

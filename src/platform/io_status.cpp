@@ -38,6 +38,45 @@ IoStatus IoStatus::fromErrno(int errnoValue) {
   }
 }
 
+IoStatus IoStatus::fromWindowsError(unsigned long code) {
+  const int systemCode = static_cast<int>(code);
+  switch (code) {
+    case 0:  // ERROR_SUCCESS
+      return success();
+    case 2:  // ERROR_FILE_NOT_FOUND
+      return error(IoErrorKind::notFound, systemCode);
+    case 3:    // ERROR_PATH_NOT_FOUND
+    case 15:   // ERROR_INVALID_DRIVE
+    case 53:   // ERROR_BAD_NETPATH
+    case 67:   // ERROR_BAD_NET_NAME
+    case 161:  // ERROR_BAD_PATHNAME
+      return error(IoErrorKind::pathNotFound, systemCode);
+    case 32:  // ERROR_SHARING_VIOLATION
+    case 33:  // ERROR_LOCK_VIOLATION
+      return error(IoErrorKind::sharingViolation, systemCode);
+    case 5:     // ERROR_ACCESS_DENIED (also a rename over a file another program holds)
+    case 19:    // ERROR_WRITE_PROTECT
+    case 65:    // ERROR_NETWORK_ACCESS_DENIED
+    case 1920:  // ERROR_CANT_ACCESS_FILE
+      return error(IoErrorKind::accessDenied, systemCode);
+    case 38:  // ERROR_HANDLE_EOF
+      return error(IoErrorKind::readPastEnd, systemCode);
+    case 39:   // ERROR_HANDLE_DISK_FULL
+    case 112:  // ERROR_DISK_FULL
+    case 223:  // ERROR_FILE_TOO_LARGE
+    case 1295: // ERROR_DISK_QUOTA_EXCEEDED
+      return error(IoErrorKind::diskFull, systemCode);
+    case 87:   // ERROR_INVALID_PARAMETER
+    case 123:  // ERROR_INVALID_NAME
+    case 206:  // ERROR_FILENAME_EXCED_RANGE
+    case 267:  // ERROR_DIRECTORY
+    case 1113: // ERROR_NO_UNICODE_TRANSLATION
+      return error(IoErrorKind::badName, systemCode);
+    default:
+      return error(IoErrorKind::other, systemCode);
+  }
+}
+
 std::string IoStatus::describe() const {
   std::string text;
   switch (kind) {

@@ -29,6 +29,8 @@ struct IoStatus {
   static IoStatus error(IoErrorKind kind, int systemCode = 0) { return {kind, systemCode}; }
   // Maps an errno value onto its kind.
   static IoStatus fromErrno(int errnoValue);
+  // Maps a Windows error code (GetLastError()) onto its kind.
+  static IoStatus fromWindowsError(unsigned long code);
 
   // A short English description for messages and test failures.
   std::string describe() const;

@@ -48,9 +48,11 @@ class Shell {
   virtual IoStatus moveToRecycleBin(const std::filesystem::path& file) = 0;
 };
 
+#ifndef _WIN32
 // A shell that opens files and addresses by running `opener` (program and leading
 // arguments) with the target as its last argument, e.g. {"xdg-open"}. The real shell is
 // one of these on POSIX; tests pass a recording script.
 std::unique_ptr<Shell> makeShellWithOpener(std::vector<std::string> opener);
+#endif
 
 }  // namespace platform
