@@ -65,6 +65,15 @@ Win32File::Win32File(void* handle, bool writable)
 
 IoStatus Win32File::open(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                          std::unique_ptr<File>& file) {
+  // Windows refuses a read-only file for writing, before it looks at share modes; checked
+  // here too for systems that let an administrator through (Wine run as root).
+  if (mode != ShareMode::denyWrite) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return IoStatus::error(IoErrorKind::accessDenied, ERROR_ACCESS_DENIED);
+    }
+  }
   const Access access = accessFor(mode);
   const DWORD disposition = create == CreateMode::createIfMissing ? OPEN_ALWAYS : OPEN_EXISTING;
   HANDLE handle = ::CreateFileW(path.c_str(), access.desired, access.share, nullptr, disposition,

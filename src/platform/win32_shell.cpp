@@ -15,7 +15,7 @@ namespace win32 {
 std::wstring openWithCommandLine(const std::filesystem::path& systemFolder,
                                  const std::filesystem::path& file) {
   return L"\"" + (systemFolder / L"rundll32.exe").wstring() +
-         L"\" shell32.dll,OpenAs_RunDLL " + std::filesystem::absolute(file).wstring();
+         L"\" shell32.dll,OpenAs_RunDLL " + file.wstring();
 }
 
 bool isAddressForTheShell(const std::wstring& address) {
@@ -80,7 +80,8 @@ class Win32Shell final : public Shell {
     const std::filesystem::path folder = systemFolder();
     if (folder.empty()) return OpenResult::failed;
     const std::wstring program = (folder / L"rundll32.exe").wstring();
-    std::wstring commandLine = win32::openWithCommandLine(folder, file);
+    std::wstring commandLine =
+        win32::openWithCommandLine(folder, std::filesystem::absolute(file));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "holder.h"
 #include "platform/env.h"
+#include "platform/lock_bytes.h"
+#include "platform/path_text.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -86,7 +92,9 @@ TEST(File, ADenyWriteHandleNeitherWritesNorTakesTheAppendLock) {
 TEST(File, OpeningReportsWhatIsWrong) {
   TempFolder folder;
   ASSERT_TRUE(std::filesystem::create_directory(folder.path() / "SCRIVO"));
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo((folder.path() / "PIPE.FIL").c_str(), 0666), 0);
+#endif
 
   EXPECT_EQ(openKind(folder.path() / "NONE.FIL", ShareMode::sharedReadWrite), IoErrorKind::notFound);
   EXPECT_EQ(openKind(folder.path() / "NOFOLDER" / "NONE.FIL", ShareMode::sharedReadWrite,
@@ -94,8 +102,13 @@ TEST(File, OpeningReportsWhatIsWrong) {
             IoErrorKind::pathNotFound);
   EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::denyWrite), IoErrorKind::accessDenied);
   EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::sharedReadWrite), IoErrorKind::accessDenied);
+#ifdef _WIN32
+  // A device name opens the device, never a record file.
+  EXPECT_EQ(openKind(folder.path() / "NUL", ShareMode::denyWrite), IoErrorKind::accessDenied);
+#else
   // A FIFO under a record file's name must be refused, not wait for a writer forever.
   EXPECT_EQ(openKind(folder.path() / "PIPE.FIL", ShareMode::denyWrite), IoErrorKind::accessDenied);
+#endif
 }
 
 TEST(File, CreateIfMissingMakesAnEmptyFileAndKeepsAnExistingOne) {
@@ -111,19 +124,29 @@ TEST(File, CreateIfMissingMakesAnEmptyFileAndKeepsAnExistingOne) {
   EXPECT_EQ(testing::readWhole(existing), "keep");
 }
 
+// Takes the append lock on the file, says so, writes "mine" after a while, lets go.
+TW_CHILD_ROUTINE(appendSlowly) {
+  auto file = openOrFail(pathFromUtf8(args.at(0)), ShareMode::sharedReadWrite);
+  std::unique_ptr<HeldLock> lock;
+  if (!file || !file->lockForAppend(lock)) return;
+  parent.send('l');
+  std::this_thread::sleep_for(300ms);
+  (void)file->writeAt(0, std::string_view("mine"));
+  lock.reset();
+  parent.receive();
+}
+
+// Says 'y' when it gets the file's append lock, 'n' when not.
+TW_CHILD_ROUTINE(tryAppendLock) {
+  auto again = openOrFail(pathFromUtf8(args.at(0)), ShareMode::sharedReadWrite);
+  std::unique_ptr<HeldLock> otherLock;
+  parent.send(again && again->lockForAppend(otherLock) ? 'y' : 'n');
+}
+
 TEST(AppendLock, ExcludesAnotherProcessUntilItsHolderLetsGo) {
   TempFolder folder;
   const auto path = folder.write("DOCS.FIL", "....");
-  testing::ChildProcess appender([&](testing::Channel& channel) {
-    auto file = openOrFail(path, ShareMode::sharedReadWrite);
-    std::unique_ptr<HeldLock> lock;
-    if (!file || !file->lockForAppend(lock)) return;
-    channel.send('l');
-    std::this_thread::sleep_for(300ms);
-    (void)file->writeAt(0, std::string_view("mine"));
-    lock.reset();
-    channel.receive();
-  });
+  testing::ChildProcess appender("appendSlowly", {utf8FromPath(path)});
   ASSERT_EQ(appender.receive(), 'l');
 
   auto file = openOrFail(path, ShareMode::sharedReadWrite);
@@ -141,14 +164,37 @@ TEST(AppendLock, EndsWithItsFileEvenWhenTheLockObjectLivesOn) {
   ASSERT_TRUE(file->lockForAppend(lock));
   file.reset();
 
-  testing::ChildProcess other([&](testing::Channel& channel) {
-    auto again = openOrFail(path, ShareMode::sharedReadWrite);
-    std::unique_ptr<HeldLock> otherLock;
-    channel.send(again && again->lockForAppend(otherLock) ? 'y' : 'n');
-  });
+  testing::ChildProcess other("tryAppendLock", {utf8FromPath(path)});
   EXPECT_EQ(other.receive(), 'y');
   lock.reset();  // after its file: must not touch a descriptor that is gone
 }
+
+#ifndef _WIN32
+// The Windows build takes its append lock with LockFileEx on kAppendLockByte; the POSIX
+// one must lock that very byte so that the two exclude each other on a shared folder.
+TEST(AppendLock, IsTheByteTheWindowsBuildLocksToo) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "");
+  auto file = openOrFail(path, ShareMode::sharedReadWrite);
+  std::unique_ptr<HeldLock> lock;
+  ASSERT_TRUE(file->lockForAppend(lock));
+
+  const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  auto lockedAt = [&](std::uint64_t byte) {
+    flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = static_cast<off_t>(byte);
+    probe.l_len = 1;
+    return ::fcntl(other, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+  };
+  EXPECT_TRUE(lockedAt(kAppendLockByte));
+  lock.reset();
+  EXPECT_FALSE(lockedAt(kAppendLockByte));
+  ::close(other);
+}
+#endif
 
 }  // namespace
 }  // namespace platform

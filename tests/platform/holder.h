@@ -10,6 +10,9 @@
 
 namespace platform::testing {
 
+using test_support::Channel;
+using test_support::ChildProcess;
+
 // Messages between the test and a child that holds a file.
 constexpr char kOpened = 'o';
 constexpr char kRefused = 'x';

@@ -21,6 +21,9 @@ class CaseInsensitiveNames : public ::testing::Test {
   TempFolder folder_;
 };
 
+// Windows finds names ignoring case (and not only ASCII case) by itself: there the path
+// comes back as given and opening finds the file.
+#ifndef _WIN32
 TEST_F(CaseInsensitiveNames, ResolveSpellsEachComponentAsOnDisk) {
   const auto& base = folder_.path();
   EXPECT_EQ(resolve("Scrivo/Docs.fil"), base / "Scrivo/Docs.fil");
@@ -36,6 +39,7 @@ TEST_F(CaseInsensitiveNames, ResolvePrefersTheExactSpellingAndIgnoresOnlyAsciiCa
   EXPECT_EQ(resolve("Scrivo/DOCS.FIL"), folder_.path() / "Scrivo/DOCS.FIL");
   EXPECT_EQ(resolve("Scrivo/\xC3\x89T\xC3\x89.FIL"), folder_.path() / "Scrivo/\xC3\x89T\xC3\x89.FIL");
 }
+#endif
 
 TEST_F(CaseInsensitiveNames, OpeningFindsTheFileAndCreatingUsesTheGivenSpelling) {
   std::unique_ptr<File> file;

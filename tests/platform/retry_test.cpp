@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "holder.h"
 #include "temp_folder.h"
 
@@ -79,7 +77,7 @@ TEST(RetryWhileHeld, GivesUpAfterFiftyTriesWhileAnotherProcessKeepsHoldingTheFil
 TEST(RetryWhileHeld, RefusesAReadOnlyFileAtOnceForWritingButLetsItBeRead) {
   TempFolder folder;
   Opening opening{folder.write("DOCS.FIL", "record")};
-  ASSERT_EQ(::chmod(opening.path.c_str(), 0444), 0);
+  testing::makeReadOnly(opening.path);
 
   CountingEnv env(/*reallySleep=*/false);
   EXPECT_EQ(openRetrying(env, opening).kind, IoErrorKind::accessDenied);

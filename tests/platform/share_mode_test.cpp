@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "holder.h"
 #include "platform/env.h"
+#include "platform/path_text.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -98,6 +97,22 @@ TEST(ShareModes, ClosingAHandleLetsTheNextOpenerIn) {
   EXPECT_EQ(holder->receive(), kOpened);
 }
 
+// Takes the file exclusively 300 times after the start signal, logging "(" and ")" while
+// it holds it.
+TW_CHILD_ROUTINE(openExclusivelyAndLog) {
+  std::ofstream log(pathFromUtf8(args.at(1)), std::ios::binary | std::ios::app);
+  parent.receive();  // the start signal
+  for (int round = 0; round < 300; ++round) {
+    std::unique_ptr<File> file;
+    if (!Env::system().openFile(pathFromUtf8(args.at(0)), ShareMode::exclusive,
+                                CreateMode::openExisting, file)) {
+      continue;
+    }
+    log << '(' << std::flush << ')' << std::flush;
+  }
+  parent.send('d');
+}
+
 // Several processes take the file exclusively over and over, each writing "(" on
 // entry and ")" on leaving into a log; any "((" means two held it at once.
 TEST(ShareModes, RacingExclusiveOpenersNeverHoldTheFileTogether) {
@@ -106,17 +121,8 @@ TEST(ShareModes, RacingExclusiveOpenersNeverHoldTheFileTogether) {
   const auto log = folder.path() / "log";
   std::vector<std::unique_ptr<testing::ChildProcess>> racers;
   for (int i = 0; i < 4; ++i) {
-    racers.push_back(std::make_unique<testing::ChildProcess>([&](testing::Channel& channel) {
-      const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-      channel.receive();  // the start signal
-      for (int round = 0; round < 300; ++round) {
-        std::unique_ptr<File> file;
-        if (!Env::system().openFile(path, ShareMode::exclusive, CreateMode::openExisting, file)) continue;
-        (void)!::write(logFd, "(", 1);
-        (void)!::write(logFd, ")", 1);
-      }
-      channel.send('d');
-    }));
+    racers.push_back(std::make_unique<testing::ChildProcess>(
+        "openExclusivelyAndLog", std::vector<std::string>{utf8FromPath(path), utf8FromPath(log)}));
   }
   for (auto& racer : racers) racer->send('g');
   for (auto& racer : racers) ASSERT_EQ(racer->receive(), 'd');

@@ -2,7 +2,8 @@
 
 #include <thread>
 
-#include "child_process.h"
+#include "holder.h"
+#include "platform/path_text.h"
 #include "platform/env.h"
 #include "temp_folder.h"
 
@@ -25,19 +26,22 @@ TEST(Stamp, FindsTheFileIgnoringCaseAndCarriesItsSize) {
   EXPECT_EQ(stamp.size, 5);
 }
 
+TW_CHILD_ROUTINE(writeOtherRecord) {
+  std::this_thread::sleep_for(10ms);
+  std::unique_ptr<File> file;
+  if (Env::system().openFile(pathFromUtf8(args.at(0)), ShareMode::sharedReadWrite,
+                             CreateMode::openExisting, file)) {
+    (void)file->writeAt(0, std::string_view("other record"));
+  }
+  parent.send('w');
+}
+
 TEST(Stamp, SeesASameSizeRewriteByAnotherProcessWithinTheSameSecond) {
   TempFolder folder;
   const auto path = folder.write("DOCS.FIL", "first record");
   const FileStamp before = Env::system().stamp(path);
 
-  testing::ChildProcess writer([&](testing::Channel& channel) {
-    std::this_thread::sleep_for(10ms);
-    std::unique_ptr<File> file;
-    if (Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::openExisting, file)) {
-      (void)file->writeAt(0, std::string_view("other record"));
-    }
-    channel.send('w');
-  });
+  testing::ChildProcess writer("writeOtherRecord", {utf8FromPath(path)});
   ASSERT_EQ(writer.receive(), 'w');
 
   const FileStamp after = Env::system().stamp(path);

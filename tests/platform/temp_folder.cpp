@@ -1,8 +1,13 @@
 #include "temp_folder.h"
 
-#include <stdlib.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -10,9 +15,13 @@
 namespace platform::testing {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "platform-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("platform-test-" + std::to_string(seed()) + std::to_string(seed()));
+    if (std::filesystem::create_directory(path_)) return;
+  }
+  throw std::runtime_error("no fresh temporary folder");
 }
 
 TempFolder::~TempFolder() {
@@ -24,6 +33,14 @@ std::filesystem::path TempFolder::write(std::string_view name, std::string_view 
   const std::filesystem::path file = path_ / name;
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
   return file;
+}
+
+void makeReadOnly(const std::filesystem::path& path) {
+#ifdef _WIN32
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  ::chmod(path.c_str(), 0444);
+#endif
 }
 
 std::string readWhole(const std::filesystem::path& path) {

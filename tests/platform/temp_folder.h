@@ -21,6 +21,9 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Takes away every write permission (POSIX) or sets the read-only attribute (Windows).
+void makeReadOnly(const std::filesystem::path& path);
+
 // The whole content of a file.
 std::string readWhole(const std::filesystem::path& path);
 
