@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "environment.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -66,11 +68,11 @@ TEST(Dates, ParsesOnlyRealDates) {
 }
 
 TEST(Dates, TodayComesFromTallyTodayWhenSet) {
-  ::setenv("TALLY_TODAY", "2006-08-15", 1);
+  test_support::setVariable("TALLY_TODAY", "2006-08-15");
   EXPECT_EQ(todayForRun(), (CalendarDate{2006, 8, 15}));
-  ::setenv("TALLY_TODAY", "15.08.2006", 1);
+  test_support::setVariable("TALLY_TODAY", "15.08.2006");
   EXPECT_THROW(todayForRun(), std::runtime_error);
-  ::unsetenv("TALLY_TODAY");
+  test_support::setVariable("TALLY_TODAY", std::nullopt);
   const CalendarDate clock = todayForRun();
   EXPECT_GE(clock.year, 2024);
   EXPECT_TRUE(clock.month >= 1 && clock.month <= 12);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "environment.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -74,11 +76,11 @@ void setLine(YearTotalsRecord& totals, int line, Currency amount, Currency amoun
 class PaymentPosting : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("TALLY_TODAY", "2006-03-07", 1);
+    test_support::setVariable("TALLY_TODAY", "2006-03-07");
     placement.CurrentBook = "A";
     placement.NewInvoiceNo = 123;
   }
-  void TearDown() override { ::unsetenv("TALLY_TODAY"); }
+  void TearDown() override { test_support::setVariable("TALLY_TODAY", std::nullopt); }
 
   PaymentOutcome post(const InvoiceHeaderRecord& header) {
     return postpayment(context, books, placement, setup, header, folder.path());
@@ -226,7 +228,7 @@ class PostingYear : public PaymentPosting, public ::testing::WithParamInterface<
 
 TEST_P(PostingYear, FollowsTheFinancialYearStartingInJuly) {
   const FinancialYearCase& c = GetParam();
-  ::setenv("TALLY_TODAY", c.today, 1);
+  test_support::setVariable("TALLY_TODAY", c.today);
   books.yearStartMonth = 7;
   ASSERT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::posted);
   EXPECT_TRUE(std::filesystem::exists(folder / c.monthFile));

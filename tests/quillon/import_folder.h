@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "environment.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -171,8 +173,10 @@ inline void writePdaDocuments(const std::filesystem::path& pda, std::vector<Docu
 // Sets TALLY_TODAY for the life of the object.
 class FixedToday {
  public:
-  explicit FixedToday(const char* date) { ::setenv("TALLY_TODAY", date, 1); }
-  ~FixedToday() { ::unsetenv("TALLY_TODAY"); }
+  explicit FixedToday(const char* date) : variable_("TALLY_TODAY", date) {}
+
+ private:
+  test_support::ScopedVariable variable_;
 };
 
 }  // namespace testing_support

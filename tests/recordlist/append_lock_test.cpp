@@ -1,4 +1,3 @@
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -9,6 +8,8 @@
 #include "recordlist/array_list.h"
 #include "recordlist/record_file.h"
 #include "recordlist/record_types.h"
+#include "child_process.h"
+#include "platform/path_text.h"
 #include "test_support.h"
 
 namespace recordlist_test {
@@ -78,39 +79,32 @@ class LockHeldElsewhereFile : public FileWrapper {
 
 class AppendLockTest : public TempFolderTest {};
 
+constexpr int kPerProcess = 100;
+
+// Appends kPerProcess documents tagged with its number (args: file, number) once the
+// start signal comes; says 'd' when every append worked, 'f' when not.
+TW_CHILD_ROUTINE(appendDocuments) {
+  parent.receive();
+  WrappingEnv<SlowSizeFile> env;
+  RecordFile documents(DocumentListRecordType, env);
+  bool ok = true;
+  for (int i = 0; i < kPerProcess; ++i) {
+    std::string record = documentRecord("", "doc", args.at(1) + "-" + std::to_string(i));
+    CurrentRecordCall call{record, 0};
+    ok = documents.AccessRecordFile(platform::pathFromUtf8(args.at(0)), AccessMode::amAppend, call) && ok;
+  }
+  parent.send(ok ? 'd' : 'f');
+}
+
 TEST_F(AppendLockTest, TwoProcessesAppendingNeverShareAPosition) {
-  constexpr int kPerProcess = 100;
   const auto file = path("docs.fil");
-  int startSignal[2];
-  ASSERT_EQ(::pipe(startSignal), 0);
-  pid_t children[2];
-  for (int child = 0; child < 2; ++child) {
-    children[child] = ::fork();
-    ASSERT_NE(children[child], -1);
-    if (children[child] == 0) {
-      // Both start appending together, when the parent closes the pipe.
-      ::close(startSignal[1]);
-      char ignored;
-      while (::read(startSignal[0], &ignored, 1) > 0) {
-      }
-      WrappingEnv<SlowSizeFile> env;
-      RecordFile documents(DocumentListRecordType, env);
-      bool ok = true;
-      for (int i = 0; i < kPerProcess; ++i) {
-        std::string record = documentRecord("", "doc", std::to_string(child) + "-" + std::to_string(i));
-        CurrentRecordCall call{record, 0};
-        ok = documents.AccessRecordFile(file, AccessMode::amAppend, call) && ok;
-      }
-      ::_exit(ok ? 0 : 1);
-    }
-  }
-  ::close(startSignal[0]);
-  ::close(startSignal[1]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  test_support::ChildProcess first("appendDocuments", {platform::utf8FromPath(file), "0"});
+  test_support::ChildProcess second("appendDocuments", {platform::utf8FromPath(file), "1"});
+  // Both start appending together.
+  first.send('g');
+  second.send('g');
+  EXPECT_EQ(first.receive(), 'd');
+  EXPECT_EQ(second.receive(), 'd');
 
   TGenericArrayList list(DocumentListRecordType);
   list.LoadFromFile(file);
