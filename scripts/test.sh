@@ -7,3 +7,5 @@ scripts/install-deps.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+# The same suite built for Windows and run under Wine.
+scripts/test-windows.sh
