@@ -99,6 +99,7 @@ class TracingFile : public platform::File {
     trace_.operations.push_back({Operation::write, id_, 0, {}, {}, offset, data.size()});
     return file_->writeAt(offset, data);
   }
+  platform::IoStatus truncate(std::uint64_t bytes) override { return file_->truncate(bytes); }
   platform::IoStatus size(std::uint64_t& bytes) override {
     trace_.operations.push_back({Operation::size, id_});
     return file_->size(bytes);

@@ -8,6 +8,7 @@
 #include "fields/text_value.h"
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
+#include "platform/path_text.h"
 
 namespace hostfiles {
 namespace {
@@ -22,10 +23,10 @@ bool isBareFileName(std::string_view name) {
 }
 
 std::filesystem::path joinFolder(const std::filesystem::path& folder, std::string_view fileName) {
-  return folder.empty() ? std::filesystem::path(fileName) : folder / fileName;
+  return folder.empty() ? platform::pathFromUtf8(fileName) : folder / platform::pathFromUtf8(fileName);
 }
 
-std::string folderText(const std::filesystem::path& folder) { return folder.string(); }
+std::string folderText(const std::filesystem::path& folder) { return platform::utf8FromPath(folder); }
 
 CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& folder,
                          std::string_view fileName, std::size_t recordLength, OpenFor mode)
@@ -40,7 +41,7 @@ CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& f
     return context_.env.openFile(path, share, create, file_);
   });
   if (status.kind == platform::IoErrorKind::notFound && mode != OpenFor::writing) return;  // reads as empty
-  if (!status) throw BasicError(basicErrorNumber(status), path.string() + ": " + status.describe());
+  if (!status) throw BasicError(basicErrorNumber(status), platform::utf8FromPath(path) + ": " + status.describe());
 }
 
 CountedFile::~CountedFile() = default;

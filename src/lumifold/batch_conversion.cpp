@@ -1,4 +1,5 @@
 #include "lumifold/batch_conversion.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 #include <map>
@@ -9,7 +10,7 @@ namespace {
 
 // Targets that name one file: letter case ignored, as Tallywick's Windows systems do.
 std::string targetKey(const std::filesystem::path& target) {
-  std::string key = target.lexically_normal().string();
+  std::string key = platform::utf8FromPath(target.lexically_normal());
   std::transform(key.begin(), key.end(), key.begin(), [](char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   });

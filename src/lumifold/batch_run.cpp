@@ -10,6 +10,7 @@
 #include "lumifold/progress_steps.h"
 #include "lumifold/settings.h"
 #include "lumifold/stock_file_list.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -58,7 +59,7 @@ class BatchRun {
         output_(output),
         prompts_(output),
         jobs_(folders, converter, prompts_, env),
-        settings_(loadSettings(folders.settingsFile, fields::IncludeBackslash(folders.app.string()))) {}
+        settings_(loadSettings(folders.settingsFile, fields::IncludeBackslash(platform::utf8FromPath(folders.app)))) {}
 
   int run() {
     switch (line_.mode) {
@@ -86,25 +87,25 @@ class BatchRun {
   }
 
   std::optional<fs::path> sourceFolder() {
-    fs::path folder = line_.src ? fs::path(*line_.src) : fs::path(settings_.srcDir);
+    fs::path folder = platform::pathFromUtf8(line_.src ? *line_.src : settings_.srcDir);
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return folder;
-    bad("The source folder " + folder.string() + " does not exist.");
+    bad("The source folder " + platform::utf8FromPath(folder) + " does not exist.");
     return std::nullopt;
   }
 
   // A price book is one of Lumifold's folder: a bare name, or a path into that folder.
   std::optional<fs::path> priceBook() {
-    fs::path given(*line_.book);
+    fs::path given = platform::pathFromUtf8(*line_.book);
     std::error_code ec;
     fs::path book = given.has_parent_path() ? given : env_.resolveName(folders_.app / given);
     if (given.has_parent_path() && !fs::equivalent(given.parent_path(), folders_.app, ec)) {
-      bad("The price book " + given.string() + " is not in Lumifold's folder " +
-          folders_.app.string() + ".");
+      bad("The price book " + platform::utf8FromPath(given) + " is not in Lumifold's folder " +
+          platform::utf8FromPath(folders_.app) + ".");
       return std::nullopt;
     }
     if (!fs::is_regular_file(book, ec)) {
-      bad("The price book " + book.string() + " does not exist.");
+      bad("The price book " + platform::utf8FromPath(book) + " does not exist.");
       return std::nullopt;
     }
     return book;
@@ -140,7 +141,7 @@ class BatchRun {
     ConvertAllSummary summary = jobs_.convertAll(*source, pictures, size());
     prompts_.endBar();
     output_.out << "Converted " << summary.converted << " of " << names.size()
-                << " pictures into " << folders_.pictures.string() << "\n";
+                << " pictures into " << platform::utf8FromPath(folders_.pictures) << "\n";
     return summary.failures.empty() ? kExitDone : kExitFailure;
   }
 
@@ -183,23 +184,23 @@ class BatchRun {
   int attach() {
     auto book = priceBook();
     if (!book) return kExitBadArguments;
-    fs::path picture(*line_.picture);
+    fs::path picture = platform::pathFromUtf8(*line_.picture);
     std::error_code ec;
     if (!fs::is_regular_file(picture, ec) && !picture.has_parent_path()) {
-      picture = fs::path(settings_.srcDir) / picture;
+      picture = platform::pathFromUtf8(settings_.srcDir) / picture;
     }
     if (!fs::is_regular_file(picture, ec)) return bad("The picture " + *line_.picture + " does not exist.");
     TStockFileList list(env_);
     loadParts(list, *book);
     std::vector<std::int32_t> parts = partsWithCode(list, *line_.part);
-    if (parts.empty()) return bad("No part of " + book->filename().string() + " has the code " + *line_.part + ".");
+    if (parts.empty()) return bad("No part of " + platform::utf8FromPath(book->filename()) + " has the code " + *line_.part + ".");
     if (parts.size() > 1) {
       reportSeveral(list, parts, *line_.part);
       return kExitBadArguments;
     }
     if (!jobs_.preparePicturesFolder()) return kExitFailure;
     fs::path source = picture.has_parent_path() ? picture.parent_path() : fs::path(".");
-    return attachTo(list, parts.front(), *book, source, picture.filename().string());
+    return attachTo(list, parts.front(), *book, source, platform::utf8FromPath(picture.filename()));
   }
 
   int attachByCode() {

@@ -1,6 +1,7 @@
 #include "lumifold/command_line.h"
 
 #include "lumifold/whole_number.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -51,7 +52,7 @@ class Parser {
 
   std::variant<CommandLine, std::string> check() {
     using Mode = CommandLine::Mode;
-    if (folder_) line_.folder = std::filesystem::path(*folder_);
+    if (folder_) line_.folder = platform::pathFromUtf8(*folder_);
     if (widthSeen_ != keepRatioSeen_) return std::string("--width and --keep-ratio go together.");
     const bool sizeAllowed = line_.mode == Mode::convert || line_.mode == Mode::attach ||
                              line_.mode == Mode::attachByCode;

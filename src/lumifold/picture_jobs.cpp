@@ -8,6 +8,7 @@
 #include "lumifold/picture_name_field.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/whole_number.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -118,9 +119,9 @@ AttachOutcome PictureJobs::convertAndAttach(const AttachRequest& request, SizeRe
   std::string problem =
       (status.kind == platform::IoErrorKind::readPastEnd ||
        status.kind == platform::IoErrorKind::notFound)
-          ? "The part detail file " + detailFile.string() + " has no record " +
+          ? "The part detail file " + platform::utf8FromPath(detailFile) + " has no record " +
                 std::to_string(*number)
-          : "The part detail file " + detailFile.string() + " could not be written (" +
+          : "The part detail file " + platform::utf8FromPath(detailFile) + " could not be written (" +
                 status.describe() + ")";
   prompts_.message(problem + ", so the picture was not attached to the part.", kCaption,
                    MessageIcon::error);

@@ -1,4 +1,5 @@
 #include "lumifold/picture_list.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 #include <array>
@@ -40,7 +41,7 @@ std::vector<std::string> listFiles(const std::filesystem::path& folder,
   fs::directory_iterator it(folder, ec);
   if (ec) return names;
   for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
+    std::string name = platform::utf8FromPath(entry.path().filename());
     std::error_code typeError;
     if (wanted(name) && entry.is_regular_file(typeError)) names.push_back(std::move(name));
   }

@@ -2,14 +2,15 @@
 
 #include "platform/codepage.h"
 #include "platform/short_name.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 
 PictureNameField pictureNameField(const std::filesystem::path& convertedPicture) {
-  std::string longName = convertedPicture.filename().string();
+  std::string longName = platform::utf8FromPath(convertedPicture.filename());
   std::string name = longName;
   if (auto shortPath = platform::shortPathName(convertedPicture)) {
-    name = shortPath->filename().string();
+    name = platform::utf8FromPath(shortPath->filename());
   }
   // Both forms end in ".bmp"; the field holds the name without it.
   std::string stem = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "prismo/prismo.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -32,7 +33,7 @@ std::string lastPrismoError() {
 ConversionResult PrismoConverter::convert(const std::filesystem::path& source,
                                           const std::filesystem::path& target,
                                           SizeRequest size) {
-  if (pz_ConvertPicture(source.string().c_str(), target.string().c_str(), size.width,
+  if (pz_ConvertPicture(platform::utf8FromPath(source).c_str(), platform::utf8FromPath(target).c_str(), size.width,
                         size.height) != 0) {
     return {true, ""};
   }

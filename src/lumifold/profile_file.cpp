@@ -8,6 +8,7 @@
 #include "fields/compare_no_case.h"
 #include "platform/codepage.h"
 #include "platform/temp_file.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -214,7 +215,7 @@ bool ProfileFile::save(const std::filesystem::path& path) const {
     return false;
   }
   fs::path temp;
-  if (!platform::createTempFileIn(path.parent_path(), path.filename().string() + ".", temp)) {
+  if (!platform::createTempFileIn(path.parent_path(), platform::utf8FromPath(path.filename()) + ".", temp)) {
     return false;
   }
   {

@@ -1,6 +1,7 @@
 #include "lumifold/settings.h"
 
 #include "lumifold/profile_file.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -26,7 +27,7 @@ Settings loadSettings(const std::filesystem::path& settingsFile, const std::stri
 
 std::optional<std::string> saveSettings(const std::filesystem::path& settingsFile,
                                         const Settings& settings) {
-  std::string failure = "Unable to write to " + settingsFile.string();
+  std::string failure = "Unable to write to " + platform::utf8FromPath(settingsFile);
   for (const std::string* text : {&settings.srcDir, &settings.picSizeW, &settings.picSizeH}) {
     if (text->find_first_of("\r\n") != std::string::npos) return failure;  // a line break cannot be stored
   }

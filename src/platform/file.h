@@ -47,9 +47,13 @@ class File {
   // which is less than asked only at the end of the file (that is not an error here).
   virtual IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) = 0;
 
-  // Writes all of data at offset. Writing past the end grows the file; nothing ever
-  // truncates it. Fails with accessDenied on a handle opened with denyWrite.
+  // Writes all of data at offset. Writing past the end grows the file; only truncate
+  // shortens it. Fails with accessDenied on a handle opened with denyWrite.
   virtual IoStatus writeAt(std::uint64_t offset, std::span<const char> data) = 0;
+
+  // Cuts the file to `bytes` through this handle (so also while it is held exclusively);
+  // a file already that short stays as it is. accessDenied on a denyWrite handle.
+  virtual IoStatus truncate(std::uint64_t bytes) = 0;
 
   // The current size in bytes.
   virtual IoStatus size(std::uint64_t& bytes) = 0;

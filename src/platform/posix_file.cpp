@@ -106,6 +106,14 @@ IoStatus PosixFile::writeAt(std::uint64_t offset, std::span<const char> data) {
   return IoStatus::success();
 }
 
+IoStatus PosixFile::truncate(std::uint64_t bytes) {
+  if (!writable_) return IoStatus::error(IoErrorKind::accessDenied);
+  std::uint64_t current = 0;
+  if (IoStatus status = size(current); !status || current <= bytes) return status;
+  if (::ftruncate(descriptor_->fd, static_cast<off_t>(bytes)) != 0) return IoStatus::fromErrno(errno);
+  return IoStatus::success();
+}
+
 IoStatus PosixFile::size(std::uint64_t& bytes) {
   struct stat info {};
   if (::fstat(descriptor_->fd, &info) != 0) return IoStatus::fromErrno(errno);

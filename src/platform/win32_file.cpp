@@ -123,6 +123,18 @@ IoStatus Win32File::writeAt(std::uint64_t offset, std::span<const char> data) {
   return IoStatus::success();
 }
 
+IoStatus Win32File::truncate(std::uint64_t bytes) {
+  if (!writable_) return IoStatus::error(IoErrorKind::accessDenied);
+  std::uint64_t current = 0;
+  if (IoStatus status = size(current); !status || current <= bytes) return status;
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(bytes);
+  if (!::SetFileInformationByHandle(handle_->handle, FileEndOfFileInfo, &end, sizeof end)) {
+    return lastError();
+  }
+  return IoStatus::success();
+}
+
 IoStatus Win32File::size(std::uint64_t& bytes) {
   LARGE_INTEGER length{};
   if (!::GetFileSizeEx(handle_->handle, &length)) return lastError();

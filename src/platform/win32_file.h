@@ -31,6 +31,7 @@ class Win32File final : public File {
 
   IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override;
   IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override;
+  IoStatus truncate(std::uint64_t bytes) override;
   IoStatus size(std::uint64_t& bytes) override;
   IoStatus lockForAppend(std::unique_ptr<HeldLock>& lock) override;
 

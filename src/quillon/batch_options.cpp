@@ -1,4 +1,5 @@
 #include "quillon/batch_options.h"
+#include "platform/path_text.h"
 
 #include <charconv>
 
@@ -53,7 +54,7 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments) {
     } else if (name == "--pda") {
       if (options.pdaFolder) return fail("--pda is given twice");
       if (value.empty()) return fail("--pda needs a folder");
-      options.pdaFolder = value;
+      options.pdaFolder = platform::pathFromUtf8(value);
     } else if (name == "--yes" || name == "--no" || name == "--answers") {
       if (haveAnswerMode) return fail("give only one of --yes, --no and --answers");
       haveAnswerMode = true;

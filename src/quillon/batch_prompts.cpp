@@ -1,4 +1,5 @@
 #include "quillon/batch_prompts.h"
+#include "platform/path_text.h"
 
 #include <cstdio>
 #include <fstream>
@@ -113,9 +114,9 @@ void BatchPrompts::endPrintJob() {
   for (const std::string& line : printLines_) stream << line << "\r\n";
   stream.close();
   if (stream) {
-    writeText("print", "The list of payments not posted was saved as " + file.string());
+    writeText("print", "The list of payments not posted was saved as " + platform::utf8FromPath(file));
   } else {
-    writeText("print", "The list of payments not posted could not be saved as " + file.string() +
+    writeText("print", "The list of payments not posted could not be saved as " + platform::utf8FromPath(file) +
                            "; its lines follow:");
     for (const std::string& line : printLines_) out_ << line << '\n';
   }

@@ -8,6 +8,7 @@
 #include "quillon/batch_options.h"
 #include "quillon/batch_prompts.h"
 #include "quillon/quillon_session.h"
+#include "platform/path_text.h"
 
 namespace quillon {
 namespace {
@@ -37,7 +38,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   } else {
     session.usePdaFolder(platform::cp1252ToUtf8(hostfiles::trimSpaces(storedFolder)));
   }
-  out << "User " << options.userNumber << ", PDA folder: " << session.pdaFolder().string()
+  out << "User " << options.userNumber << ", PDA folder: " << platform::utf8FromPath(session.pdaFolder())
       << '\n';
 
   const ImportOutcome outcome = session.runImport();

@@ -49,14 +49,8 @@ void replaceFile(hostfiles::RoutineContext& context, const std::filesystem::path
                                 platform::CreateMode::createIfMissing, file);
   }));
   check(file->writeAt(0, bytes));
-  std::uint64_t size = 0;
-  check(file->size(size));
-  if (size > bytes.size()) {
-    // The old copy was longer: cut it to the new length while it is still held.
-    std::error_code error;
-    std::filesystem::resize_file(context.env.resolveName(path), bytes.size(), error);
-    if (error) throw BasicError(hostfiles::basic::kDeviceIoError, error.message());
-  }
+  // An old copy that was longer is cut to the new length while it is still held.
+  check(file->truncate(bytes.size()));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "quillon/copy_set.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 #include <system_error>
@@ -19,7 +20,7 @@ std::vector<std::string> listCopySet(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::error_code typeError;
     if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
+    const std::string name = platform::utf8FromPath(entry.path().filename());
     const std::string lower = lowerAscii(name);
     const bool matches = lower.ends_with(".2pb") || lower.ends_with(".pb9") ||
                          lower == kLetterheadFile || lower == "actnam.ab1";

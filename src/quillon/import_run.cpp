@@ -8,6 +8,7 @@
 #include "hostfiles/stock_adjustment.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
+#include "platform/path_text.h"
 
 namespace quillon {
 
@@ -54,7 +55,7 @@ int ImportRun::documentsToRead() const {
 bool ImportRun::prepare() {
   progresscount_ = 0;
   if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(pdaFolder_.string() + " Folder Path is wrong!  ",
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + " Folder Path is wrong!  ",
                              hostfiles::Icon::none);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "hostfiles/field_text.h"
+#include "platform/path_text.h"
 
 namespace quillon {
 
@@ -53,7 +54,7 @@ std::string trimmed(const std::string& text) {
 std::string comparableFolder(const std::filesystem::path& folder,
                              const std::filesystem::path& workingFolder) {
   std::filesystem::path full = (workingFolder / folder).lexically_normal();
-  std::string text = full.string();
+  std::string text = platform::utf8FromPath(full);
   while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -66,10 +67,10 @@ std::string comparableFolder(const std::filesystem::path& folder,
 bool isUsablePdaFolder(const std::filesystem::path& pdaFolder,
                        const std::filesystem::path& dataFolder,
                        const std::filesystem::path& workingFolder) {
-  const std::string pdaText = trimmed(pdaFolder.string());
+  const std::string pdaText = trimmed(platform::utf8FromPath(pdaFolder));
   if (pdaText.empty()) return false;
-  const std::filesystem::path pda(pdaText);
-  const std::filesystem::path data(trimmed(dataFolder.string()));
+  const std::filesystem::path pda = platform::pathFromUtf8(pdaText);
+  const std::filesystem::path data = platform::pathFromUtf8(trimmed(platform::utf8FromPath(dataFolder)));
   if (comparableFolder(pda, workingFolder) == comparableFolder(data, workingFolder)) return false;
   std::error_code error;
   const bool sameOnDisk =

@@ -8,6 +8,7 @@
 #include "hostfiles/record_routines.h"
 #include "platform/codepage.h"
 #include "quillon/progress_relay.h"
+#include "platform/path_text.h"
 
 namespace quillon {
 namespace {
@@ -62,7 +63,7 @@ bool QuillonSession::startUp() {
 }
 
 std::string QuillonSession::caption() const {
-  return workingFolder_.string() + "/ TALLYWICK QUILLON";
+  return platform::utf8FromPath(workingFolder_) + "/ TALLYWICK QUILLON";
 }
 
 bool QuillonSession::loadSetup() {
@@ -109,7 +110,7 @@ std::string QuillonSession::selectUser(int row) {
 
 std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile) {
   pdaFolder_.clear();
-  std::string folder = chosenFile.parent_path().string();
+  std::string folder = platform::utf8FromPath(chosenFile.parent_path());
   if (folder.empty()) return std::nullopt;
   if (folder.back() != std::filesystem::path::preferred_separator) {
     folder += std::filesystem::path::preferred_separator;

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "recordlist/array_list.h"
 #include "recordlist/record_types.h"
+#include "platform/path_text.h"
 
 namespace recordlist {
 
@@ -22,7 +23,7 @@ std::string nativeSeparators(std::string path) {
 }  // namespace
 
 std::string FindDataFolder(const std::filesystem::path& workingFolder, platform::Env& env) {
-  const std::string working = fields::IncludeBackslash(workingFolder.string());
+  const std::string working = fields::IncludeBackslash(platform::utf8FromPath(workingFolder));
 
   TPlainArrayList netPath(NetworkPathRecordType, env);
   netPath.LoadFromFile(workingFolder / "NETPATH.FIL");
@@ -32,7 +33,8 @@ std::string FindDataFolder(const std::filesystem::path& workingFolder, platform:
   netPath.GetRecord(0, record);
   const std::string stored = nativeSeparators(platform::cp1252ToUtf8(fields::FieldView(record)));
   if (stored.empty()) return working;
-  if (std::filesystem::path(stored).is_relative()) return fields::IncludeBackslash(working + stored);
+  // A path with a drive, a server or a leading separator is not under the working folder.
+  if (!platform::pathFromUtf8(stored).has_root_path()) return fields::IncludeBackslash(working + stored);
   return fields::IncludeBackslash(stored);
 }
 

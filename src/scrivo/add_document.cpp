@@ -6,6 +6,7 @@
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -13,7 +14,7 @@ namespace {
 
 std::string trimmed(std::string_view text) { return std::string(fields::TrimControls(text)); }
 
-fs::path diskPath(std::string_view cp1252) { return fs::path(platform::cp1252ToUtf8(cp1252)); }
+fs::path diskPath(std::string_view cp1252) { return platform::pathFromUtf8(platform::cp1252ToUtf8(cp1252)); }
 
 // The source already is the stored file: the same name, or the same file reached
 // another way (so that a move never deletes the only copy).
@@ -47,7 +48,7 @@ void DocumentAdder::EnsureStoreFolder() {
 }
 
 std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, bool& tooLong) {
-  std::optional<std::string> source = storable(trimmed(path.string()));
+  std::optional<std::string> source = storable(trimmed(platform::utf8FromPath(path)));
   if (!source) return std::nullopt;
   if (!NameFits(*source)) {
     tooLong = true;
@@ -55,7 +56,7 @@ std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, boo
   }
   std::error_code error;
   if (!fs::is_regular_file(diskPath(*source), error)) {
-    c_.prompts.message(messages::fileNotFound(path.string()), texts::kAddCaption, Icon::error);
+    c_.prompts.message(messages::fileNotFound(platform::utf8FromPath(path)), texts::kAddCaption, Icon::error);
     return std::nullopt;
   }
   TDocRecord record = blankDocRecord();
@@ -130,14 +131,14 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   };
   if (fs::exists(storedFile(storedName), error) &&
       c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, true)) {
-    const fs::path proposed = store / (texts::kRenamePrefix + platform::cp1252ToUtf8(storedName));
+    const fs::path proposed = store / diskPath(texts::kRenamePrefix + storedName);
     if (std::optional<fs::path> chosen = c_.prompts.askNewFileName(proposed)) {
       // Only the name counts: the file always goes into the store.
-      std::optional<std::string> newName = storable(chosen->filename().string());
+      std::optional<std::string> newName = storable(platform::utf8FromPath(chosen->filename()));
       if (!newName) return {};
       if (!isBareName(*newName)) {
         c_.prompts.message(
-            messages::notABareName(chosen->filename().string(), "nothing was added."),
+            messages::notABareName(platform::utf8FromPath(chosen->filename()), "nothing was added."),
             texts::kBadNameCaption, Icon::error);
         return {};
       }
@@ -149,7 +150,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
       // of that name (chosen in another folder, or spelt in another case) stays unasked.
       const fs::path target = storedFile(*newName);
       if (fs::exists(target, error) && !sameFile(*chosen, target)) {
-        c_.prompts.message(messages::alreadyStored(chosen->filename().string()),
+        c_.prompts.message(messages::alreadyStored(platform::utf8FromPath(chosen->filename())),
                            texts::kFileExistsCaption, Icon::error);
         return {};
       }
@@ -165,7 +166,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   // The marker goes back first: a list that cannot be written stops the addition before
   // any file is copied or moved.
   if (!routine.WriteRecordAt(docList, 0, recordlist::recordBytes(settings))) {
-    c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was added."),
+    c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), "Nothing was added."),
                        texts::kAddCaption, Icon::error);
     return {Outcome::writeFailed, -1};
   }
@@ -177,7 +178,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   const bool moving = answer->move && !sameFile(sourcePath, target);
   if (!sameFile(sourcePath, target)) {
     if (platform::IoStatus status = platform::copyFileReplacing(sourcePath, target); !status) {
-      c_.prompts.message(messages::copyFailed(sourcePath.string(), status.describe()),
+      c_.prompts.message(messages::copyFailed(platform::utf8FromPath(sourcePath), status.describe()),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
     }
@@ -188,7 +189,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   AddOutcome outcome = storeRecord(record, true, storedName);
   // A moved file leaves its old place only once its attachment is safely recorded.
   if (moving && outcome.outcome == Outcome::done && !fs::remove(sourcePath, error)) {
-    c_.prompts.message(messages::originalKept(sourcePath.string()), texts::kAddCaption,
+    c_.prompts.message(messages::originalKept(platform::utf8FromPath(sourcePath)), texts::kAddCaption,
                        Icon::warning);
   }
   return outcome;
@@ -208,10 +209,10 @@ AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
     case TDocsFileList::WriteResult::written:
       return {Outcome::done, fields::FieldToInt(fieldText(record.RecNo))};
     case TDocsFileList::WriteResult::full:
-      c_.prompts.message(messages::listFull(docList.string()), texts::kAddCaption, Icon::error);
+      c_.prompts.message(messages::listFull(platform::utf8FromPath(docList)), texts::kAddCaption, Icon::error);
       return {Outcome::nothingChanged, -1};
     default:
-      c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was added."),
+      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), "Nothing was added."),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
   }

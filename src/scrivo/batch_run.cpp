@@ -7,6 +7,7 @@
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/scrivo_texts.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ class BatchPrompts final : public ScrivoPrompts {
     // Stored files are found regardless of letter case, so "new a.doc" is taken too.
     std::error_code error;
     if (fs::exists(env_.resolveName(proposed), error)) {
-      err_ << texts::kFileExistsCaption << ": " << proposed.string()
+      err_ << texts::kFileExistsCaption << ": " << platform::utf8FromPath(proposed)
            << " exists as well; not added\n";
       return std::nullopt;
     }
@@ -124,7 +125,8 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
       printList(*session, docs, out);
       return kExitDone;
     case CommandLine::Action::add: {
-      std::vector<fs::path> paths(line.paths.begin(), line.paths.end());
+      std::vector<fs::path> paths;
+      for (const std::string& path : line.paths) paths.push_back(platform::pathFromUtf8(path));
       return statusOf(DocumentAdder(context).addFiles(paths).outcome);
     }
     case CommandLine::Action::addLink:

@@ -6,6 +6,7 @@
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
       outcome = Outcome::nothingChanged;
       break;
     default:
-      c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was deleted."),
+      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), "Nothing was deleted."),
                          texts::kDeleteItemCaption, Icon::error);
       outcome = Outcome::writeFailed;
       break;
@@ -73,7 +74,7 @@ Outcome DocumentRemover::RecycleDocument(const std::string& name) {
                        texts::kBadNameCaption, Icon::error);
     return Outcome::done;
   }
-  const fs::path file = c_.env.resolveName(c_.storeFolder() / fs::path(shown));
+  const fs::path file = c_.env.resolveName(c_.storeFolder() / platform::pathFromUtf8(shown));
   const platform::IoStatus status = c_.shell.moveToRecycleBin(file);
   if (status) return Outcome::done;
   c_.prompts.message(messages::notRecycled(shown, status.describe()), texts::kDeleteDocumentCaption,

@@ -4,6 +4,7 @@
 #include "recordlist/network_path.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 
@@ -24,13 +25,13 @@ std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
   session.ItemName = line.itemName;
   session.DataFolder = recordlist::FindDataFolder(env);
   session.DocListFile = hasFolderPart(line.docListFile)
-                            ? std::filesystem::path(line.docListFile)
-                            : std::filesystem::path(session.DataFolder + line.docListFile);
+                            ? platform::pathFromUtf8(line.docListFile)
+                            : platform::pathFromUtf8(session.DataFolder + line.docListFile);
   return session;
 }
 
 std::filesystem::path ScrivoContext::storeFolder() const {
-  return env.resolveName(std::filesystem::path(session.DataFolder + texts::kStoreFolder));
+  return env.resolveName(platform::pathFromUtf8(session.DataFolder + texts::kStoreFolder));
 }
 
 void loadDocuments(const Session& session, TDocsFileList& docs) {

@@ -4,6 +4,7 @@
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ void DocumentOpener::showDocument(int viewPosition) {
                        Icon::error);
     return;
   }
-  const fs::path file = c_.env.resolveName(c_.storeFolder() / fs::path(shown));
+  const fs::path file = c_.env.resolveName(c_.storeFolder() / platform::pathFromUtf8(shown));
   if (c_.shell.openFile(file) != platform::Shell::OpenResult::noAssociatedProgram) return;
   if (c_.shell.hasOpenWithChooser()) {
     c_.shell.openWith(file);
@@ -31,7 +32,7 @@ void DocumentOpener::showDocument(int viewPosition) {
 }
 
 void DocumentOpener::showHelp() {
-  c_.shell.openFile(std::filesystem::path(c_.session.DataFolder) / texts::kHelpFolder /
+  c_.shell.openFile(platform::pathFromUtf8(c_.session.DataFolder) / texts::kHelpFolder /
                     texts::kHelpPage);
 }
 

@@ -23,6 +23,7 @@
 #include "quillon/copy_set.h"
 #include "quillon/pda_folder.h"
 #include "quillon/user_records.h"
+#include "platform/path_text.h"
 
 namespace tools {
 namespace {
@@ -96,7 +97,7 @@ void writeFile(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + platform::utf8FromPath(path));
 }
 
 template <typename Record>
@@ -258,7 +259,7 @@ void makeUsers(Sample& sample, const SampleFolder& folder) {
                             kLastNames[(user * 7) % 15]));
     names.add(name);
 
-    const std::string pda = folder.pdaFolders[user - 1].string() + "/";
+    const std::string pda = platform::utf8FromPath(folder.pdaFolders[user - 1]) + "/";
     auto stored = platform::utf8ToCp1252(pda);
     if (!stored || stored->size() > quillon::kUserPathRecordLength) {
       throw std::runtime_error("the PDA folder " + pda +
@@ -404,7 +405,7 @@ void makePdaFolder(Sample& sample, const SampleFolder& folder, int user) {
   const fs::path& pda = folder.pdaFolders[user - 1];
   writeFile(pda / quillon::kPdaMarkerFile, "PDA sync marker\r\n");
   for (const auto& entry : fs::directory_iterator(folder.data)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = platform::utf8FromPath(entry.path().filename());
     const std::string lower = quillon::lowerAscii(name);
     if (lower.ends_with(".pb9") || lower.ends_with(".2pb") || lower.ends_with(".yr1") ||
         lower == "lhead.fil") {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/sample_folder.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -71,11 +72,11 @@ int main(int argc, char** argv) {
   }
   try {
     const tools::SampleFolder sample = tools::makeSampleFolder(folder, seed, sizes);
-    std::cout << "Working folder (run quillon here): " << sample.working.string() << '\n'
-              << "Data folder:                       " << sample.data.string() << '\n';
+    std::cout << "Working folder (run quillon here): " << platform::utf8FromPath(sample.working) << '\n'
+              << "Data folder:                       " << platform::utf8FromPath(sample.data) << '\n';
     for (std::size_t user = 0; user < sample.pdaFolders.size(); ++user) {
       std::cout << "PDA folder of user " << user + 1 << ":               "
-                << sample.pdaFolders[user].string() << '\n';
+                << platform::utf8FromPath(sample.pdaFolders[user]) << '\n';
     }
     return 0;
   } catch (const std::invalid_argument& e) {

@@ -95,6 +95,7 @@ class FailingReadEnv : public testing_support::FaultEnv {
     platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override {
       return platform::IoStatus::error(kind_);
     }
+    platform::IoStatus truncate(std::uint64_t) override { return platform::IoStatus::error(kind_); }
     platform::IoStatus size(std::uint64_t&) override { return platform::IoStatus::error(kind_); }
     platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>&) override {
       return platform::IoStatus::error(kind_);

@@ -25,7 +25,7 @@ class RecordRoutines : public ::testing::Test {
  protected:
   std::string file(std::string_view name) const { return readBytes(folder / name); }
   void put(std::string_view name, std::string_view bytes) const { writeBytes(folder / name, bytes); }
-  std::string folderPrefix() const { return folder.path().string() + "/"; }
+  std::string folderPrefix() const { return (folder.path() / "").string(); }
 
   testing_support::TempFolder folder;
   testing_support::FaultEnv env;

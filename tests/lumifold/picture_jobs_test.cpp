@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/short_name.h"
+
 #include <chrono>
 #include <thread>
 
@@ -127,8 +129,11 @@ TEST_F(PictureJobsTest, AttachWritesOnlyThePictureFieldsOfTheNumberedRecord) {
   const std::string before = readBytes(path("SHOP.2PB"));
   EXPECT_EQ(attach("Big Chair.jpeg", "   12"), AttachOutcome::attached);
   EXPECT_TRUE(fs::exists(folders_.pictures / "Big Chair.bmp"));
-  // No short names here: the file's own stem serves.
-  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 12, "Big Chair"));
+  // Where the file system keeps short (8.3) names, Tallywick finds the picture by that
+  // one; elsewhere the file's own stem serves.
+  const auto shortName = platform::shortPathName(folders_.pictures / "Big Chair.bmp");
+  const std::string stem = shortName ? shortName->stem().string() : "Big Chair";
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 12, stem));
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
@@ -160,6 +165,11 @@ TEST_F(PictureJobsTest, AttachPastTheEndOrWithoutADetailFileIsReported) {
 }
 
 TEST_F(PictureJobsTest, ALongOrForeignNameIsRefusedAndThePictureStaysConverted) {
+  writeBytes(folders_.pictures / "probe.bmp", "BM");
+  if (platform::shortPathName(folders_.pictures / "probe.bmp")) {
+    GTEST_SKIP() << "this file system keeps short names, by which a long name is stored";
+  }
+  fs::remove(folders_.pictures / "probe.bmp");
   shop("2");
   const std::string before = readBytes(path("SHOP.2PB"));
   for (const char* name : {"Sixteen letters!.jpg", "\xE5\x9B\xBE.png"}) {
@@ -215,6 +225,7 @@ class BetweenReadAndWrite : public platform::EnvWrapper {
     platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override {
       return inner_->writeAt(offset, data);
     }
+    platform::IoStatus truncate(std::uint64_t bytes) override { return inner_->truncate(bytes); }
     platform::IoStatus size(std::uint64_t& bytes) override { return inner_->size(bytes); }
     platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
       return inner_->lockForAppend(lock);

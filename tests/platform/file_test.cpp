@@ -56,6 +56,21 @@ TEST(File, ReadsAndWritesAtPositionsGrowingButNeverTruncating) {
   EXPECT_EQ(out.substr(0, 3), std::string("\0XY", 3));
 }
 
+TEST(File, TruncateCutsThroughAnExclusiveHandleAndNeverGrows) {
+  TempFolder folder;
+  const auto path = folder.write("ACTNAM.AB1", "0123456789");
+  auto file = openOrFail(path, ShareMode::exclusive);
+  ASSERT_TRUE(file->truncate(4));
+  ASSERT_TRUE(file->truncate(8));
+  std::uint64_t size = 0;
+  ASSERT_TRUE(file->size(size));
+  EXPECT_EQ(size, 4u);
+  file.reset();
+  EXPECT_EQ(testing::readWhole(path), "0123");
+  auto reader = openOrFail(path, ShareMode::denyWrite);
+  EXPECT_EQ(reader->truncate(0).kind, IoErrorKind::accessDenied);
+}
+
 TEST(File, RefusesToWriteWhereTheLockBytesLie) {
   TempFolder folder;
   const auto path = folder.write("DOCS.FIL", "abc");

@@ -146,7 +146,7 @@ TEST_F(SessionTest, ChosenFileStoresItsFolderForTheSelectedUser) {
   EXPECT_EQ(session.selectUser(2), std::string(100, ' '));
   const auto chosen = root / "sync" / "anne" / "PDA-DATA.DAT";
   const std::optional<std::string> stored = session.storeChosenFile(chosen);
-  const std::string folder = (root / "sync" / "anne").string() + "/";
+  const std::string folder = (root / "sync" / "anne" / "").string();
   ASSERT_EQ(stored, folder);
   EXPECT_EQ(session.pdaFolder(), std::filesystem::path(folder));
   EXPECT_EQ(readBytes(root / "data" / "UserPath3.fil").substr(100), padded(folder, 100));
@@ -157,8 +157,9 @@ TEST_F(SessionTest, FolderThatCannotBeStoredIsRefusedWithAMessage) {
   ASSERT_TRUE(session.startUp());
   session.selectUser(0);
   const std::string longName(120, 'x');
-  prompts.expectMessage("The folder /" + longName +
-                            "/ is longer than the 100 characters Quillon can store. Please "
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  prompts.expectMessage("The folder /" + longName + separator +
+                            " is longer than the 100 characters Quillon can store. Please "
                             "choose a PDA folder with a shorter, plain name.",
                         hostfiles::Icon::exclamation);
   EXPECT_EQ(session.storeChosenFile("/" + longName + "/PDA-DATA.DAT"), std::nullopt);

@@ -35,6 +35,7 @@ class FileWrapper : public platform::File {
   IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override {
     return inner_->writeAt(offset, data);
   }
+  IoStatus truncate(std::uint64_t bytes) override { return inner_->truncate(bytes); }
   IoStatus size(std::uint64_t& bytes) override { return inner_->size(bytes); }
   IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
     return inner_->lockForAppend(lock);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,14 +12,29 @@ namespace {
 
 using namespace std::string_literals;
 
+// The paths below are written as on POSIX; on Windows "/srv" lies on drive C: and every
+// separator is a backslash, as Tallywick stores them there.
+std::string native(std::string path) {
+#ifdef _WIN32
+  for (std::size_t at = path.find("/srv"); at != std::string::npos; at = path.find("/srv", at + 4)) {
+    path.insert(at, "C:");
+  }
+#endif
+  std::replace(path.begin(), path.end(), '/', fields::kFolderSeparator);
+  return path;
+}
+
 class NetworkPathTest : public TempFolderTest {
  protected:
-  std::string working() const { return folder_.string() + "/"; }
-  static std::string record(const std::string& text) { return text + std::string(30 - text.size(), ' '); }
+  std::string working() const { return (folder_ / "").string(); }
+  static std::string record(const std::string& posixText) {
+    const std::string text = native(posixText);
+    return text + std::string(30 - text.size(), ' ');
+  }
 };
 
 TEST_F(NetworkPathTest, TheFirstRecordNamesTheDataFolder) {
-  const std::string full30 = "/" + std::string(29, 'd');
+  const std::string full30 = native("/srv") + std::string(30 - native("/srv").size(), 'd');
   struct Case {
     std::string bytes;
     std::string folder;  // "=" + x means the working folder followed by x
@@ -36,7 +52,7 @@ TEST_F(NetworkPathTest, TheFirstRecordNamesTheDataFolder) {
   };
   for (const auto& c : cases) {
     writeBytes(path("NETPATH.FIL"), c.bytes);
-    const std::string expected = c.folder[0] == '=' ? working() + c.folder.substr(1) : c.folder;
+    const std::string expected = c.folder[0] == '=' ? working() + native(c.folder.substr(1)) : native(c.folder);
     EXPECT_EQ(recordlist::FindDataFolder(folder_), expected) << c.bytes;
   }
 }
@@ -54,8 +70,17 @@ TEST_F(NetworkPathTest, AMissingOrLockedFileMeansTheWorkingFolder) {
 
 TEST_F(NetworkPathTest, TheFileIsFoundWhateverItsLetterCase) {
   writeBytes(path("netpath.fil"), record("/srv/tally"));
-  EXPECT_EQ(recordlist::FindDataFolder(folder_), "/srv/tally/");
+  EXPECT_EQ(recordlist::FindDataFolder(folder_), native("/srv/tally/"));
 }
+
+#ifdef _WIN32
+TEST_F(NetworkPathTest, AServerShareOrAFolderOfTheCurrentDriveIsNotUnderTheWorkingFolder) {
+  for (const std::string folder : {"\\\\server\\share\\tally", "\\tally\\data", "D:tally"}) {
+    writeBytes(path("NETPATH.FIL"), record(folder));
+    EXPECT_EQ(recordlist::FindDataFolder(folder_), folder + "\\");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace recordlist_test

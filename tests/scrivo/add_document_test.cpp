@@ -120,7 +120,12 @@ TEST_F(AddDocumentTest, ClashWithTheRenameCancelledAddsNothing) {
 TEST_F(AddDocumentTest, ARenameNeverOverwritesAnotherStoredFileUnasked) {
   folder.stored("a.doc", "old");
   folder.stored("b.doc", "keep");
-  for (const fs::path& chosen : {folder.outside() / "b.doc", folder.store() / "B.DOC"}) {
+  std::vector<fs::path> chosenNames{folder.outside() / "b.doc"};
+#ifndef _WIN32
+  // (Windows' own save dialog finds "B.DOC" as the stored "b.doc" and asks itself.)
+  chosenNames.push_back(folder.store() / "B.DOC");
+#endif
+  for (const fs::path& chosen : chosenNames) {
     SCOPED_TRACE(chosen.string());
     prompts.expect({answerNote("", true), answerYesNo(texts::kFileExistsCaption, true),
                     answerNewName(chosen.string()), expectMessage(texts::kFileExistsCaption)});

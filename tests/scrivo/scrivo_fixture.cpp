@@ -181,7 +181,7 @@ Session ScrivoFolder::session(std::string itemKey, std::string itemName) const {
   session.ItemKey = itemKey;
   session.ItemKeyForDisplay = itemKey;
   session.ItemName = std::move(itemName);
-  session.DataFolder = data().string() + "/";
+  session.DataFolder = (data() / "").string();
   session.DocListFile = docList();
   return session;
 }
