@@ -9,7 +9,7 @@ packages=(
   libvips-dev libvips-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  imagemagick bc time
+  bc time
 )
 
 missing=()

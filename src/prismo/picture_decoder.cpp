@@ -160,28 +160,6 @@ Image readHeader(const std::filesystem::path& source, const std::vector<char>& b
   return image;
 }
 
-// A Windows bitmap, read by the library's own reader into `bitmap`, whose pixels the
-// returned image uses in place: `bitmap` must outlive it.
-Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<char>& bytes, const TargetBox& box,
-                        BmpImage& bitmap) {
-  try {
-    bitmap = readBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
-                     static_cast<std::uint64_t>(kMaxSourcePixels));
-  } catch (const BmpReadError& failure) {
-    throw ConversionError("cannot read " + quoted(source) + ": " + failure.what());
-  }
-  VipsImage* pixels = vips_image_new_from_memory(bitmap.pixels.data(), bitmap.pixels.size(), bitmap.width,
-                                                 bitmap.height, bitmap.bands, VIPS_FORMAT_UCHAR);
-  if (!pixels) throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
-  const Image whole(pixels);
-  const ThumbnailSize size = thumbnailSizeFor(box);
-  VipsImage* out = nullptr;
-  if (vips_thumbnail_image(whole.get(), &out, size.width, "height", size.height, "size", size.size, nullptr) != 0) {
-    throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
-  }
-  return Image(out);
-}
-
 Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, std::string_view kind,
                 const TargetBox& box) {
   const ThumbnailSize size = thumbnailSizeFor(box);
@@ -210,6 +188,30 @@ template <typename Operation>
 Image apply(const std::filesystem::path& source, const Image& in, Operation operation) {
   VipsImage* out = nullptr;
   if (operation(in.get(), &out) != 0) {
+    throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
+  }
+  return Image(out);
+}
+
+// A Windows bitmap, read by the library's own reader into `bitmap`, whose pixels the
+// returned image uses in place: `bitmap` must outlive it.
+Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<char>& bytes, const TargetBox& box,
+                        BmpImage& bitmap) {
+  try {
+    bitmap = readBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                     static_cast<std::uint64_t>(kMaxSourcePixels));
+  } catch (const BmpReadError& failure) {
+    throw ConversionError("cannot read " + quoted(source) + ": " + failure.what());
+  }
+  VipsImage* pixels = vips_image_new_from_memory(bitmap.pixels.data(), bitmap.pixels.size(), bitmap.width,
+                                                 bitmap.height, bitmap.bands, VIPS_FORMAT_UCHAR);
+  if (!pixels) throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
+  const Image whole = apply(source, Image(pixels), [](VipsImage* in, VipsImage** out) {
+    return vips_copy(in, out, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);  // so a fourth band is alpha
+  });
+  const ThumbnailSize size = thumbnailSizeFor(box);
+  VipsImage* out = nullptr;
+  if (vips_thumbnail_image(whole.get(), &out, size.width, "height", size.height, "size", size.size, nullptr) != 0) {
     throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
   }
   return Image(out);

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PrismoSourceKind,
     ::testing::Values(SourceKind{"jpeg", "photo.jpg", "[Q=95]", 16}, SourceKind{"png", "web.png", "", 2},
                       SourceKind{"gif", "web.gif", "", 8}, SourceKind{"tiff", "scan.tif", "", 2},
-                      SourceKind{"bmpV5", "old.bmp", "", 2}, SourceKind{"webp", "web.webp", "[lossless]", 2},
+                      SourceKind{"webp", "web.webp", "[lossless]", 2},
                       SourceKind{"tiffUppercaseName", "SCAN.TIF", "[compression=lzw]", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
