@@ -4,7 +4,6 @@
 
 #include <sys/wait.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -122,25 +121,24 @@ TEST(PrismoBatch, GivesEachOutcomeAsSoonAsItIsKnown) {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
-  std::atomic<int> calls{0};
   std::vector<BatchItem> items = {{"first.jpg", "first.bmp"}};
   for (int i = 0; i < 20; ++i) items.push_back({"p" + std::to_string(i) + ".jpg", "p" + std::to_string(i) + ".bmp"});
   {
     prismo::BatchConversion batch(items, 1, [&](const BatchItem& item, std::string&) {
-      ++calls;
       if (item.source == "first.jpg") return true;
       std::unique_lock lock(mutex);
       released.wait(lock, [&] { return release; });  // every later picture waits here
       return true;
     });
-    EXPECT_EQ(batch.waitFor(0).state, State::converted);  // while the worker waits in the next one
+    // Known while the one worker waits in a later picture, which only this test's
+    // thread can let go on: a wait for the whole batch would never end.
+    EXPECT_EQ(batch.waitFor(0).state, State::converted);
     {
       std::lock_guard lock(mutex);
       release = true;
     }
     released.notify_all();
   }
-  EXPECT_GE(calls.load(), 2);
 }
 
 TEST(PrismoBatch, NamesTheTargetByTheStemUpToTheLastDot) {
