@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -409,6 +410,34 @@ TEST_F(PrismoConvert, SucceedsOverAnExistingTargetAndClearsTheLastError) {
   ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
   EXPECT_EQ(BmpProbe(target).width(), 8);
   EXPECT_EQ(pz_GetLastError(nullptr, 0), 0);
+}
+
+TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
+  save(quadrants(8, 8), folder / "a.png");
+  std::filesystem::create_directory(folder / "sub");
+  const auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  const char* stale = ".shelf.bmp.0123456789abcdef.tmp";  // left by a killed conversion
+  const char* kept[] = {
+      ".chair.bmp.fedcba9876543210.tmp",  // written just now: a conversion may be running
+      ".notes.tmp",
+      "shelf.bmp.0123456789abcdef.tmp",   // not hidden
+      ".shelf.bmp.0123456789ABCDEF.tmp",  // not the library's digits
+      ".shelf.bmp.0123456789abcde.tmp",   // one digit short
+      "sub/.lamp.bmp.0123456789abcdef.tmp",
+  };
+  { std::ofstream(folder / stale) << "half a picture"; }
+  std::filesystem::last_write_time(folder / stale, twoHoursAgo);
+  for (const char* name : kept) {
+    { std::ofstream(folder / name) << "someone else's"; }
+    if (std::string(name) != kept[0]) std::filesystem::last_write_time(folder / name, twoHoursAgo);
+  }
+  std::filesystem::create_directory(folder / ".desk.bmp.0123456789abcdef.tmp");
+  std::filesystem::last_write_time(folder / ".desk.bmp.0123456789abcdef.tmp", twoHoursAgo);
+
+  ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
+  EXPECT_FALSE(std::filesystem::exists(folder / stale));
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ".desk.bmp.0123456789abcdef.tmp"));
 }
 
 TEST_F(PrismoConvert, LastErrorIsCutToTheBufferAndKeptPerThread) {
