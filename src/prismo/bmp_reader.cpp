@@ -220,7 +220,7 @@ class PixelSink {
 
   std::uint8_t* row(std::uint64_t fileRow) const {
     const std::uint64_t y = layout_.topDown ? fileRow : static_cast<std::uint64_t>(layout_.height) - 1 - fileRow;
-    return image_.pixels.data() + y * static_cast<std::uint64_t>(layout_.width) * static_cast<std::uint64_t>(image_.bands);
+    return image_.pixels.get() + y * static_cast<std::uint64_t>(layout_.width) * static_cast<std::uint64_t>(image_.bands);
   }
 
   void put(std::uint8_t*& at, const Rgba& colour) const {
@@ -342,13 +342,12 @@ BmpImage readBmp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
   image.width = layout.width;
   image.height = layout.height;
   image.bands = layout.channels[3].present() ? 4 : 3;
-  image.pixels.resize(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height) *
-                      static_cast<std::size_t>(image.bands));
+  image.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(image.size());  // every byte is written below
   const PixelSink sink(layout, image);
 
   if (layout.compression == kRle8 || layout.compression == kRle4) {
     const Rgba background = layout.palette[0];
-    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+    for (std::size_t i = 0; i < image.size(); i += 3) {
       image.pixels[i] = background.r;
       image.pixels[i + 1] = background.g;
       image.pixels[i + 2] = background.b;
@@ -358,7 +357,7 @@ BmpImage readBmp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
     decodeIndexedRows(bytes, layout, sink);
   } else if (!decodeDirectRows(bytes, layout, sink) && image.bands == 4) {
     // Writers that give an alpha mask but leave every alpha value 0 mean an opaque picture.
-    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    for (std::size_t i = 3; i < image.size(); i += 4) image.pixels[i] = 255;
   }
   return image;
 }

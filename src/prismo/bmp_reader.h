@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
-#include <vector>
 
 namespace prismo {
 
@@ -20,7 +20,10 @@ struct BmpImage {
   int width = 0;
   int height = 0;
   int bands = 3;
-  std::vector<std::uint8_t> pixels;
+  std::unique_ptr<std::uint8_t[]> pixels;
+  std::size_t size() const {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bands);
+  }
 };
 
 // True when the bytes begin as every Windows bitmap file does ("BM").

@@ -203,7 +203,7 @@ Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<c
   } catch (const BmpReadError& failure) {
     throw ConversionError("cannot read " + quoted(source) + ": " + failure.what());
   }
-  VipsImage* pixels = vips_image_new_from_memory(bitmap.pixels.data(), bitmap.pixels.size(), bitmap.width,
+  VipsImage* pixels = vips_image_new_from_memory(bitmap.pixels.get(), bitmap.size(), bitmap.width,
                                                  bitmap.height, bitmap.bands, VIPS_FORMAT_UCHAR);
   if (!pixels) throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
   const Image whole = apply(source, Image(pixels), [](VipsImage* in, VipsImage** out) {
