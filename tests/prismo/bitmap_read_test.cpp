@@ -22,6 +22,14 @@ std::string lastError() {
   return text;
 }
 
+// pz_ConvertPicture with paths as the library takes them: UTF-8 text.
+int32_t convert(const std::filesystem::path& source, const std::filesystem::path& target, int32_t width, int32_t height) {
+  const std::u8string from = source.u8string();
+  const std::u8string to = target.u8string();
+  return pz_ConvertPicture(reinterpret_cast<const char*>(from.c_str()), reinterpret_cast<const char*>(to.c_str()), width,
+                           height);
+}
+
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -221,7 +229,7 @@ TEST_P(PrismoBitmapRead, ReadsEveryPixel) {
   const ReadCase& c = GetParam();
   const BitmapFile file = c.file();
   writeFile(folder / "in.bmp", file.bytes());
-  ASSERT_EQ(pz_ConvertPicture((folder / "in.bmp").c_str(), (folder / "out.bmp").c_str(), -1, -1), 1) << lastError();
+  ASSERT_EQ(convert(folder / "in.bmp", folder / "out.bmp", -1, -1), 1) << lastError();
   const BmpProbe out(folder / "out.bmp");
   const int height = file.height < 0 ? -file.height : file.height;
   ASSERT_EQ(out.width(), file.width);
@@ -293,7 +301,7 @@ TEST_P(PrismoHostileBitmap, IsRefusedWithAReasonAndLeavesTheTargetAlone) {
   const HostileCase& c = GetParam();
   writeFile(folder / "in.bmp", c.bytes());
   { std::ofstream(folder / "out.bmp") << "kept"; }
-  EXPECT_EQ(pz_ConvertPicture((folder / "in.bmp").c_str(), (folder / "out.bmp").c_str(), 320, -2), 0);
+  EXPECT_EQ(convert(folder / "in.bmp", folder / "out.bmp", 320, -2), 0);
   const std::string reason = lastError();
   EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
   EXPECT_NE(reason.find("in.bmp"), std::string::npos) << reason;
@@ -312,12 +320,35 @@ TEST(PrismoBitmapRunLength, StopsAtTheEndOfTheFileInsideAnyCode) {
     BitmapFile cut = whole;
     cut.pixels.resize(keep + 1);
     writeFile(folder / "cut.bmp", cut.bytes());
-    ASSERT_EQ(pz_ConvertPicture((folder / "cut.bmp").c_str(), (folder / "out.bmp").c_str(), -1, -1), 1)
+    ASSERT_EQ(convert(folder / "cut.bmp", folder / "out.bmp", -1, -1), 1)
         << keep << ": " << lastError();
     const BmpProbe out(folder / "out.bmp");
     EXPECT_TRUE(near(out.at(5, 1), kRunPalette[0], 0)) << keep;  // never written by any code
     if (keep >= 3) {
       EXPECT_TRUE(near(out.at(0, 2), kRunPalette[1], 0)) << keep;
+    }
+  }
+}
+
+TEST(PrismoBitmapHeaders, EveryChangedHeaderByteGivesAPictureOrAReason) {
+  // Each byte of the headers, masks and colour table set to 0 and to 255 in turn: the
+  // result is a picture or a refusal naming the file, never a crash or a read outside
+  // the file (which the sanitizers would report).
+  TempFolder folder;
+  const std::vector<std::uint8_t> files[] = {indexed(40, 8, kWidth, kHeight, 6).bytes(), direct(12, 24, kHeight).bytes(),
+                                             fiveBitChannels(40, 3, {0xF800, 0x07E0, 0x001F}, 5, 0, 11).bytes(),
+                                             withAlpha(108, 3, true).bytes()};
+  for (const auto& original : files) {
+    const std::size_t pixelOffset = original[10] | static_cast<std::size_t>(original[11]) << 8;
+    for (std::size_t at = 0; at < pixelOffset; ++at) {
+      for (std::uint8_t value : {std::uint8_t{0}, std::uint8_t{255}}) {
+        std::vector<std::uint8_t> bytes = original;
+        bytes[at] = value;
+        writeFile(folder / "in.bmp", bytes);
+        if (convert(folder / "in.bmp", folder / "out.bmp", 16, -2) == 1) continue;
+        const std::string reason = lastError();
+        EXPECT_NE(reason.find("in.bmp"), std::string::npos) << "byte " << at << " = " << int{value} << ": " << reason;
+      }
     }
   }
 }
