@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config libcli11-dev
   qt6-base-dev qt6-image-formats-plugins
   libvips-dev libvips-tools
   libgtest-dev libgmock-dev libbenchmark-dev
