@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   bc time
+  # benchmarks (bench/): libjpeg-turbo's decoder as the baseline of prismo's JPEG path
+  libjpeg-dev
 )
 
 missing=()
