@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "../hostfiles/host_folder.h"
+#include "child_process.h"
+#include "platform/path_text.h"
 #include "../hostfiles/posting_records.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/field_text.h"
@@ -27,17 +29,11 @@ struct BatchResult {
   std::string output;
 };
 
-// Runs quillon in `working` with `arguments` (already quoted for the shell).
-BatchResult runQuillon(const fs::path& working, const std::string& arguments) {
-  const fs::path output = working / "batch-output.txt";
-  const std::string command = "cd '" + working.string() + "' && TALLY_TODAY=2026-03-15 '" +
-                              std::string(QUILLON_BINARY) + "' " + arguments + " > '" +
-                              output.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  BatchResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.output = readBytes(output);
-  return result;
+// Runs quillon in `working` with `arguments`; what it printed, errors last.
+BatchResult runQuillon(const fs::path& working, const std::vector<std::string>& arguments) {
+  const test_support::ProgramRun run = test_support::runProgram(
+      QUILLON_BINARY, arguments, platform::utf8FromPath(working), {{"TALLY_TODAY", "2026-03-15"}});
+  return {run.status, run.out + run.err};
 }
 
 template <typename Record>
@@ -128,7 +124,7 @@ TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   const std::string headersBefore = readBytes(pda / "0INVTOP.IV1");
 
   const BatchResult result =
-      runQuillon(sample.working, "--batch --user 1 --yes --invoice-book A --quote-book Q");
+      runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 
   // Customers: new ones fill the free slots in order, edited ones replace their record.
@@ -242,7 +238,7 @@ TEST_F(BatchEndToEndTest, AnswersRunningOutAnswerNoAndCancelAndSaySo) {
   const std::string headersBefore = readBytes(sample.pdaFolders[0] / "0INVTOP.IV1");
 
   const BatchResult result =
-      runQuillon(sample.working, "--batch --user 1 --answers '" + (root / "answers.txt").string() + "'");
+      runQuillon(sample.working, {"--batch", "--user", "1", "--answers", platform::utf8FromPath(root / "answers.txt")});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 
   EXPECT_NE(result.output.find("Press No to add as Cash Customer.\n> No\n[message] As you pressed No"),
@@ -268,24 +264,24 @@ TEST_F(BatchEndToEndTest, ExitStatusTellsHowTheRunEnded) {
   sizes.documents = 2;
   const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 5, sizes);
   struct Case {
-    std::string arguments;
+    std::vector<std::string> arguments;
     int exitCode;
     std::string said;
   };
   const Case cases[] = {
-      {"--batch", 2, "--user N is required"},
-      {"--batch --user 1 --frobnicate", 2, "unknown argument"},
-      {"--batch --user 3 --yes", 2, "there is no user 3"},
-      {"--batch --user 1 --yes --answers nowhere.txt", 2, "give only one of"},
-      {"--batch --user 1 --answers nowhere.txt", 2, "cannot read the answers file"},
-      {"--batch --user 1 --yes --pda '" + sample.data.string() + "'", 3, " Folder Path is wrong!  "},
-      {"--batch --user 1 --yes --pda ../DATA/", 3, " Folder Path is wrong!  "},
+      {{"--batch"}, 2, "--user N is required"},
+      {{"--batch", "--user", "1", "--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{"--batch", "--user", "3", "--yes"}, 2, "there is no user 3"},
+      {{"--batch", "--user", "1", "--yes", "--answers", "nowhere.txt"}, 2, "give only one of"},
+      {{"--batch", "--user", "1", "--answers", "nowhere.txt"}, 2, "cannot read the answers file"},
+      {{"--batch", "--user", "1", "--yes", "--pda", platform::utf8FromPath(sample.data)}, 3, " Folder Path is wrong!  "},
+      {{"--batch", "--user", "1", "--yes", "--pda", "../DATA/"}, 3, " Folder Path is wrong!  "},
   };
   const std::string dataBefore = readBytes(sample.data / "actnam.ab1");
   for (const Case& c : cases) {
     const BatchResult result = runQuillon(sample.working, c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments << "\n" << result.output;
-    EXPECT_NE(result.output.find(c.said), std::string::npos) << c.arguments << "\n" << result.output;
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back() << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << c.arguments.back() << "\n" << result.output;
   }
   EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), dataBefore);
 }
@@ -307,7 +303,7 @@ TEST_F(BatchEndToEndTest, FullCustomerFileStopsBeforeAnyDocumentWithStatusThree)
   writeBytes(sample.data / "actnam.ab1", accounts);
 
   const BatchResult result =
-      runQuillon(sample.working, "--batch --user 1 --yes --invoice-book A --quote-book Q");
+      runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
   EXPECT_EQ(result.exitCode, 3) << result.output;
   EXPECT_NE(result.output.find("Customer file full 9000 only \n[Down load Aborted]"), std::string::npos);
   EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "3    ");

@@ -1,14 +1,15 @@
 // End-to-end tests of the scrivo program's command-line mode: the built program runs in
 // a data folder the test builds, and the document list is checked byte for byte.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <thread>
 
+#include "child_process.h"
+#include "fields/include_backslash.h"
+#include "environment.h"
 #include "platform/env.h"
+#include "platform/path_text.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {
@@ -17,40 +18,14 @@ namespace {
 using namespace scrivo::testing;
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Starts scrivo in `folder` with `args`; its process id. Output goes to files.
-pid_t start(const fs::path& folder, const std::vector<std::string>& args, const fs::path& out,
-            const fs::path& err) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(120);
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    std::vector<char*> argv{const_cast<char*>(SCRIVO_PROGRAM)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(SCRIVO_PROGRAM, argv.data());
-    ::_exit(121);
-  }
-  return pid;
-}
-
-int finish(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::ProgramRun;
+using test_support::RunningProgram;
 
 class ScrivoCliTest : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("XDG_DATA_HOME", (folder.root() / "xdg").c_str(), 1); }
+  void SetUp() override {
+    test_support::setVariable("XDG_DATA_HOME", platform::utf8FromPath(folder.root() / "xdg"));
+  }
 
   // Runs scrivo KEY DOCS.FIL NAME args... in the data folder.
   ProgramRun scrivo(const std::vector<std::string>& args, const std::string& key = "CUST1") {
@@ -59,13 +34,7 @@ class ScrivoCliTest : public ::testing::Test {
     return raw(all);
   }
   ProgramRun raw(const std::vector<std::string>& args) {
-    const fs::path out = folder.root() / "out.txt";
-    const fs::path err = folder.root() / "err.txt";
-    ProgramRun run;
-    run.status = finish(start(folder.data(), args, out, err));
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return test_support::runProgram(SCRIVO_PROGRAM, args, platform::utf8FromPath(folder.data()));
   }
   std::string docList() const { return readFile(folder.docList()); }
 
@@ -76,9 +45,14 @@ TEST_F(ScrivoCliTest, AddsListsAndDeletesWithFreeRecordReuse) {
   for (std::string name : {"a.doc", "b.doc", "c.doc"}) {
     ASSERT_EQ(scrivo({"--add", folder.source(name).string(), "--note", "note " + name}).status, 0);
   }
+#ifdef _WIN32
+  // The shell's recycle bin is the platform layer's to test; here the record alone goes.
+  ASSERT_EQ(scrivo({"--delete", "2"}).status, 0);
+#else
   ASSERT_EQ(scrivo({"--delete", "2", "--remove-file"}).status, 0);
   EXPECT_FALSE(fs::exists(folder.store() / "b.doc"));
   EXPECT_TRUE(fs::exists(folder.root() / "xdg" / "Trash" / "files" / "b.doc"));
+#endif
 
   ASSERT_EQ(scrivo({"--add-link", "example.com", "--web"}).status, 0);
   EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") +
@@ -168,14 +142,16 @@ TEST_F(ScrivoCliTest, ProcessesAddingAtTheSameTimeAllKeepTheirAttachment) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "X", "x") + docRecord("", "", "") +
                                   docRecord("3", "X", "y"));
   constexpr int kProcesses = 6;
-  std::vector<pid_t> running;
+  std::vector<std::unique_ptr<RunningProgram>> running;
   for (int i = 0; i < kProcesses; ++i) {
     const std::string name = "doc" + std::to_string(i) + ".txt";
-    running.push_back(start(
-        folder.data(), {"CUST1", "DOCS.FIL", "N", "--add", folder.source(name).string()},
-        folder.root() / ("out" + std::to_string(i)), folder.root() / ("err" + std::to_string(i))));
+    running.push_back(std::make_unique<RunningProgram>(
+        SCRIVO_PROGRAM,
+        std::vector<std::string>{"CUST1", "DOCS.FIL", "N", "--add",
+                                 platform::utf8FromPath(folder.source(name))},
+        platform::utf8FromPath(folder.data())));
   }
-  for (pid_t pid : running) EXPECT_EQ(finish(pid), 0);
+  for (auto& program : running) EXPECT_EQ(program->finish().status, 0);
 
   const std::string list = scrivo({"--list"}).out;
   EXPECT_EQ(list.substr(0, list.find('\n')), "6 Document(s) for Smith & Co");
@@ -250,14 +226,18 @@ TEST_F(ScrivoCliTest, AListHeldByAnotherProgramIsWaitedFor) {
 TEST_F(ScrivoCliTest, TheDataFolderComesFromNetpathFil) {
   const fs::path work = folder.root() / "work";
   fs::create_directories(work);
-  const std::string path = folder.data().string();
-  ASSERT_LE(path.size(), 30u) << "temporary folder too deep for a 30-byte NETPATH.FIL";
+  // The data folder's full path where it fits the 30-byte record (Wine's temporary folder
+  // is too deep), else the same folder relative to the working one.
+  std::string path = folder.data().string();
+  if (path.size() > 30) path = ".." + std::string(1, fields::kFolderSeparator) + "data";
+  ASSERT_EQ(folder.data().filename(), "data");
   writeFile(work / "NETPATH.FIL", path + std::string(30 - path.size(), ' '));
 
-  const fs::path out = folder.root() / "out.txt";
-  const pid_t pid = start(work, {"CUST1", "DOCS.FIL", "N", "--add-link", "a@example.com"}, out,
-                          folder.root() / "err.txt");
-  ASSERT_EQ(finish(pid), 0);
+  ASSERT_EQ(test_support::runProgram(SCRIVO_PROGRAM,
+                                     {"CUST1", "DOCS.FIL", "N", "--add-link", "a@example.com"},
+                                     platform::utf8FromPath(work))
+                .status,
+            0);
   EXPECT_EQ(docList(), settingsRecord() + docRecord("1", "CUST1", "mailto:a@example.com"));
   EXPECT_FALSE(fs::exists(work / "DOCS.FIL"));
 }

@@ -108,6 +108,21 @@ HANDLE startProcess(const std::filesystem::path& program, const std::vector<std:
   return started.hProcess;
 }
 
+// A program path CMake wrote for a cross build is a POSIX path; Wine, which runs those
+// tests, names it on its drive of the POSIX root.
+std::filesystem::path windowsPathOf(const std::string& program) {
+  if (program.empty() || program.front() != '/') return platform::pathFromUtf8(program);
+  using DosName = LPWSTR(CDECL*)(LPCSTR);
+  const auto dosName = reinterpret_cast<DosName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (!dosName) return platform::pathFromUtf8(program);
+  LPWSTR name = dosName(program.c_str());
+  if (!name) return platform::pathFromUtf8(program);
+  std::filesystem::path path(name);
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return path;
+}
+
 HANDLE inheritable(HANDLE handle) {
   ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   return handle;
@@ -207,15 +222,17 @@ int ChildProcess::wait() {
   return waitFor(process);
 }
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder,
-                      const std::map<std::string, std::string>& environment) {
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& folder,
+                               const std::map<std::string, std::string>& environment) {
   std::vector<std::unique_ptr<ScopedVariable>> variables;
   for (const auto& [name, value] : environment) {
     variables.push_back(std::make_unique<ScopedVariable>(name, value));
   }
   const auto outPath = outputFile("out");
   const auto errPath = outputFile("err");
+  outPath_ = platform::utf8FromPath(outPath);
+  errPath_ = platform::utf8FromPath(errPath);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   auto create = [&](const std::filesystem::path& path) {
     return ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -225,25 +242,31 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   const HANDLE err = create(errPath);
   const HANDLE nothing = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        &inherit, OPEN_EXISTING, 0, nullptr);
-  ProgramRun run;
+  auto closeAll = [&] {
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    ::CloseHandle(nothing);
+  };
   try {
-    const HANDLE process = startProcess(platform::pathFromUtf8(program), args,
-                                        platform::pathFromUtf8(folder), nothing, out, err);
-    ::CloseHandle(out);
-    ::CloseHandle(err);
-    ::CloseHandle(nothing);
-    run.status = waitFor(process);
+    process_ = fromHandle(startProcess(windowsPathOf(program), args,
+                                       platform::pathFromUtf8(folder), nothing, out, err));
   } catch (...) {
-    ::CloseHandle(out);
-    ::CloseHandle(err);
-    ::CloseHandle(nothing);
+    closeAll();
     throw;
   }
-  run.out = readWhole(outPath);
-  run.err = readWhole(errPath);
+  closeAll();
+}
+
+ProgramRun RunningProgram::finish() {
+  ProgramRun run;
+  if (process_ == -1) return run;
+  run.status = waitFor(asHandle(process_));
+  process_ = -1;
+  run.out = readWhole(platform::pathFromUtf8(outPath_));
+  run.err = readWhole(platform::pathFromUtf8(errPath_));
   std::error_code ignored;
-  std::filesystem::remove(outPath, ignored);
-  std::filesystem::remove(errPath, ignored);
+  std::filesystem::remove(platform::pathFromUtf8(outPath_), ignored);
+  std::filesystem::remove(platform::pathFromUtf8(errPath_), ignored);
   return run;
 }
 
@@ -324,30 +347,36 @@ int ChildProcess::wait() {
   return waitFor(pid);
 }
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder,
-                      const std::map<std::string, std::string>& environment) {
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& folder,
+                               const std::map<std::string, std::string>& environment) {
   std::vector<std::unique_ptr<ScopedVariable>> variables;
   for (const auto& [name, value] : environment) {
     variables.push_back(std::make_unique<ScopedVariable>(name, value));
   }
-  const auto outPath = outputFile("out");
-  const auto errPath = outputFile("err");
+  outPath_ = outputFile("out").string();
+  errPath_ = outputFile("err").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
   spawn(program, args, actions, pid);
+  process_ = pid;
+}
+
+ProgramRun RunningProgram::finish() {
   ProgramRun run;
-  run.status = waitFor(pid);
-  run.out = readWhole(outPath);
-  run.err = readWhole(errPath);
+  if (process_ == -1) return run;
+  run.status = waitFor(static_cast<pid_t>(process_));
+  process_ = -1;
+  run.out = readWhole(outPath_);
+  run.err = readWhole(errPath_);
   std::error_code ignored;
-  std::filesystem::remove(outPath, ignored);
-  std::filesystem::remove(errPath, ignored);
+  std::filesystem::remove(outPath_, ignored);
+  std::filesystem::remove(errPath_, ignored);
   return run;
 }
 
@@ -369,6 +398,14 @@ std::optional<int> runChildRoutineIfAsked(int argc, char** argv) {
 ChildProcess::~ChildProcess() {
   kill();
   channel_.close();
+}
+
+RunningProgram::~RunningProgram() { finish(); }
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder,
+                      const std::map<std::string, std::string>& environment) {
+  return RunningProgram(program, args, folder, environment).finish();
 }
 
 }  // namespace test_support

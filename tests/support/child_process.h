@@ -64,8 +64,27 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs `program` with `args` (UTF-8) in `folder` with the extra environment variables
-// given, no standard input, and waits for it to end.
+// `program` started with `args` (UTF-8) in `folder` with the extra environment variables
+// given and no standard input; what it prints is kept until it ends.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& folder,
+                 const std::map<std::string, std::string>& environment = {});
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Waits for the program to end.
+  ProgramRun finish();
+
+ private:
+  std::intptr_t process_ = -1;  // pid (POSIX) or process HANDLE (Windows)
+  std::string outPath_;
+  std::string errPath_;
+};
+
+// Runs `program` as RunningProgram does and waits for it to end.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& folder,
                       const std::map<std::string, std::string>& environment = {});
