@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -103,10 +106,46 @@ TEST(ShareModes, ClosingAHandleLetsTheNextOpenerIn) {
   EXPECT_EQ(holder->receive(), kOpened);
 }
 
+// A log that several processes append to, each byte whole at the end (O_APPEND, or
+// Windows' append-only access).
+class AppendLog {
+ public:
+  explicit AppendLog(const std::filesystem::path& path) {
+#ifdef _WIN32
+    handle_ = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+#endif
+  }
+  ~AppendLog() {
+#ifdef _WIN32
+    ::CloseHandle(handle_);
+#else
+    ::close(fd_);
+#endif
+  }
+  void write(char entry) {
+#ifdef _WIN32
+    DWORD written = 0;
+    ::WriteFile(handle_, &entry, 1, &written, nullptr);
+#else
+    (void)!::write(fd_, &entry, 1);
+#endif
+  }
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_;
+#else
+  int fd_;
+#endif
+};
+
 // Takes the file exclusively 300 times after the start signal, logging "(" and ")" while
 // it holds it.
 TW_CHILD_ROUTINE(openExclusivelyAndLog) {
-  std::ofstream log(pathFromUtf8(args.at(1)), std::ios::binary | std::ios::app);
+  AppendLog log(pathFromUtf8(args.at(1)));
   parent.receive();  // the start signal
   for (int round = 0; round < 300; ++round) {
     std::unique_ptr<File> file;
@@ -114,7 +153,30 @@ TW_CHILD_ROUTINE(openExclusivelyAndLog) {
                                 CreateMode::openExisting, file)) {
       continue;
     }
-    log << '(' << std::flush << ')' << std::flush;
+    log.write('(');
+    log.write(')');
+  }
+  parent.send('d');
+}
+
+// Opens the file (args: file, log, share mode number, letter) over and over once the
+// start signal comes, logging the letter on entry and its lower case on leaving, until
+// it has held the file 100 times (a bound keeps a racer that others keep out from
+// running for ever).
+TW_CHILD_ROUTINE(openInModeAndLog) {
+  AppendLog log(pathFromUtf8(args.at(1)));
+  const auto mode = static_cast<ShareMode>(std::stoi(args.at(2)));
+  const char letter = args.at(3).at(0);
+  const char leaving = static_cast<char>(letter - 'A' + 'a');
+  parent.receive();
+  for (int entered = 0, tries = 0; entered < 100 && tries < 100000; ++tries) {
+    std::unique_ptr<File> file;
+    if (!Env::system().openFile(pathFromUtf8(args.at(0)), mode, CreateMode::openExisting, file)) {
+      continue;
+    }
+    ++entered;
+    log.write(letter);
+    log.write(leaving);
   }
   parent.send('d');
 }
@@ -151,21 +213,10 @@ TEST(ShareModes, RacingOpenersOfDifferentModesNeverHoldTheFileAgainstTheRules) {
                                                    {ShareMode::exclusive, 'X'}};
   std::vector<std::unique_ptr<testing::ChildProcess>> racers;
   for (const auto& [mode, letter] : racerModes) {
-    racers.push_back(std::make_unique<testing::ChildProcess>([&, mode = mode, letter = letter](testing::Channel& channel) {
-      const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-      const char leaving = static_cast<char>(letter - 'A' + 'a');
-      channel.receive();  // the start signal
-      // Each racer goes on until it has held the file 100 times (a bound keeps a racer
-      // that others keep out from running for ever).
-      for (int entered = 0, tries = 0; entered < 100 && tries < 100000; ++tries) {
-        std::unique_ptr<File> file;
-        if (!Env::system().openFile(path, mode, CreateMode::openExisting, file)) continue;
-        ++entered;
-        (void)!::write(logFd, &letter, 1);
-        (void)!::write(logFd, &leaving, 1);
-      }
-      channel.send('d');
-    }));
+    racers.push_back(std::make_unique<testing::ChildProcess>(
+        "openInModeAndLog",
+        std::vector<std::string>{utf8FromPath(path), utf8FromPath(log),
+                                 std::to_string(static_cast<int>(mode)), std::string(1, letter)}));
   }
   for (auto& racer : racers) racer->send('g');
   for (auto& racer : racers) ASSERT_EQ(racer->receive(), 'd');
