@@ -1,5 +1,7 @@
 #include "scrivo_fixture.h"
 
+#include "platform/path_text.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -164,14 +166,14 @@ ScrivoFolder::~ScrivoFolder() {
 }
 
 fs::path ScrivoFolder::source(const std::string& name, std::string_view bytes) {
-  const fs::path path = outside() / name;
+  const fs::path path = outside() / platform::pathFromUtf8(name);
   writeFile(path, bytes);
   return path;
 }
 
 fs::path ScrivoFolder::stored(const std::string& name, std::string_view bytes) {
   fs::create_directories(store());
-  const fs::path path = store() / name;
+  const fs::path path = store() / platform::pathFromUtf8(name);
   writeFile(path, bytes);
   return path;
 }

@@ -262,8 +262,15 @@ ProgramRun RunningProgram::finish() {
   if (process_ == -1) return run;
   run.status = waitFor(asHandle(process_));
   process_ = -1;
-  run.out = readWhole(platform::pathFromUtf8(outPath_));
-  run.err = readWhole(platform::pathFromUtf8(errPath_));
+  // Programs write text with Windows' line ends here; the tests compare lines.
+  auto lines = [](std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+      text.erase(at, 1);
+    }
+    return text;
+  };
+  run.out = lines(readWhole(platform::pathFromUtf8(outPath_)));
+  run.err = lines(readWhole(platform::pathFromUtf8(errPath_)));
   std::error_code ignored;
   std::filesystem::remove(platform::pathFromUtf8(outPath_), ignored);
   std::filesystem::remove(platform::pathFromUtf8(errPath_), ignored);
