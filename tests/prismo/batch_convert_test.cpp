@@ -193,7 +193,7 @@ TEST_F(PrismoCommandLine, RefusesBadArguments) {
   EXPECT_EQ(run("--out " + (folder / "missing").string() + " a.jpg"), 2);
   EXPECT_NE(printed("stderr").find("does not exist"), std::string::npos);
   EXPECT_EQ(run("a.jpg"), 2);
-  EXPECT_NE(printed("stderr").find("usage"), std::string::npos);
+  EXPECT_NE(printed("stderr").find("--out is required"), std::string::npos);
 }
 
 }  // namespace
