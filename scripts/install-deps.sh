@@ -9,7 +9,9 @@ packages=(
   libvips-dev libvips-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  imagemagick bc time
+  bc time
+  # benchmarks (bench/): libjpeg-turbo's decoder as the baseline of prismo's JPEG path
+  libjpeg-dev
 )
 
 missing=()
