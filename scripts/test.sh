@@ -7,5 +7,6 @@ scripts/install-deps.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+scripts/check-package.sh
 # The same suite built for Windows and run under Wine.
 scripts/test-windows.sh

@@ -130,10 +130,12 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
   return stored;
 }
 
-ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress) {
+ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress,
+                                        ImportObserver* observer) {
   ProgressRelay relay(context_.prompts, onProgress);
   hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
   ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
+  if (observer) run.setObserver(*observer);
   return run.ripexport();
 }
 

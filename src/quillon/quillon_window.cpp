@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "platform/codepage.h"
+#include "platform/help_pages.h"
 
 namespace quillon {
 namespace {
@@ -363,7 +364,8 @@ void QuillonWindow::datafrompath() {
 
 void QuillonWindow::helpClick(const char* page) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  openHelp_(QDir::current().filePath(QString("help/") + page));
+  const std::filesystem::path found = platform::findHelpPage(std::filesystem::current_path() / "help", page);
+  openHelp_(QString::fromStdString(found.string()));
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();
 }
