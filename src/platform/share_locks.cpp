@@ -32,6 +32,7 @@ std::vector<LockByte> announcedBy(ShareMode mode) {
     case ShareMode::sharedReadWrite: return {reading, writing};
     case ShareMode::exclusive: return {reading, writing, denyingRead, denyingWrite};
     case ShareMode::denyWrite: return {reading, denyingWrite};
+    case ShareMode::readShared: return {reading};
   }
   return {reading, writing, denyingRead, denyingWrite};
 }
