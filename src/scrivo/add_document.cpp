@@ -165,7 +165,8 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   // The marker goes back first: a list that cannot be written stops the addition before
   // any file is copied or moved.
   if (!routine.WriteRecordAt(docList, 0, recordlist::recordBytes(settings))) {
-    c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was added."),
+    c_.prompts.message(messages::listNotWritten(docList.string(), routine.LastStatus().describe(),
+                                                "Nothing was added."),
                        texts::kAddCaption, Icon::error);
     return {Outcome::writeFailed, -1};
   }
@@ -211,7 +212,8 @@ AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
       c_.prompts.message(messages::listFull(docList.string()), texts::kAddCaption, Icon::error);
       return {Outcome::nothingChanged, -1};
     default:
-      c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was added."),
+      c_.prompts.message(messages::listNotWritten(docList.string(), docs.WriteStatus().describe(),
+                                                  "Nothing was added."),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
   }

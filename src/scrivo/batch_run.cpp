@@ -115,7 +115,10 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
     return kExitBadArguments;
   }
   TDocsFileList docs(env);
-  loadDocuments(*session, docs);
+  if (const std::string problem = loadDocuments(*session, docs); !problem.empty()) {
+    err << texts::kProgramTitle << ": " << problem << "\n";
+    return kExitWriteFailed;
+  }
   BatchPrompts prompts(line, env, err);
   ScrivoContext context{*session, docs, prompts, env, shell};
 

@@ -37,7 +37,7 @@ struct CommandLine {
 // Exit statuses of the command-line mode.
 enum ExitStatus : int {
   kExitDone = 0,
-  kExitWriteFailed = 1,
+  kExitWriteFailed = 1,  // a file could not be read or written
   kExitBadArguments = 2,
   kExitNothingChanged = 3
 };

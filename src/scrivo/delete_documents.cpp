@@ -49,7 +49,8 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
       outcome = Outcome::nothingChanged;
       break;
     default:
-      c_.prompts.message(messages::listNotWritten(docList.string(), "Nothing was deleted."),
+      c_.prompts.message(messages::listNotWritten(docList.string(), docs.WriteStatus().describe(),
+                                                  "Nothing was deleted."),
                          texts::kDeleteItemCaption, Icon::error);
       outcome = Outcome::writeFailed;
       break;

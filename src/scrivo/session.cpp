@@ -22,7 +22,16 @@ std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
   session.ItemKey = *key;
   session.ItemKeyForDisplay = line.itemKey;
   session.ItemName = line.itemName;
-  session.DataFolder = recordlist::FindDataFolder(env);
+  const recordlist::DataFolderLookup dataFolder = recordlist::LookUpDataFolder(env);
+  session.DataFolder = dataFolder.folder;
+  if (!dataFolder.ok()) {
+    const std::string where = dataFolder.problemPath.string();
+    const std::string reason = dataFolder.status.describe();
+    session.DataFolderProblem =
+        dataFolder.problem == recordlist::DataFolderLookup::Problem::folderMissing
+            ? messages::dataFolderMissing(where, reason)
+            : messages::netPathUnreadable(where, reason);
+  }
   session.DocListFile = hasFolderPart(line.docListFile)
                             ? std::filesystem::path(line.docListFile)
                             : std::filesystem::path(session.DataFolder + line.docListFile);
@@ -33,9 +42,18 @@ std::filesystem::path ScrivoContext::storeFolder() const {
   return env.resolveName(std::filesystem::path(session.DataFolder + texts::kStoreFolder));
 }
 
-void loadDocuments(const Session& session, TDocsFileList& docs) {
+std::string loadDocuments(const Session& session, TDocsFileList& docs) {
+  if (!session.DataFolderProblem.empty()) {
+    docs.SetItemKey(session.ItemKey);
+    return session.DataFolderProblem;
+  }
   docs.LoadFromFile(session.DocListFile);
   docs.SetItemKey(session.ItemKey);
+  if (docs.LoadFailed()) {
+    return messages::listUnreadable(docs.Routine().env().resolveName(session.DocListFile).string(),
+                                    docs.LoadStatus().describe());
+  }
+  return {};
 }
 
 }  // namespace scrivo

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "platform/env.h"
 #include "scrivo_fixture.h"
+#include "folder_snapshot.h"
+#include "unprivileged.h"
 
 namespace scrivo {
 namespace {
@@ -23,9 +27,11 @@ struct ProgramRun {
   std::string err;
 };
 
+enum class As { thisUser, unprivileged };
+
 // Starts scrivo in `folder` with `args`; its process id. Output goes to files.
 pid_t start(const fs::path& folder, const std::vector<std::string>& args, const fs::path& out,
-            const fs::path& err) {
+            const fs::path& err, As as = As::thisUser) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(120);
@@ -33,6 +39,7 @@ pid_t start(const fs::path& folder, const std::vector<std::string>& args, const 
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
+    if (as == As::unprivileged && !test_support::dropRootPrivileges()) ::_exit(122);
     std::vector<char*> argv{const_cast<char*>(SCRIVO_PROGRAM)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -58,11 +65,13 @@ class ScrivoCliTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return raw(all);
   }
-  ProgramRun raw(const std::vector<std::string>& args) {
+  ProgramRun raw(const std::vector<std::string>& args, As as = As::thisUser,
+                 const fs::path& workingFolder = {}) {
     const fs::path out = folder.root() / "out.txt";
     const fs::path err = folder.root() / "err.txt";
     ProgramRun run;
-    run.status = finish(start(folder.data(), args, out, err));
+    run.status = finish(
+        start(workingFolder.empty() ? folder.data() : workingFolder, args, out, err, as));
     run.out = readFile(out);
     run.err = readFile(err);
     return run;
@@ -245,6 +254,105 @@ TEST_F(ScrivoCliTest, AListHeldByAnotherProgramIsWaitedFor) {
   EXPECT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(docList(), settingsRecord() + docRecord("1", "CUST1", "mailto:a@example.com") +
                            docRecord("2", "CUST1", "mailto:b@example.com"));
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  return test_support::folderSnapshot(root, {"out.txt", "err.txt"});
+}
+
+// What a user who may not read the document list, or not write it, is told: never an
+// empty list, always the file and the system's reason, and a failure status.
+TEST_F(ScrivoCliTest, ADocumentListThatCannotBeReadIsNeverShownAsEmpty) {
+  const std::string records = settingsRecord() + docRecord("1", "CUST1", "lead.txt", "first");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::vector<std::string> action;
+    int status;
+    std::string reason;  // in the error output; the list's path is there too
+    std::string out;
+  } cases[] = {
+      {"no permission to read", [&] { fs::permissions(folder.docList(), fs::perms::none); },
+       {"--list"}, 1, "could not be read (Permission denied)", ""},
+      {"no permission to read, adding",
+       [&] { fs::permissions(folder.docList(), fs::perms::none); },
+       {"--add-link", "a@example.com"}, 1, "could not be read (Permission denied)", ""},
+      {"a folder in its place",
+       [&] {
+         fs::remove(folder.docList());
+         fs::create_directory(folder.docList());
+       },
+       {"--list"}, 1, "could not be read (Is a directory)", ""},
+      {"read-only: read, but the first write says so",
+       [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
+       {"--add-link", "a@example.com"}, 1, "could not be written (", ""},
+      {"read-only: listed",
+       [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
+       {"--list"}, 0, "", "1 Document(s) for Smith & Co\n1\tCUST1\tlead.txt\tfirst\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder.docList());
+    writeFile(folder.docList(), records);
+    c.make();
+    const auto before = snapshot(folder.root());
+    std::vector<std::string> args{"CUST1", "DOCS.FIL", "Smith & Co"};
+    args.insert(args.end(), c.action.begin(), c.action.end());
+    const ProgramRun run = raw(args, As::unprivileged);
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    if (!c.reason.empty()) {
+      EXPECT_NE(run.err.find(folder.docList().string()), std::string::npos) << c.name << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << run.err;
+    }
+    EXPECT_EQ(snapshot(folder.root()), before) << c.name;
+    fs::permissions(folder.docList(), fs::perms::owner_all);
+  }
+}
+
+// Only a missing or blank NETPATH.FIL means the working folder.
+TEST_F(ScrivoCliTest, ANetpathFilThatCannotBeUsedStopsScrivoWithItsReason) {
+  const fs::path work = folder.root() / "work";
+  fs::create_directories(work);
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "lead.txt"));
+  writeFile(work / "DOCS.FIL", settingsRecord());
+  const auto netPath = [](const fs::path& folder) {
+    std::string record = folder.string();
+    record.resize(30, ' ');
+    return record;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string names;  // the file or folder the message names
+    std::string reason;
+  } cases[] = {
+      {"unreadable",
+       [&] {
+         writeFile(work / "NETPATH.FIL", netPath(folder.data()));
+         fs::permissions(work / "NETPATH.FIL", fs::perms::none);
+       },
+       (work / "NETPATH.FIL").string(), "Permission denied"},
+      {"a folder in its place", [&] { fs::create_directory(work / "NETPATH.FIL"); },
+       (work / "NETPATH.FIL").string(), "Is a directory"},
+      {"names a folder that is not there",
+       [&] { writeFile(work / "NETPATH.FIL", netPath(folder.root() / "gone")); },
+       (folder.root() / "gone").string(), "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work / "NETPATH.FIL");
+    c.make();
+    const auto before = snapshot(folder.root());
+    for (const std::string action : {"--list", "--add-link"}) {
+      std::vector<std::string> args{"CUST1", "DOCS.FIL", "N", action};
+      if (action == "--add-link") args.push_back("a@example.com");
+      const ProgramRun run = raw(args, As::unprivileged, work);
+      EXPECT_EQ(run.status, 1) << c.name << " " << action << "\n" << run.err;
+      EXPECT_EQ(run.out, "") << c.name;
+      EXPECT_NE(run.err.find(c.names), std::string::npos) << c.name << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << run.err;
+    }
+    EXPECT_EQ(snapshot(folder.root()), before) << c.name;
+  }
 }
 
 TEST_F(ScrivoCliTest, TheDataFolderComesFromNetpathFil) {
