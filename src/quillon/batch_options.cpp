@@ -66,6 +66,8 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments) {
       auto& book = name == "--invoice-book" ? options.invoiceBook : options.quoteBook;
       if (book) return fail(name + " is given twice");
       book = letter;
+    } else if (name == "--continue-without-network-files") {
+      options.continueWithoutNetworkFiles = true;
     } else {
       return fail("unknown argument \"" + name + "\"");
     }
@@ -76,7 +78,8 @@ BatchArguments parseBatchArguments(const std::vector<std::string>& arguments) {
 
 std::string batchUsage() {
   return "usage: quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]\n"
-         "                         [--invoice-book L] [--quote-book L]\n";
+         "                         [--invoice-book L] [--quote-book L]\n"
+         "                         [--continue-without-network-files]\n";
 }
 
 }  // namespace quillon

@@ -21,6 +21,7 @@ enum class YesNoPolicy { fromAnswers, alwaysYes, alwaysNo };
 // The command line of a scheduled or scripted import:
 //   quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]
 //                            [--invoice-book L] [--quote-book L]
+//                            [--continue-without-network-files]
 struct BatchOptions {
   int userNumber = 0;                               // 1 to 20
   std::optional<std::filesystem::path> pdaFolder;   // overrides the user's stored folder
@@ -28,6 +29,9 @@ struct BatchOptions {
   std::optional<std::filesystem::path> answersFile;
   std::optional<char> invoiceBook;                  // upper-case letter A-Z
   std::optional<char> quoteBook;
+  // Answers Yes to "Network Files were not found, Continue?" (import into the working
+  // folder); no other answer option does, so a run never goes on there by accident.
+  bool continueWithoutNetworkFiles = false;
 };
 
 struct BatchArguments {

@@ -41,9 +41,13 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
       << '\n';
 
   const ImportOutcome outcome = session.runImport();
+  if (outcome != ImportOutcome::finished) {
+    err << "quillon: the import stopped early; see the messages above\n";
+    return status(BatchExit::refused);
+  }
   prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
   out << "Progress steps: " << prompts.lastProgress() << '\n';
-  return status(outcome == ImportOutcome::finished ? BatchExit::finished : BatchExit::refused);
+  return status(BatchExit::finished);
 }
 
 }  // namespace

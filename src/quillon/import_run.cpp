@@ -10,6 +10,11 @@
 #include "quillon/pda_folder.h"
 
 namespace quillon {
+namespace {
+
+constexpr char kWrongFolderText[] = " Folder Path is wrong!  ";
+
+}  // namespace
 
 std::string copyBackFailure(const std::filesystem::path& dataFolder, const std::string& name) {
   return "File " + hostfiles::folderText(dataFolder) + name +
@@ -54,7 +59,12 @@ int ImportRun::documentsToRead() const {
 bool ImportRun::prepare() {
   progresscount_ = 0;
   if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(pdaFolder_.string() + " Folder Path is wrong!  ",
+    context_.prompts.message(pdaFolder_.string() + kWrongFolderText, hostfiles::Icon::none);
+    return false;
+  }
+  if (const std::optional<std::string> problem =
+          pdaFolderProblem(context_, pdaFolder_, workingFolder_)) {
+    context_.prompts.message(pdaFolder_.string() + kWrongFolderText + "\r" + *problem,
                              hostfiles::Icon::none);
     return false;
   }
