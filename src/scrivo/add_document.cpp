@@ -37,8 +37,18 @@ std::optional<std::string> DocumentAdder::storable(const std::string& utf8) {
   std::optional<std::string> bytes = platform::utf8ToCp1252(utf8);
   if (!bytes) {
     c_.prompts.message(messages::notStorable(utf8), texts::kNotStorableCaption, Icon::error);
+  } else if (!hasNoControlCharacters(*bytes)) {
+    c_.prompts.message(messages::controlCharacters(utf8), texts::kNotStorableCaption, Icon::error);
+    return std::nullopt;
   }
   return bytes;
+}
+
+bool DocumentAdder::keepsItsName(const std::string& storedName) {
+  if (nameRoundTrips(storedName)) return true;
+  c_.prompts.message(messages::nameLost(platform::cp1252ToUtf8(storedName)), texts::kBadNameCaption,
+                     Icon::error);
+  return false;
 }
 
 void DocumentAdder::EnsureStoreFolder() {
@@ -47,8 +57,15 @@ void DocumentAdder::EnsureStoreFolder() {
 }
 
 std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, bool& tooLong) {
-  std::optional<std::string> source = storable(trimmed(path.string()));
-  if (!source) return std::nullopt;
+  std::optional<std::string> source = platform::utf8ToCp1252(path.string());
+  if (!source) {
+    c_.prompts.message(messages::notStorable(path.string()), texts::kNotStorableCaption,
+                       Icon::error);
+    return std::nullopt;
+  }
+  // Checked before the path is trimmed: a name ending in a space is the file's own.
+  if (!keepsItsName(fileNamePart(*source))) return std::nullopt;
+  *source = trimmed(*source);
   if (!NameFits(*source)) {
     tooLong = true;
     return std::nullopt;
@@ -145,6 +162,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
         c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
         return {};
       }
+      if (!keepsItsName(*newName)) return {};
       // The dialog asked before overwriting only the file it showed; another stored file
       // of that name (chosen in another folder, or spelt in another case) stays unasked.
       const fs::path target = storedFile(*newName);

@@ -67,6 +67,19 @@ std::string badItemKey(std::string_view key) {
   return joined({"The item key \"", key, "\" has characters Tallywick cannot store."});
 }
 
+std::string nameLost(std::string_view name) {
+  return joined({"The file name \"", name,
+                 "\" begins or ends with a space or holds a control character (such as a tab "
+                 "or a line break); Tallywick would lose those, and the attachment could never "
+                 "be opened or removed. Rename the file first. Nothing was added."});
+}
+
+std::string controlCharacters(std::string_view text) {
+  return joined({"The text \"", text,
+                 "\" holds a control character (such as a tab or a line break), which an "
+                 "attachment cannot keep. Nothing was added."});
+}
+
 std::string netPathUnreadable(std::string_view file, std::string_view reason) {
   return joined({"The network path file \"", file, "\" could not be read (", reason,
                  "), so the data folder is not known. Nothing was shown or changed."});

@@ -19,6 +19,8 @@ std::string notABareName(std::string_view name, std::string_view whatNot);
 std::string notRecycled(std::string_view name, std::string_view reason);
 std::string noProgram(std::string_view name);
 std::string badItemKey(std::string_view key);
+std::string nameLost(std::string_view name);
+std::string controlCharacters(std::string_view text);
 std::string netPathUnreadable(std::string_view file, std::string_view reason);
 std::string dataFolderMissing(std::string_view folder, std::string_view reason);
 std::string listUnreadable(std::string_view docList, std::string_view reason);

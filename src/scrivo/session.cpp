@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "recordlist/network_path.h"
+#include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 
@@ -14,7 +15,7 @@ bool hasFolderPart(std::string_view path) {
 std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
                                     std::string& error) {
   std::optional<std::string> key = platform::utf8ToCp1252(line.itemKey);
-  if (!key) {
+  if (!key || !hasNoControlCharacters(*key)) {
     error = messages::badItemKey(line.itemKey);
     return std::nullopt;
   }

@@ -251,6 +251,35 @@ TEST_F(DocsWindowTest, AddsDroppedFiles) {
   EXPECT_EQ(w.CurrentRow(), 2);  // the last one stored
 }
 
+// A name the field would trim, or a note with a line break, could never be found or
+// listed again as stored: the window says so and adds nothing.
+TEST_F(DocsWindowTest, WhatCannotRoundTripThroughAFieldIsRefusedWithAMessage) {
+  TfrmDocs& w = open();
+  const fs::path spaced = folder.source(" lead.txt", "L");
+  const fs::path plain = folder.source("plain.txt", "P");
+  prompts.expect({expectMessage(texts::kBadNameCaption), answerNote("two\nlines"),
+                  expectMessage(texts::kNotStorableCaption)});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(spaced.string())),
+                QUrl::fromLocalFile(QString::fromStdString(plain.string()))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &drop);
+
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_NE(prompts.messages[0].find("\" lead.txt\""), std::string::npos) << prompts.messages[0];
+  EXPECT_FALSE(fs::exists(folder.docList()));
+  EXPECT_FALSE(fs::exists(folder.store() / " lead.txt"));
+  EXPECT_FALSE(fs::exists(folder.store() / "plain.txt"));
+  EXPECT_TRUE(fs::exists(spaced));
+  EXPECT_EQ(cell(0, 0), texts::kNoDocuments);
+
+  prompts.expect({answerAddress("example.com/a\tb", true), expectMessage(texts::kNotStorableCaption)});
+  QTest::mouseClick(w.btnAddText, Qt::LeftButton);
+  EXPECT_FALSE(fs::exists(folder.docList()));
+}
+
 TEST_F(DocsWindowTest, AddsAnAddress) {
   TfrmDocs& w = open();
   prompts.expect({answerAddress("https://example.com/a", false, "secure page")});

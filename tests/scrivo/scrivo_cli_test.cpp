@@ -157,6 +157,41 @@ TEST_F(ScrivoCliTest, RenamingNeverOverwritesAStoredFileSpeltInAnotherCase) {
   EXPECT_EQ(docList(), settingsRecord());
 }
 
+// What a field would change on the way back (a name's surrounding spaces, a tab or a
+// line break anywhere) is refused, so that every attachment can be found again and
+// --list stays one line per attachment.
+TEST_F(ScrivoCliTest, WhatCannotRoundTripThroughAFieldIsRefused) {
+  ASSERT_EQ(scrivo({"--add", folder.source("ok.txt").string(), "--note", "fine"}).status, 0);
+  const std::string listed = docList();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string key;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"leading space", {"--add", folder.source(" lead.txt").string()}, "CUST1", 3,
+       "Invalid Document Name: The file name \" lead.txt\" begins or ends with a space"},
+      {"trailing space", {"--add", folder.source("trail.txt ").string()}, "CUST1", 3,
+       "Invalid Document Name: The file name \"trail.txt \""},
+      {"tab in the name", {"--add", folder.source("a\tb.txt").string()}, "CUST1", 3,
+       "Invalid Document Name"},
+      {"line break in the note", {"--add", folder.source("n.txt").string(), "--note", "a\nb"},
+       "CUST1", 3, "Unsupported Characters: The text \"a\nb\" holds a control character"},
+      {"tab in an address", {"--add-link", "example.com/\tx", "--web"}, "CUST1", 3,
+       "Unsupported Characters"},
+      {"line break in the key", {"--list"}, "CU\nST", 2, "has characters Tallywick cannot store"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = scrivo(c.args, c.key);
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_EQ(docList(), listed) << c.name;
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder.store()), {}),
+            std::vector<fs::path>{folder.store() / "ok.txt"});
+}
+
 TEST_F(ScrivoCliTest, KeysAreCutTo15AndKey0ShowsEveryItem) {
   ASSERT_EQ(scrivo({"--add-link", "a@example.com"}, "LONGKEY-123456789").status, 0);
   ASSERT_EQ(scrivo({"--add-link", "b@example.com"}, "OTHER").status, 0);
