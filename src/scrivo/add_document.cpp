@@ -51,6 +51,12 @@ bool DocumentAdder::keepsItsName(const std::string& storedName) {
   return false;
 }
 
+void DocumentAdder::removeStaleCopies() {
+  // A copy that is still running writes to its file all the time; an hour without a
+  // write is a copy that was killed.
+  platform::removeStaleCopyTemporaries(c_.storeFolder(), std::chrono::minutes(60));
+}
+
 void DocumentAdder::EnsureStoreFolder() {
   std::error_code ignored;
   fs::create_directory(c_.storeFolder(), ignored);

@@ -47,6 +47,10 @@ class DocumentAdder {
   // Creates DataFolder + "SCRIVO" when it does not exist.
   void EnsureStoreFolder();
 
+  // Removes the hidden temporary files that copies into the store killed half-way left
+  // there, once they are an hour old; run at start-up.
+  void removeStaleCopies();
+
  private:
   // The record a new attachment starts from, or nullopt (reported) when the path has
   // no Windows-1252 form or does not fit.

@@ -121,6 +121,7 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
   }
   BatchPrompts prompts(line, env, err);
   ScrivoContext context{*session, docs, prompts, env, shell};
+  DocumentAdder(context).removeStaleCopies();
 
   switch (line.action) {
     case CommandLine::Action::list:

@@ -259,7 +259,10 @@ void TfrmDocs::FormCreate() {
 
   grdDocs->setAcceptFiles(true);
   grdDocs->OnDropFiles = [this](const QStringList& files, QPoint) { FilesDropped(files); };
-  if (!problem.empty()) refuseWork(problem);
+  if (problem.empty())
+    DocumentAdder(context_).removeStaleCopies();
+  else
+    refuseWork(problem);
 
   useFormFont(this);
   for (QWidget* button : {btnExit, btnAdd, btnAddText, btnDelete, btnShow}) {

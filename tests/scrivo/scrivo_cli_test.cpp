@@ -192,6 +192,22 @@ TEST_F(ScrivoCliTest, WhatCannotRoundTripThroughAFieldIsRefused) {
             std::vector<fs::path>{folder.store() / "ok.txt"});
 }
 
+// An addition killed half-way leaves its hidden temporary file in SCRIVO; the next run
+// removes it once it is old, and leaves everything else there alone.
+TEST_F(ScrivoCliTest, TheNextRunRemovesAKilledCopysTemporaryFile) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  const fs::path killed = folder.stored(".copy-k1lled00.tmp", "half a file");
+  fs::last_write_time(killed, old);
+  const fs::path running = folder.stored(".copy-runn1ng0.tmp", "a copy going on");
+  const fs::path mine = folder.stored(".copy-notes.tmp", "a user's own file");
+  fs::last_write_time(mine, old);
+
+  EXPECT_EQ(scrivo({"--list"}).status, 0);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(readFile(mine), "a user's own file");
+}
+
 TEST_F(ScrivoCliTest, KeysAreCutTo15AndKey0ShowsEveryItem) {
   ASSERT_EQ(scrivo({"--add-link", "a@example.com"}, "LONGKEY-123456789").status, 0);
   ASSERT_EQ(scrivo({"--add-link", "b@example.com"}, "OTHER").status, 0);
