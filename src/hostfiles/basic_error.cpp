@@ -31,4 +31,14 @@ std::string describeError(int number, const std::string& detail) {
 BasicError::BasicError(int number, const std::string& detail)
     : std::runtime_error(describeError(number, detail)), number_(number) {}
 
+BasicError::BasicError(const platform::IoStatus& status, const std::string& file)
+    : std::runtime_error(describeError(basicErrorNumber(status), file + ": " + status.describe())),
+      number_(basicErrorNumber(status)),
+      systemReason_(status.systemCode != 0 ? file + ": " + status.describe() : std::string()) {}
+
+std::string withSystemReason(std::string text, std::string_view systemReason) {
+  if (!systemReason.empty()) text.append("\r").append(systemReason);
+  return text;
+}
+
 }  // namespace hostfiles

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "fields/currency.h"
 #include "platform/io_status.h"
@@ -35,27 +37,43 @@ int basicErrorNumber(const platform::IoStatus& status);
 class BasicError : public std::runtime_error {
  public:
   explicit BasicError(int number, const std::string& detail = {});
+  // A failed file operation on `file`: its error number, and the file with the system's
+  // reason when the system gave one.
+  BasicError(const platform::IoStatus& status, const std::string& file);
   int number() const { return number_; }
+  // "FILE: reason" when the system gave a reason, else empty.
+  const std::string& systemReason() const { return systemReason_; }
 
  private:
   int number_;
+  std::string systemReason_;
 };
 
+// `text`, followed on a line of its own by the system's reason when there is one.
+std::string withSystemReason(std::string text, std::string_view systemReason);
+
 // Runs `work`, Quillon's error handler around it: a BasicError or a number overflow
-// (error 6) ends the work and is passed to `report` with its error number; returns
-// whether the work completed. Other exceptions are programming errors and pass through.
+// (error 6) ends the work and is passed to `report` with its error number (and, when
+// `report` takes it, the system's reason, empty when there is none); returns whether the
+// work completed. Other exceptions are programming errors and pass through.
 template <typename Work, typename Report>
 bool withBasicErrors(Work&& work, Report&& report) {
   int number = 0;
+  std::string systemReason;
   try {
     work();
     return true;
   } catch (const BasicError& e) {
     number = e.number();
+    systemReason = e.systemReason();
   } catch (const fields::NumberOverflow&) {
     number = basic::kOverflow;
   }
-  report(number);
+  if constexpr (std::is_invocable_v<Report, int, std::string_view>) {
+    report(number, std::string_view(systemReason));
+  } else {
+    report(number);
+  }
   return false;
 }
 

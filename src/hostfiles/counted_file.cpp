@@ -33,6 +33,7 @@ CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& f
     : context_(context), recordLength_(recordLength), mode_(mode) {
   if (!isBareFileName(fileName)) throw BasicError(basic::kBadFileName, std::string(fileName));
   const std::filesystem::path path = joinFolder(folder, fileName);
+  path_ = context_.env.resolveName(path);
   const platform::ShareMode share =
       mode == OpenFor::readingDenyWrite ? platform::ShareMode::denyWrite : platform::ShareMode::exclusive;
   const platform::CreateMode create =
@@ -41,14 +42,14 @@ CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& f
     return context_.env.openFile(path, share, create, file_);
   });
   if (status.kind == platform::IoErrorKind::notFound && mode != OpenFor::writing) return;  // reads as empty
-  if (!status) throw BasicError(basicErrorNumber(status), platform::utf8FromPath(path) + ": " + status.describe());
+  if (!status) throw BasicError(status, platform::utf8FromPath(path_));
 }
 
 CountedFile::~CountedFile() = default;
 
 void CountedFile::run(const std::function<platform::IoStatus()>& attempt) {
   const platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, attempt);
-  if (!status) throw BasicError(basicErrorNumber(status), status.describe());
+  if (!status) throw BasicError(status, path_.string());
 }
 
 std::uint64_t CountedFile::offsetOf(int index) const {

@@ -78,6 +78,7 @@ class CountedFile {
   void run(const std::function<platform::IoStatus()>& attempt);
 
   RoutineContext& context_;
+  std::filesystem::path path_;  // for messages
   std::size_t recordLength_;
   OpenFor mode_;
   std::unique_ptr<platform::File> file_;

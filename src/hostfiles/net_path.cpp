@@ -19,6 +19,14 @@ platform::IoStatus openForReading(RoutineContext& context, const std::filesystem
   });
 }
 
+constexpr char kNetPathNotLoaded[] = "Network Path record could not be loaded. ";
+
+// The file, as it is spelt on disk, and the system's reason, for a second message line.
+std::string withReason(RoutineContext& context, const std::filesystem::path& file,
+                       const platform::IoStatus& status) {
+  return context.env.resolveName(file).string() + ": " + status.describe();
+}
+
 bool endsWithSeparator(std::string_view text) {
   return !text.empty() && (text.back() == '\\' || text.back() == '/');
 }
@@ -28,7 +36,16 @@ bool endsWithSeparator(std::string_view text) {
 std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
                                                  const std::filesystem::path& workingFolder) {
   std::unique_ptr<platform::File> file;
-  if (!openForReading(context, joinFolder(workingFolder, kNetPathFileName), file)) return std::filesystem::path();
+  const std::filesystem::path netPathFile = joinFolder(workingFolder, kNetPathFileName);
+  if (const platform::IoStatus opened = openForReading(context, netPathFile, file); !opened) {
+    // Only a missing file means the working folder; one that is there but cannot be read
+    // would otherwise send the import into the wrong folder without a word.
+    if (opened.kind == platform::IoErrorKind::notFound) return std::filesystem::path();
+    context.prompts.message(kNetPathNotLoaded + std::to_string(basicErrorNumber(opened)) + "\r" +
+                                withReason(context, netPathFile, opened),
+                            Icon::critical);
+    return std::nullopt;
+  }
 
   NetPathRecord record;
   std::span<char> bytes = recordBytes(record);
@@ -38,7 +55,8 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   });
   file.reset();
   if (!read) {
-    context.prompts.message("Network Path record could not be loaded. " + std::to_string(basicErrorNumber(read)),
+    context.prompts.message(kNetPathNotLoaded + std::to_string(basicErrorNumber(read)) + "\r" +
+                                withReason(context, netPathFile, read),
                             Icon::critical);
     return std::filesystem::path();
   }
@@ -52,9 +70,11 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   const std::filesystem::path dataFolder(text);
 
   std::unique_ptr<platform::File> category;
-  if (!openForReading(context, joinFolder(workingFolder / dataFolder, kCategoryFileName), category)) {
-    if (!context.prompts.askYesNo("Network Files were not found, Continue?", Icon::critical,
-                                  "Invalid Network Path"))
+  const std::filesystem::path categoryFile = joinFolder(workingFolder / dataFolder, kCategoryFileName);
+  if (const platform::IoStatus opened = openForReading(context, categoryFile, category); !opened) {
+    if (!context.prompts.askYesNo(
+            "Network Files were not found, Continue?\r" + withReason(context, categoryFile, opened),
+            Icon::critical, "Invalid Network Path"))
       return std::nullopt;
     return std::filesystem::path();
   }

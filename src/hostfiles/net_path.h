@@ -23,10 +23,13 @@ inline constexpr char kCategoryFileName[] = "category.fil";
 // started in): the first 30 bytes trimmed of spaces, backslashes read as the folder
 // separator, with a folder separator appended; empty (the working folder) when the file
 // is missing or its record blank. A file held
-// by another program is waited for as the context's policy says; any other failure shows
-// "Network Path record could not be loaded." + " " + error number. When the folder does
-// not hold category.fil, asks "Network Files were not found, Continue?" ("Invalid Network
-// Path"): No gives nullopt (Quillon ends), Yes the empty folder.
+// by another program is waited for as the context's policy says; a file that is there but
+// cannot be read shows "Network Path record could not be loaded." + " " + error number,
+// then the file and the system's reason on a line of their own, and gives nullopt
+// (Quillon ends rather than import into the working folder). When the folder does not
+// hold a readable category.fil, asks "Network Files were not found, Continue?" ("Invalid
+// Network Path", the file and the reason on a second line): No gives nullopt (Quillon
+// ends), Yes the empty folder.
 //
 // The returned folder is relative to `workingFolder` when it is relative; the empty path
 // stands for the working folder itself.

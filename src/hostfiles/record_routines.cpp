@@ -57,15 +57,19 @@ int loadTable(RoutineContext& context, std::string_view fileName, const std::fil
 }
 
 void showLoadOneFailure(RoutineContext& context, const char* tag, std::string_view fileName, int code, int index,
-                        int error) {
-  context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
-                              std::string(fileName) + leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                        int error, std::string_view reason) {
+  context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
+                                               std::string(fileName) + leadingSpaceNumber(code) +
+                                               leadingSpaceNumber(index),
+                                           reason),
                           Icon::critical);
 }
 
-void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int code, int index) {
-  context.prompts.message("Record could not be saved. saveonea " + std::string(fileName) + leadingSpaceNumber(code) +
-                              leadingSpaceNumber(index),
+void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int code, int index,
+                         std::string_view reason) {
+  context.prompts.message(withSystemReason("Record could not be saved. saveonea " + std::string(fileName) +
+                                               leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                                           reason),
                           Icon::critical);
 }
 
@@ -80,7 +84,9 @@ bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::str
         file.readRecord(index, record);
         std::copy(record.begin(), record.end(), buffer.begin());
       },
-      [&](int error) { showLoadOneFailure(context, tag, fileName, code, index, error); });
+      [&](int error, std::string_view reason) {
+        showLoadOneFailure(context, tag, fileName, code, index, error, reason);
+      });
 }
 
 enum class SaveRule { numberedIndexAboveZero, indexAboveZero, anyIndex, tableEntry };
@@ -107,9 +113,10 @@ int loadfile(RoutineContext& context, std::string_view fileName, const std::file
   requireTable(table, recordLength(kind));
   int count = 0;
   withBasicErrors([&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::reading); },
-                  [&](int) {
-                    context.prompts.message("File could not be loaded " + joinFolder(folder, fileName).string(),
-                                            Icon::critical);
+                  [&](int, std::string_view reason) {
+                    context.prompts.message(
+                        withSystemReason("File could not be loaded " + joinFolder(folder, fileName).string(), reason),
+                        Icon::critical);
                   });
   return count;
 }
@@ -121,8 +128,9 @@ int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::fil
   int count = 0;
   withBasicErrors(
       [&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::readingDenyWrite); },
-      [&](int error) {
-        context.prompts.message("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), Icon::none);
+      [&](int error, std::string_view reason) {
+        context.prompts.message(withSystemReason("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), reason),
+                                Icon::none);
       });
   return count;
 }
@@ -139,9 +147,10 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
         file.writeCount(kYearTotalsTableLast, CountSpelling::leadingSpace);
         for (int i = 1; i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
       },
-      [&](int error) {
-        context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + " yearfiletest " +
-                                    std::string(fileName) + leadingSpaceNumber(code),
+      [&](int error, std::string_view reason) {
+        context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
+                                                     " yearfiletest " + std::string(fileName) + leadingSpaceNumber(code),
+                                                 reason),
                                 Icon::none);
       });
 }
@@ -186,7 +195,7 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
             return;
         }
       },
-      [&](int) { showSaveoneaFailure(context, fileName, code, index); });
+      [&](int, std::string_view reason) { showSaveoneaFailure(context, fileName, code, index, reason); });
 }
 
 bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
@@ -207,11 +216,11 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
         if (saveRuleOf(kind) == SaveRule::numberedIndexAboveZero) putIndex(buffer, index);
         file.writeRecord(index, buffer);
       },
-      [&](int error) {
+      [&](int error, std::string_view reason) {
         if (readDone) {
-          showSaveoneaFailure(context, fileName, saveCode, index);
+          showSaveoneaFailure(context, fileName, saveCode, index, reason);
         } else {
-          showLoadOneFailure(context, "loadoneN", fileName, loadCode, index, error);
+          showLoadOneFailure(context, "loadoneN", fileName, loadCode, index, error, reason);
         }
       });
 }
@@ -240,10 +249,11 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
         result.outcome = AppendOutcome::written;
         count = next;
       },
-      [&](int error) {
-        context.prompts.message("Record could not be saved " + leadingSpaceNumber(error) + " savenewa " +
-                                    std::string(fileName) + leadingSpaceNumber(code) +
-                                    leadingSpaceNumber(result.newIndex),
+      [&](int error, std::string_view reason) {
+        context.prompts.message(withSystemReason("Record could not be saved " + leadingSpaceNumber(error) +
+                                                     " savenewa " + std::string(fileName) + leadingSpaceNumber(code) +
+                                                     leadingSpaceNumber(result.newIndex),
+                                                 reason),
                                 Icon::critical);
       });
   if (!completed) {
@@ -269,8 +279,9 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
         result = {AppendOutcome::written, next};
         count = next;
       },
-      [&](int error) {
-        context.prompts.message("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), Icon::none);
+      [&](int error, std::string_view reason) {
+        context.prompts.message(withSystemReason("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), reason),
+                                Icon::none);
       });
   if (!completed) count = 0;
   return result;
@@ -287,9 +298,11 @@ bool saveone1(RoutineContext& context, std::string_view fileName, const std::fil
         CountedFile file(context, folder, fileName, length, OpenFor::writing);
         file.writeRecord(index, entry);
       },
-      [&](int error) {
-        context.prompts.message("Record could not be loaded " + leadingSpaceNumber(error) + " saveone1 " +
-                                    std::string(fileName) + leadingSpaceNumber(code) + leadingSpaceNumber(index),
+      [&](int error, std::string_view reason) {
+        context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
+                                                     " saveone1 " + std::string(fileName) + leadingSpaceNumber(code) +
+                                                     leadingSpaceNumber(index),
+                                                 reason),
                                 Icon::none);
       });
 }

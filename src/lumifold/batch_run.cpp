@@ -1,5 +1,6 @@
 #include "lumifold/batch_run.h"
 
+#include <optional>
 #include <system_error>
 
 #include "fields/compare_no_case.h"
@@ -11,6 +12,7 @@
 #include "lumifold/settings.h"
 #include "lumifold/stock_file_list.h"
 #include "platform/path_text.h"
+#include "platform/io_status.h"
 
 namespace lumifold {
 namespace {
@@ -86,11 +88,18 @@ class BatchRun {
                            settings_.picSizeH);
   }
 
-  std::optional<fs::path> sourceFolder() {
+  // The folder of pictures to convert; nullopt after saying why not, with the exit status.
+  std::optional<fs::path> sourceFolder(int& exitStatus) {
     fs::path folder = platform::pathFromUtf8(line_.src ? *line_.src : settings_.srcDir);
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return folder;
-    bad("The source folder " + platform::utf8FromPath(folder) + " does not exist.");
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+      output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrno(ec.default_error_condition().value()).describe())
+                  << "\n";
+      exitStatus = kExitFailure;
+      return std::nullopt;
+    }
+    exitStatus = bad("The source folder " + platform::utf8FromPath(folder) + " does not exist.");
     return std::nullopt;
   }
 
@@ -111,9 +120,23 @@ class BatchRun {
     return book;
   }
 
-  void loadParts(TStockFileList& list, const fs::path& book) {
+  // False, after saying why, when the part list is there but cannot be read.
+  bool loadParts(TStockFileList& list, const fs::path& book) {
     list.LoadFromFile(book);
     list.FilterAndSort();
+    if (!list.LoadFailed()) return true;
+    output_.err << priceBookUnreadable(book, list.LoadStatus().describe()) << "\n";
+    return false;
+  }
+
+  // The pictures of the source folder; nullopt, after saying why, when it cannot be read.
+  std::optional<std::vector<std::string>> picturesIn(const fs::path& folder) {
+    std::error_code error;
+    std::vector<std::string> names = listPictures(folder, &error);
+    if (!error) return names;
+    output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrno(error.default_error_condition().value()).describe())
+                << "\n";
+    return std::nullopt;
   }
 
   // The view positions of the parts whose trimmed code equals `code`, letter case ignored.
@@ -130,10 +153,13 @@ class BatchRun {
   }
 
   int convert() {
-    auto source = sourceFolder();
-    if (!source) return kExitBadArguments;
+    int refused = kExitBadArguments;
+    auto source = sourceFolder(refused);
+    if (!source) return refused;
     if (!jobs_.preparePicturesFolder()) return kExitFailure;
-    std::vector<std::string> names = listPictures(*source);
+    const auto listed = picturesIn(*source);
+    if (!listed) return kExitFailure;
+    const std::vector<std::string>& names = *listed;
     if (!jobs_.havePictures(names.size())) return kExitNothingChanged;
     std::vector<PictureEntry> pictures;
     for (const std::string& name : names) pictures.push_back({name, true});
@@ -149,7 +175,7 @@ class BatchRun {
     auto book = priceBook();
     if (!book) return kExitBadArguments;
     TStockFileList list(env_);
-    loadParts(list, *book);
+    if (!loadParts(list, *book)) return kExitFailure;
     for (std::int32_t i = 0; i < list.GetCount(); ++i) output_.out << rowText(partRowOf(list.Part(i))) << "\n";
     return kExitDone;
   }
@@ -191,7 +217,7 @@ class BatchRun {
     }
     if (!fs::is_regular_file(picture, ec)) return bad("The picture " + *line_.picture + " does not exist.");
     TStockFileList list(env_);
-    loadParts(list, *book);
+    if (!loadParts(list, *book)) return kExitFailure;
     std::vector<std::int32_t> parts = partsWithCode(list, *line_.part);
     if (parts.empty()) return bad("No part of " + platform::utf8FromPath(book->filename()) + " has the code " + *line_.part + ".");
     if (parts.size() > 1) {
@@ -206,11 +232,14 @@ class BatchRun {
   int attachByCode() {
     auto book = priceBook();
     if (!book) return kExitBadArguments;
-    auto source = sourceFolder();
-    if (!source) return kExitBadArguments;
+    int refused = kExitBadArguments;
+    auto source = sourceFolder(refused);
+    if (!source) return refused;
     TStockFileList list(env_);
-    loadParts(list, *book);
-    std::vector<std::string> names = listPictures(*source);
+    if (!loadParts(list, *book)) return kExitFailure;
+    const auto listed = picturesIn(*source);
+    if (!listed) return kExitFailure;
+    const std::vector<std::string>& names = *listed;
     if (!jobs_.havePictures(names.size())) return kExitNothingChanged;
     if (!jobs_.preparePicturesFolder()) return kExitFailure;
 

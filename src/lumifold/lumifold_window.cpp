@@ -535,20 +535,30 @@ void TForm1::ListPriceBooks() {
 
 void TForm1::cmbAllFilesChange() {
   if (cmbAllFiles->currentIndex() < 0) return;
-  StockList_->LoadFromFile(folders_.app / ss(cmbAllFiles->currentText()));
+  const std::filesystem::path book = folders_.app / ss(cmbAllFiles->currentText());
+  StockList_->LoadFromFile(book);
   StockList_->FilterAndSort();
-  showPartRows();
+  if (!StockList_->LoadFailed()) {
+    showPartRows();
+    return;
+  }
+  // A part list that cannot be read must not look like a book without parts.
+  const std::string problem =
+      priceBookUnreadable(env_.resolveName(book), StockList_->LoadStatus().describe());
+  showPartRows(qs(problem));
+  prompts_->message(problem, "Lumifold", MessageIcon::error);
 }
 
 // The grid shows the list's view; with no part it shows one row, "There are no items to
-// display", centred across the grid.
-void TForm1::showPartRows() {
+// display" (or why the parts could not be read), centred across the grid.
+void TForm1::showPartRows(const QString& whyNone) {
   grdParts->clearSpans();
   int count = StockList_ ? StockList_->GetCount() : 0;
   if (count == 0) {
     grdParts->setRowCount(1);
     grdParts->setSpan(0, 0, 1, 2);
-    auto* item = new QTableWidgetItem(kNoParts);
+    auto* item = new QTableWidgetItem(whyNone.isEmpty() ? QString(kNoParts) : whyNone);
+    item->setToolTip(item->text());
     item->setTextAlignment(Qt::AlignCenter);
     item->setFlags(Qt::ItemIsEnabled);
     grdParts->setItem(0, 0, item);

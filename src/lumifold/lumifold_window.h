@@ -79,7 +79,7 @@ class TForm1 : public QWidget {
   void btnSaveClick();
   void btnCloseClick();
   void cmbAllFilesChange();
-  void showPartRows();
+  void showPartRows(const QString& whyNone = {});
   void btnDoItClick(QObject* sender);
   void convertAll(PictureJobs& jobs);
   void convertAndAttach(PictureJobs& jobs);

@@ -34,11 +34,13 @@ bool lessNoCase(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> listFiles(const std::filesystem::path& folder,
-                                   const std::function<bool(const std::string&)>& wanted) {
+                                   const std::function<bool(const std::string&)>& wanted,
+                                   std::error_code* error) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
+  if (error) *error = ec;
   if (ec) return names;
   for (const fs::directory_entry& entry : it) {
     std::string name = platform::utf8FromPath(entry.path().filename());
@@ -51,11 +53,15 @@ std::vector<std::string> listFiles(const std::filesystem::path& folder,
   return names;
 }
 
-std::vector<std::string> listPictures(const std::filesystem::path& folder) {
+std::vector<std::string> listPictures(const std::filesystem::path& folder,
+                                      std::error_code* error) {
   // A leading dot marks a hidden file on POSIX.
-  return listFiles(folder, [](const std::string& name) {
-    return !name.empty() && name.front() != '.' && hasPictureExtension(name);
-  });
+  return listFiles(
+      folder,
+      [](const std::string& name) {
+        return !name.empty() && name.front() != '.' && hasPictureExtension(name);
+      },
+      error);
 }
 
 std::string pictureStem(std::string_view name) {

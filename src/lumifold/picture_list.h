@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace lumifold {
@@ -11,13 +12,16 @@ namespace lumifold {
 // The names (no folder) of the picture files in `folder`: plain, visible files whose
 // extension is .jpg, .jpeg, .gif, .png, .tif, .tiff or .bmp in any letter case, sorted
 // alphabetically without regard to letter case. Empty when the folder does not exist or
-// cannot be read.
-std::vector<std::string> listPictures(const std::filesystem::path& folder);
+// cannot be read; `error`, when given, then says why.
+std::vector<std::string> listPictures(const std::filesystem::path& folder,
+                                      std::error_code* error = nullptr);
 
 // The names of the plain files in `folder` whose names `wanted` accepts, sorted
-// alphabetically without regard to letter case. Empty when the folder cannot be read.
+// alphabetically without regard to letter case. Empty when the folder cannot be read;
+// `error`, when given, then says why.
 std::vector<std::string> listFiles(const std::filesystem::path& folder,
-                                   const std::function<bool(const std::string&)>& wanted);
+                                   const std::function<bool(const std::string&)>& wanted,
+                                   std::error_code* error = nullptr);
 
 // A picture's name up to its last dot; a name without a dot is its own stem.
 std::string pictureStem(std::string_view name);

@@ -30,6 +30,16 @@ PartRow partRowOf(const hostfiles::PriceBookRecord& record) {
           fieldUtf8(record.DetailIndex)};
 }
 
+std::string priceBookUnreadable(const std::filesystem::path& book, std::string_view reason) {
+  return "The price book " + book.string() + " could not be read (" + std::string(reason) +
+         "); its parts are not shown.";
+}
+
+std::string sourceFolderUnreadable(const std::filesystem::path& folder, std::string_view reason) {
+  return "The source folder " + folder.string() + " could not be read (" + std::string(reason) +
+         ").";
+}
+
 std::string detailIndexFieldOf(const hostfiles::PriceBookRecord& record) {
   return std::string(record.DetailIndex, sizeof(record.DetailIndex));
 }

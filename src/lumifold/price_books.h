@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostfiles/price_book_records.h"
@@ -20,6 +21,11 @@ struct PartRow {
 };
 
 PartRow partRowOf(const hostfiles::PriceBookRecord& record);
+
+// What the user is told when a price book's part list is there but cannot be read.
+std::string priceBookUnreadable(const std::filesystem::path& book, std::string_view reason);
+// ... and when the folder of pictures to convert is there but cannot be read.
+std::string sourceFolderUnreadable(const std::filesystem::path& folder, std::string_view reason);
 
 // The stored detail record number field, untrimmed, as the attach reads it.
 std::string detailIndexFieldOf(const hostfiles::PriceBookRecord& record);

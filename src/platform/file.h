@@ -16,10 +16,13 @@ namespace platform {
 // | sharedReadWrite | read and write  | reading and writing |
 // | exclusive       | read and write  | nothing             |
 // | denyWrite       | read            | reading only        |
+// | readShared      | read            | reading and writing |
 //
 // An open that conflicts with a handle held by any process of this suite (or, on
 // Windows, by any program) fails with IoErrorKind::sharingViolation.
-enum class ShareMode { sharedReadWrite, exclusive, denyWrite };
+// readShared is for loads that only read: a file without write permission is read all
+// the same, and other workstations keep writing meanwhile.
+enum class ShareMode { sharedReadWrite, exclusive, denyWrite, readShared };
 
 enum class CreateMode {
   openExisting,    // fail with notFound when the file does not exist
@@ -48,7 +51,8 @@ class File {
   virtual IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) = 0;
 
   // Writes all of data at offset. Writing past the end grows the file; only truncate
-  // shortens it. Fails with accessDenied on a handle opened with denyWrite.
+  // shortens it. Fails with accessDenied on a handle opened for reading only
+  // (denyWrite, readShared).
   virtual IoStatus writeAt(std::uint64_t offset, std::span<const char> data) = 0;
 
   // Cuts the file to `bytes` through this handle (so also while it is held exclusively);

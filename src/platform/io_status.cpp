@@ -78,20 +78,22 @@ IoStatus IoStatus::fromWindowsError(unsigned long code) {
 }
 
 std::string IoStatus::describe() const {
-  std::string text;
   switch (kind) {
     case IoErrorKind::none: return "success";
-    case IoErrorKind::notFound: text = "file not found"; break;
-    case IoErrorKind::pathNotFound: text = "path not found"; break;
-    case IoErrorKind::sharingViolation: text = "the file is in use by another program"; break;
-    case IoErrorKind::accessDenied: text = "access denied"; break;
-    case IoErrorKind::readPastEnd: text = "read past the end of the file"; break;
-    case IoErrorKind::diskFull: text = "disk full"; break;
-    case IoErrorKind::badName: text = "bad file name"; break;
-    case IoErrorKind::other: text = "input/output error"; break;
+    // A held file's system code is that of the lock, which would mislead.
+    case IoErrorKind::sharingViolation: return "the file is in use by another program";
+    default: break;
   }
-  if (systemCode != 0) text += " (system code " + std::to_string(systemCode) + ")";
-  return text;
+  if (systemCode != 0) return systemMessage(systemCode);
+  switch (kind) {
+    case IoErrorKind::notFound: return "file not found";
+    case IoErrorKind::pathNotFound: return "path not found";
+    case IoErrorKind::accessDenied: return "access denied";
+    case IoErrorKind::readPastEnd: return "read past the end of the file";
+    case IoErrorKind::diskFull: return "disk full";
+    case IoErrorKind::badName: return "bad file name";
+    default: return "input/output error";
+  }
 }
 
 }  // namespace platform

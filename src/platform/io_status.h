@@ -18,6 +18,10 @@ enum class IoErrorKind {
   other,
 };
 
+// The operating system's own message for one of its error codes (errno on POSIX,
+// GetLastError() on Windows), without a trailing full stop or line end.
+std::string systemMessage(int systemCode);
+
 struct IoStatus {
   IoErrorKind kind = IoErrorKind::none;
   int systemCode = 0;  // errno (POSIX) or GetLastError() (Windows); 0 when not from the system
@@ -32,7 +36,8 @@ struct IoStatus {
   // Maps a Windows error code (GetLastError()) onto its kind.
   static IoStatus fromWindowsError(unsigned long code);
 
-  // A short English description for messages and test failures.
+  // A short description for messages: the system's own words for its code when there
+  // is one ("Permission denied"), else the kind in plain English.
   std::string describe() const;
 };
 

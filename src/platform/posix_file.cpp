@@ -52,7 +52,7 @@ PosixFile::PosixFile(int fd, bool writable)
 
 IoStatus PosixFile::open(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                          std::unique_ptr<File>& file) {
-  const bool writable = mode != ShareMode::denyWrite;
+  const bool writable = mode != ShareMode::denyWrite && mode != ShareMode::readShared;
   // O_NONBLOCK keeps a FIFO planted under a record file's name from hanging the open; it
   // changes nothing for the regular files that pass the checks below, so it stays.
   int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;

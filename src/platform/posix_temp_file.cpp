@@ -101,7 +101,7 @@ IoStatus copyFileReplacing(const std::filesystem::path& source,
   int toFd = -1;
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  if (IoStatus status = openNewTempFile(folder, ".copy-", temporary, toFd); !status) {
+  if (IoStatus status = openNewTempFile(folder, kCopyTemporaryPrefix, temporary, toFd); !status) {
     return status;
   }
   FdCloser to(toFd);

@@ -37,6 +37,7 @@ ByteSet announcedBy(ShareMode mode) {
     case ShareMode::sharedReadWrite: return bit(reading) | bit(writing);
     case ShareMode::exclusive: return bit(reading) | bit(writing) | bit(denyingRead) | bit(denyingWrite);
     case ShareMode::denyWrite: return bit(reading) | bit(denyingWrite);
+    case ShareMode::readShared: return bit(reading);
   }
   return bit(reading) | bit(writing) | bit(denyingRead) | bit(denyingWrite);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -19,5 +20,16 @@ IoStatus createTempFileIn(const std::filesystem::path& folder, std::string_view 
 // behind.
 IoStatus copyFileReplacing(const std::filesystem::path& source,
                            const std::filesystem::path& target);
+
+// How copyFileReplacing names its temporary file: this prefix, 8 letters or digits, ".tmp".
+inline constexpr char kCopyTemporaryPrefix[] = ".copy-";
+bool isCopyTemporaryName(std::string_view name);
+
+// Removes from `folder` the temporary files that copyFileReplacing leaves behind when
+// the copying process is killed, but only those last written more than `age` ago: a
+// copy still running writes to its file all the time, and files of any other name are
+// never touched. Returns how many were removed; a folder that cannot be read removes
+// none.
+int removeStaleCopyTemporaries(const std::filesystem::path& folder, std::chrono::minutes age);
 
 }  // namespace platform

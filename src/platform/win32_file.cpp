@@ -36,6 +36,7 @@ Access accessFor(ShareMode mode) {
       return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
     case ShareMode::exclusive: return {GENERIC_READ | GENERIC_WRITE, 0};
     case ShareMode::denyWrite: return {GENERIC_READ, FILE_SHARE_READ};
+    case ShareMode::readShared: return {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE};
   }
   return {GENERIC_READ | GENERIC_WRITE, 0};
 }
@@ -67,7 +68,8 @@ IoStatus Win32File::open(const std::filesystem::path& path, ShareMode mode, Crea
                          std::unique_ptr<File>& file) {
   // Windows refuses a read-only file for writing, before it looks at share modes; checked
   // here too for systems that let an administrator through (Wine run as root).
-  if (mode != ShareMode::denyWrite) {
+  const bool writable = mode != ShareMode::denyWrite && mode != ShareMode::readShared;
+  if (writable) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
         !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -79,7 +81,7 @@ IoStatus Win32File::open(const std::filesystem::path& path, ShareMode mode, Crea
   HANDLE handle = ::CreateFileW(path.c_str(), access.desired, access.share, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastError();
-  std::unique_ptr<Win32File> opened(new Win32File(handle, mode != ShareMode::denyWrite));
+  std::unique_ptr<Win32File> opened(new Win32File(handle, writable));
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     return IoStatus::error(IoErrorKind::accessDenied, ERROR_ACCESS_DENIED);
   }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kInvoiceBookQuestion = "Input the book you wish to put INVOICES into";
 constexpr std::string_view kQuoteBookQuestion = "Input the book you wish to put QUOTES into";
+constexpr std::string_view kNetworkFilesQuestion = "Network Files were not found, Continue?";
 
 std::string lowerAscii(std::string text) {
   for (char& c : text) {
@@ -27,6 +28,7 @@ BatchPrompts::BatchPrompts(std::ostream& out, const BatchOptions& options,
       answers_(answers.begin(), answers.end()),
       invoiceBook_(options.invoiceBook),
       quoteBook_(options.quoteBook),
+      continueWithoutNetworkFiles_(options.continueWithoutNetworkFiles),
       printFolder_(std::move(printFolder)) {}
 
 void BatchPrompts::writeText(std::string_view kind, std::string_view text) {
@@ -55,6 +57,14 @@ void BatchPrompts::message(std::string_view text, hostfiles::Icon, std::string_v
 
 bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_view) {
   writeText("question", text);
+  // Going on without the data folder's files imports into the working folder: only its
+  // own option says Yes to that.
+  if (text.starts_with(kNetworkFilesQuestion)) {
+    writeAnswer(continueWithoutNetworkFiles_
+                    ? "Yes (--continue-without-network-files)"
+                    : "No (give --continue-without-network-files to go on without them)");
+    return continueWithoutNetworkFiles_;
+  }
   if (yesNo_ == YesNoPolicy::alwaysYes) {
     writeAnswer("Yes");
     return true;

@@ -16,8 +16,9 @@ namespace quillon {
 // The prompts of a batch run: every message, question and input box is written to `out`
 // with its text (a carriage return as a line break), followed by a line with the answer
 // given. Answers come from the command line; when they run out a question is answered
-// No and an input box is cancelled, and the output says so. The print job is saved as a
-// text file in the data folder, whose path is written out.
+// No and an input box is cancelled, and the output says so. "Network Files were not
+// found, Continue?" is answered only by --continue-without-network-files. The print job
+// is saved as a text file in the data folder, whose path is written out.
 class BatchPrompts : public hostfiles::Prompts {
  public:
   BatchPrompts(std::ostream& out, const BatchOptions& options, std::vector<std::string> answers,
@@ -48,6 +49,7 @@ class BatchPrompts : public hostfiles::Prompts {
   std::deque<std::string> answers_;
   std::optional<char> invoiceBook_;
   std::optional<char> quoteBook_;
+  bool continueWithoutNetworkFiles_;
   std::filesystem::path printFolder_;
   std::vector<std::string> printLines_;
   int printJobs_ = 0;

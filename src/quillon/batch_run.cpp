@@ -52,16 +52,23 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   out << "User " << options.userNumber << ", PDA folder: " << platform::utf8FromPath(session.pdaFolder())
       << '\n';
   report.note("import of user " + std::to_string(options.userNumber) + " from " +
-              session.pdaFolder().string() + " into " + (workingFolder / session.dataFolder()).string());
+              platform::utf8FromPath(session.pdaFolder()) + " into " +
+              platform::utf8FromPath(workingFolder / session.dataFolder()));
 
   const ImportOutcome outcome = session.runImport({}, &report);
-  prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
+  const bool finished = outcome == ImportOutcome::finished;
+  if (finished) prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
   std::ostringstream summary;
   report.writeSummary(summary);
   out << summary.str();
   std::istringstream lines(summary.str());
   for (std::string line; std::getline(lines, line);) report.note(line);
-  return status(outcome == ImportOutcome::finished ? BatchExit::finished : BatchExit::refused);
+  if (!finished) {
+    err << "quillon: the import stopped early; see the messages above\n";
+    report.note("the import stopped early");
+    return status(BatchExit::refused);
+  }
+  return status(BatchExit::finished);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace quillon {
 namespace {
 
 ImportObserver nobody;
+constexpr char kWrongFolderText[] = " Folder Path is wrong!  ";
 
 }  // namespace
 
@@ -67,7 +68,12 @@ int ImportRun::documentsToRead() const {
 bool ImportRun::prepare() {
   progresscount_ = 0;
   if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + " Folder Path is wrong!  ",
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText, hostfiles::Icon::none);
+    return false;
+  }
+  if (const std::optional<std::string> problem =
+          pdaFolderProblem(context_, pdaFolder_, workingFolder_)) {
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem,
                              hostfiles::Icon::none);
     return false;
   }

@@ -1,9 +1,12 @@
 #include "quillon/pda_folder.h"
 
+#include <memory>
 #include <system_error>
 
+#include "hostfiles/account_records.h"
 #include "hostfiles/field_text.h"
 #include "platform/path_text.h"
+#include "platform/retry.h"
 
 namespace quillon {
 
@@ -76,6 +79,30 @@ bool isUsablePdaFolder(const std::filesystem::path& pdaFolder,
   const bool sameOnDisk =
       std::filesystem::equivalent(workingFolder / pda, workingFolder / data, error);
   return !(sameOnDisk && !error);
+}
+
+std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,
+                                            const std::filesystem::path& pdaFolder,
+                                            const std::filesystem::path& workingFolder) {
+  const std::filesystem::path folder = workingFolder / pdaFolder;
+  std::error_code error;
+  std::filesystem::directory_iterator listing(folder, error);
+  if (error) {
+    return folder.string() + ": " + platform::IoStatus::fromErrno(error.value()).describe();
+  }
+  for (const char* name : {hostfiles::kAccountFileName, kPdaHeaderFile, kPdaBodyFile,
+                           kPdaLongBodyFile}) {
+    const std::filesystem::path file = folder / name;
+    std::unique_ptr<platform::File> opened;
+    const platform::IoStatus status = platform::retryWhileHeld(context.env, context.retry, [&] {
+      return context.env.openFile(file, platform::ShareMode::exclusive,
+                                  platform::CreateMode::openExisting, opened);
+    });
+    if (!status && status.kind != platform::IoErrorKind::notFound) {
+      return context.env.resolveName(file).string() + ": " + status.describe();
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace quillon

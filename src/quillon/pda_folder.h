@@ -5,9 +5,11 @@
 // document once it has been taken into the data folder's books.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hostfiles/invoice_records.h"
+#include "hostfiles/routine_context.h"
 
 namespace quillon {
 
@@ -33,5 +35,15 @@ hostfiles::LongInvoiceBodyRecord emptyDocumentLongBody();
 bool isUsablePdaFolder(const std::filesystem::path& pdaFolder,
                        const std::filesystem::path& dataFolder,
                        const std::filesystem::path& workingFolder);
+
+// Why a PDA folder that is not the data folder still cannot be used: it is missing or
+// cannot be listed, or one of the handheld's files in it is there but cannot be opened
+// for reading and writing (a read-only file would let a document be placed in the books
+// and then stay on the handheld for the next run). The folder or file followed by the
+// system's reason; nullopt when the folder can be used. A relative folder is taken
+// relative to `workingFolder`. Changes nothing.
+std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,
+                                            const std::filesystem::path& pdaFolder,
+                                            const std::filesystem::path& workingFolder);
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include "fields/number_text.h"
 #include "fields/text_value.h"
 #include "hostfiles/binary_fields.h"
+#include "hostfiles/counted_file.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/net_path.h"
 #include "hostfiles/record_routines.h"
@@ -67,6 +68,12 @@ std::string QuillonSession::caption() const {
 }
 
 bool QuillonSession::loadSetup() {
+  // A folder without the setup file is no data folder: the record would read as blank,
+  // and correcting it would create the file there.
+  if (!context_.env.stamp(hostfiles::joinFolder(workingFolder_ / dataFolder_,
+                                                hostfiles::kInvoiceSetupFileName))
+           .present)
+    return false;
   return hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
                              hostfiles::RecordKind::invoiceSetup, 0,
                              hostfiles::recordBytes(setup_));

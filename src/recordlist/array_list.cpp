@@ -98,6 +98,7 @@ void TPlainArrayList::reload() {
   // the current stamp, so that it is not reloaded before the file changes.
   if (!routine_.AccessRecordFile(fileName_, AccessMode::amLoadAll, unused, this))
     fileAge_ = currentAge(fileName_);
+  loadStatus_ = routine_.LastStatus();
 }
 
 void TPlainArrayList::LoadFromFile(const std::filesystem::path& fileName) {

@@ -44,8 +44,16 @@ class TPlainArrayList : public TArrayListBase {
 
   // Loads the whole file, unless it is the file already loaded (same name, exact
   // spelling) and its stamp has not changed. A missing file loads as one all-space
-  // record; a file that cannot be read loads as no record. Never reports failure.
+  // record; a file that cannot be read loads as no record. LoadStatus() tells which.
   void LoadFromFile(const std::filesystem::path& fileName);
+
+  // How the last load went: success; notFound when the file is absent (the list then
+  // holds one all-space record); any other failure (no permission, a folder on the way
+  // missing, held by another program past the retries) is a file that is there, or
+  // should be, but could not be read. Kept while the list is not loaded again.
+  const platform::IoStatus& LoadStatus() const { return loadStatus_; }
+  // Whether the last load failed for another reason than the file being absent.
+  bool LoadFailed() const { return !loadStatus_.ok() && !isAbsentFile(loadStatus_); }
 
   std::int32_t RecordCount() const;
   const std::filesystem::path& FileName() const { return fileName_; }
@@ -71,6 +79,7 @@ class TPlainArrayList : public TArrayListBase {
   std::vector<char> records_;
   std::filesystem::path fileName_;
   platform::FileStamp fileAge_{};
+  platform::IoStatus loadStatus_;
 };
 
 // A record list with a filtered and sorted view. Before the first FilterAndSort the

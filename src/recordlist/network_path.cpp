@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <system_error>
 
 #include "fields/fixed_field.h"
 #include "fields/include_backslash.h"
@@ -20,26 +22,58 @@ std::string nativeSeparators(std::string path) {
   return path;
 }
 
+// Whether `folder` is there as a folder; otherwise why not.
+platform::IoStatus folderStatus(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return platform::IoStatus::success();
+  int code = error.default_error_condition().value();
+  if (!error) code = std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT;
+  if (code == ENOENT || code == ENOTDIR)
+    return platform::IoStatus::error(platform::IoErrorKind::pathNotFound, code);
+  return platform::IoStatus::fromErrno(code);
+}
+
+DataFolderLookup usable(const std::string& folder) {
+  DataFolderLookup found;
+  found.folder = folder;
+  return found;
+}
+
 }  // namespace
 
-std::string FindDataFolder(const std::filesystem::path& workingFolder, platform::Env& env) {
+DataFolderLookup LookUpDataFolder(const std::filesystem::path& workingFolder,
+                                  platform::Env& env) {
   const std::string working = fields::IncludeBackslash(platform::utf8FromPath(workingFolder));
+  const std::filesystem::path netPathFile = workingFolder / "NETPATH.FIL";
 
   TPlainArrayList netPath(NetworkPathRecordType, env);
-  netPath.LoadFromFile(workingFolder / "NETPATH.FIL");
-  if (netPath.GetCount() < 1) return working;
+  netPath.LoadFromFile(netPathFile);
+  if (netPath.LoadFailed()) {
+    return {working, DataFolderLookup::Problem::netPathUnreadable, netPath.LoadStatus(),
+            env.resolveName(netPathFile)};
+  }
+  if (netPath.GetCount() < 1) return usable(working);
 
   std::array<char, 30> record{};
   netPath.GetRecord(0, record);
   const std::string stored = nativeSeparators(platform::cp1252ToUtf8(fields::FieldView(record)));
-  if (stored.empty()) return working;
+  if (stored.empty()) return usable(working);
   // A path with a drive, a server or a leading separator is not under the working folder.
-  if (!platform::pathFromUtf8(stored).has_root_path()) return fields::IncludeBackslash(working + stored);
-  return fields::IncludeBackslash(stored);
+  const std::string folder = platform::pathFromUtf8(stored).has_root_path()
+                                 ? fields::IncludeBackslash(stored)
+                                 : fields::IncludeBackslash(working + stored);
+  const std::filesystem::path onDisk = env.resolveName(platform::pathFromUtf8(folder));
+  const platform::IoStatus status = folderStatus(onDisk);
+  if (!status) return {folder, DataFolderLookup::Problem::folderMissing, status, onDisk};
+  return usable(folder);
 }
 
-std::string FindDataFolder(platform::Env& env) {
-  return FindDataFolder(std::filesystem::current_path(), env);
+std::string FindDataFolder(const std::filesystem::path& workingFolder, platform::Env& env) {
+  return LookUpDataFolder(workingFolder, env).folder;
+}
+
+DataFolderLookup LookUpDataFolder(platform::Env& env) {
+  return LookUpDataFolder(std::filesystem::current_path(), env);
 }
 
 }  // namespace recordlist

@@ -92,13 +92,14 @@ bool RecordFile::retried(const std::function<IoStatus(bool& stop)>& attempt) con
   platform::RetryPolicy policy;
   const auto heldOnly = policy.retryable;
   policy.retryable = [&](const IoStatus& status) { return !stop && heldOnly(status); };
-  return platform::retryWhileHeld(env_, policy, [&] { return attempt(stop); }).ok();
+  lastStatus_ = platform::retryWhileHeld(env_, policy, [&] { return attempt(stop); });
+  return lastStatus_.ok();
 }
 
-IoStatus RecordFile::openExisting(const std::filesystem::path& path,
-                                  std::unique_ptr<File>& file) const {
-  return env_.openFile(path, platform::ShareMode::sharedReadWrite,
-                       platform::CreateMode::openExisting, file);
+IoStatus RecordFile::openForReading(const std::filesystem::path& path,
+                                    std::unique_ptr<File>& file) const {
+  return env_.openFile(path, platform::ShareMode::readShared, platform::CreateMode::openExisting,
+                       file);
 }
 
 IoStatus RecordFile::openCreating(const std::filesystem::path& path,
@@ -129,7 +130,7 @@ bool RecordFile::WithAppendLock(const std::filesystem::path& fileName,
 
 IoStatus RecordFile::loadAll(const std::filesystem::path& path, TPlainArrayList& list) const {
   std::unique_ptr<File> file;
-  const IoStatus opened = openExisting(path, file);
+  const IoStatus opened = openForReading(path, file);
   if (opened.kind == IoErrorKind::notFound || opened.kind == IoErrorKind::pathNotFound) {
     list.records_.assign(type_.length, ' ');
     return opened;
@@ -151,7 +152,7 @@ IoStatus RecordFile::loadAll(const std::filesystem::path& path, TPlainArrayList&
 
 IoStatus RecordFile::readAt(const std::filesystem::path& path, CurrentRecordCall& call) const {
   std::unique_ptr<File> file;
-  if (IoStatus status = openExisting(path, file); !status) return status;
+  if (IoStatus status = openForReading(path, file); !status) return status;
   return readRecord(*file, type_, call.CurrentIndex, call.CurrentRecord);
 }
 
@@ -176,7 +177,7 @@ IoStatus RecordFile::writeAt(const std::filesystem::path& path, std::int32_t pos
 
 IoStatus RecordFile::find(const std::filesystem::path& path, CurrentRecordCall& call) const {
   std::unique_ptr<File> file;
-  if (IoStatus status = openExisting(path, file); !status) return status;
+  if (IoStatus status = openForReading(path, file); !status) return status;
   std::int32_t count = 0;
   if (IoStatus status = wholeRecords(*file, type_.length, count); !status) return status;
   call.CurrentIndex = -1;

@@ -53,7 +53,9 @@ class LockedRecordFile {
 // searches records of `type.length` bytes directly in a file that other workstations
 // keep open. Files are opened shared for reading and writing; an open that another
 // program blocks (sharing violation) is tried 50 times, 100 ms apart, and every other
-// failure ends the call at once. Callers learn success or failure only.
+// failure ends the call at once. Calls report success or failure; LastStatus() tells why
+// the last one failed. Calls that only read (amLoadAll, amReadAt, amFind) open the file
+// for reading only, so a file without write permission is still read.
 class RecordFile {
  public:
   explicit RecordFile(const RecordType& type, platform::Env& env = platform::Env::system())
@@ -105,14 +107,18 @@ class RecordFile {
                       const std::function<platform::IoStatus(LockedRecordFile&)>& work,
                       TPlainArrayList* list = nullptr) const;
 
+  // The status of the last attempt of the last call: success, or why it failed (the
+  // file absent, access denied, held past the retries, ...).
+  const platform::IoStatus& LastStatus() const { return lastStatus_; }
+
  private:
   platform::IoStatus loadAll(const std::filesystem::path& path, TPlainArrayList& list) const;
   platform::IoStatus readAt(const std::filesystem::path& path, CurrentRecordCall& call) const;
   platform::IoStatus writeAt(const std::filesystem::path& path, std::int32_t position,
                              std::span<const char> record, bool& stop) const;
   platform::IoStatus find(const std::filesystem::path& path, CurrentRecordCall& call) const;
-  platform::IoStatus openExisting(const std::filesystem::path& path,
-                                  std::unique_ptr<platform::File>& file) const;
+  platform::IoStatus openForReading(const std::filesystem::path& path,
+                                    std::unique_ptr<platform::File>& file) const;
   platform::IoStatus openCreating(const std::filesystem::path& path,
                                   std::unique_ptr<platform::File>& file) const;
   // Runs `attempt` with the retry on sharing violations; an attempt sets `stop` once
@@ -121,6 +127,12 @@ class RecordFile {
 
   const RecordType& type_;
   platform::Env& env_;
+  mutable platform::IoStatus lastStatus_;
 };
+
+// Whether a failed status only says that the file is absent (its folder exists).
+inline bool isAbsentFile(const platform::IoStatus& status) {
+  return status.kind == platform::IoErrorKind::notFound;
+}
 
 }  // namespace recordlist

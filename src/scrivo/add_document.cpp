@@ -38,8 +38,24 @@ std::optional<std::string> DocumentAdder::storable(const std::string& utf8) {
   std::optional<std::string> bytes = platform::utf8ToCp1252(utf8);
   if (!bytes) {
     c_.prompts.message(messages::notStorable(utf8), texts::kNotStorableCaption, Icon::error);
+  } else if (!hasNoControlCharacters(*bytes)) {
+    c_.prompts.message(messages::controlCharacters(utf8), texts::kNotStorableCaption, Icon::error);
+    return std::nullopt;
   }
   return bytes;
+}
+
+bool DocumentAdder::keepsItsName(const std::string& storedName) {
+  if (nameRoundTrips(storedName)) return true;
+  c_.prompts.message(messages::nameLost(platform::cp1252ToUtf8(storedName)), texts::kBadNameCaption,
+                     Icon::error);
+  return false;
+}
+
+void DocumentAdder::removeStaleCopies() {
+  // A copy that is still running writes to its file all the time; an hour without a
+  // write is a copy that was killed.
+  platform::removeStaleCopyTemporaries(c_.storeFolder(), std::chrono::minutes(60));
 }
 
 void DocumentAdder::EnsureStoreFolder() {
@@ -48,8 +64,11 @@ void DocumentAdder::EnsureStoreFolder() {
 }
 
 std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, bool& tooLong) {
-  std::optional<std::string> source = storable(trimmed(platform::utf8FromPath(path)));
+  std::optional<std::string> source = storable(platform::utf8FromPath(path));
   if (!source) return std::nullopt;
+  // Checked before the path is trimmed: a name ending in a space is the file's own.
+  if (!keepsItsName(fileNamePart(*source))) return std::nullopt;
+  *source = trimmed(*source);
   if (!NameFits(*source)) {
     tooLong = true;
     return std::nullopt;
@@ -146,6 +165,7 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
         c_.prompts.message(texts::kTooLongText, texts::kTooLongCaption, Icon::error);
         return {};
       }
+      if (!keepsItsName(*newName)) return {};
       // The dialog asked before overwriting only the file it showed; another stored file
       // of that name (chosen in another folder, or spelt in another case) stays unasked.
       const fs::path target = storedFile(*newName);
@@ -166,7 +186,8 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   // The marker goes back first: a list that cannot be written stops the addition before
   // any file is copied or moved.
   if (!routine.WriteRecordAt(docList, 0, recordlist::recordBytes(settings))) {
-    c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), "Nothing was added."),
+    c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), routine.LastStatus().describe(),
+                                                "Nothing was added."),
                        texts::kAddCaption, Icon::error);
     return {Outcome::writeFailed, -1};
   }
@@ -212,7 +233,8 @@ AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
       c_.prompts.message(messages::listFull(platform::utf8FromPath(docList)), texts::kAddCaption, Icon::error);
       return {Outcome::nothingChanged, -1};
     default:
-      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), "Nothing was added."),
+      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), docs.WriteStatus().describe(),
+                                                  "Nothing was added."),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
   }

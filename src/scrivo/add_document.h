@@ -47,12 +47,20 @@ class DocumentAdder {
   // Creates DataFolder + "SCRIVO" when it does not exist.
   void EnsureStoreFolder();
 
+  // Removes the hidden temporary files that copies into the store killed half-way left
+  // there, once they are an hour old; run at start-up.
+  void removeStaleCopies();
+
  private:
   // The record a new attachment starts from, or nullopt (reported) when the path has
   // no Windows-1252 form or does not fit.
   std::optional<TDocRecord> recordForFile(const std::filesystem::path& path, bool& tooLong);
   // UTF-8 text as Windows-1252, or nullopt after telling the user it cannot be stored.
+  // Refuses control characters too: a tab or a line break would break the list.
   std::optional<std::string> storable(const std::string& utf8);
+  // Whether a stored name reads back from its field unchanged; false after telling the
+  // user why not.
+  bool keepsItsName(const std::string& storedName);
   AddOutcome storeRecord(TDocRecord& record, bool isFile, const std::string& storedName);
 
   ScrivoContext& c_;

@@ -116,9 +116,13 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
     return kExitBadArguments;
   }
   TDocsFileList docs(env);
-  loadDocuments(*session, docs);
+  if (const std::string problem = loadDocuments(*session, docs); !problem.empty()) {
+    err << texts::kProgramTitle << ": " << problem << "\n";
+    return kExitWriteFailed;
+  }
   BatchPrompts prompts(line, env, err);
   ScrivoContext context{*session, docs, prompts, env, shell};
+  DocumentAdder(context).removeStaleCopies();
 
   switch (line.action) {
     case CommandLine::Action::list:

@@ -40,7 +40,7 @@ struct CommandLine {
 // Exit statuses of the command-line mode, the suite's own.
 enum ExitStatus : int {
   kExitDone = cli::kExitDone,
-  kExitWriteFailed = cli::kExitFailed,
+  kExitWriteFailed = cli::kExitFailed,  // a file could not be read or written
   kExitBadArguments = cli::kExitUsage,
   kExitNothingChanged = cli::kExitNotDone
 };

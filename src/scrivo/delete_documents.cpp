@@ -50,7 +50,8 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
       outcome = Outcome::nothingChanged;
       break;
     default:
-      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), "Nothing was deleted."),
+      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), docs.WriteStatus().describe(),
+                                                  "Nothing was deleted."),
                          texts::kDeleteItemCaption, Icon::error);
       outcome = Outcome::writeFailed;
       break;

@@ -108,6 +108,7 @@ TDocsFileList::WriteResult TDocsFileList::StoreAttachment(const std::filesystem:
         return status;
       },
       this);
+  writeStatus_ = Routine().LastStatus();
   if (!ok) result = WriteResult::failed;
   Refresh();
   return result;
@@ -134,6 +135,7 @@ TDocsFileList::WriteResult TDocsFileList::DeleteAttachment(const std::filesystem
         return status;
       },
       this);
+  writeStatus_ = Routine().LastStatus();
   if (!ok) return WriteResult::failed;
   // The copy in memory follows, so that the freed record can be reused at once.
   if (result == WriteResult::written && p < RecordCount()) PutRaw(p, recordBytes(blankDocRecord()));

@@ -54,6 +54,12 @@ class TDocsFileList : public recordlist::TGenericArrayList {
   // The list is reloaded at its next Refresh.
   WriteResult DeleteAttachment(const std::filesystem::path& fileName, std::int32_t p,
                                const TDocRecord& shown);
+
+  // Why the last StoreAttachment or DeleteAttachment failed (success when it did not).
+  const platform::IoStatus& WriteStatus() const { return writeStatus_; }
+
+ private:
+  platform::IoStatus writeStatus_;
 };
 
 }  // namespace scrivo

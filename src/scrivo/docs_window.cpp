@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -75,8 +76,9 @@ class DocsGridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     const bool empty = docs_.GetCount() == 0;
     if (role == Qt::TextAlignmentRole && empty) return int(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole && empty) return emptyText_;
     if (role != Qt::DisplayRole) return {};
-    if (empty) return index.column() == 0 ? QString(texts::kNoDocuments) : QString();
+    if (empty) return index.column() == 0 ? emptyText_ : QString();
     const TDocRecord record = docs_.GetDoc(index.row());
     return qt(index.column() == 0 ? shownItemKey(record) : shownDocument(record));
   }
@@ -96,9 +98,16 @@ class DocsGridModel : public QAbstractTableModel {
     endResetModel();
   }
 
+  // What the one row of an empty list says.
+  void setEmptyText(const QString& text) {
+    emptyText_ = text;
+    reload();
+  }
+
  private:
   TDocsFileList& docs_;
   std::string itemName_;
+  QString emptyText_ = texts::kNoDocuments;
 };
 
 DocsGrid::DocsGrid(QWidget* parent) : QTableView(parent) {
@@ -241,7 +250,7 @@ void TfrmDocs::FormDestroy() {
 
 void TfrmDocs::FormCreate() {
   setWindowTitle(qt(session_.DataFolder + texts::kCaptionSuffix));
-  loadDocuments(session_, *Docs_);
+  const std::string problem = loadDocuments(session_, *Docs_);
   SetGridRows(Docs_->GetCount());
   connect(grdDocs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
@@ -250,6 +259,10 @@ void TfrmDocs::FormCreate() {
 
   grdDocs->setAcceptFiles(true);
   grdDocs->OnDropFiles = [this](const QStringList& files, QPoint) { FilesDropped(files); };
+  if (problem.empty())
+    DocumentAdder(context_).removeStaleCopies();
+  else
+    refuseWork(problem);
 
   useFormFont(this);
   for (QWidget* button : {btnExit, btnAdd, btnAddText, btnDelete, btnShow}) {
@@ -260,6 +273,17 @@ void TfrmDocs::FormCreate() {
   lblTitle->setFont(title);
   FormResize();
   centreOnDesktop(this);
+}
+
+// Attachments that could not be read must not look like none: the list says why, the
+// user is told once the window shows, and nothing can be added or deleted.
+void TfrmDocs::refuseWork(const std::string& problem) {
+  model_->setEmptyText(qt(problem));
+  for (QWidget* button : {btnAdd, btnAddText, btnDelete}) button->setEnabled(false);
+  grdDocs->setAcceptFiles(false);
+  QTimer::singleShot(0, this, [this, problem] {
+    context_.prompts.message(problem, texts::kProgramTitle, Icon::error);
+  });
 }
 
 QToolButton* TfrmDocs::makeButton(const char* name, const QString& caption, const QString& hint,

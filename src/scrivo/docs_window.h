@@ -102,6 +102,7 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
   void FormResize();
   void AppHint(const QString& hint);
   void makeCurrent(int recordNumber, bool showNote);
+  void refuseWork(const std::string& problem);
   QToolButton* makeButton(const char* name, const QString& caption, const QString& hint,
                           const char* themeIcon, int standardIcon, int x);
   void setHint(QWidget* control, const QString& hint);

@@ -22,6 +22,20 @@ bool isBareName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+bool hasNoControlCharacters(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) return false;
+  }
+  return true;
+}
+
+bool nameRoundTrips(std::string_view name) {
+  const auto trimmedAway = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  if (!name.empty() && (trimmedAway(name.front()) || trimmedAway(name.back()))) return false;
+  return hasNoControlCharacters(name);
+}
+
 bool NameFits(std::string_view path) { return path.size() <= kDocumentWidth; }
 
 std::string fileNamePart(std::string_view path) {

@@ -17,6 +17,16 @@ bool isLink(std::string_view document);
 // never opened or deleted.
 bool isBareName(std::string_view name);
 
+// Whether a stored document name reads back from its field as it was written: it does
+// not begin or end with a character a field's reading trims away (codes 0 to 32) and
+// holds no control character (below 32, or 127). Otherwise the attachment could never
+// be found, opened or removed again.
+bool nameRoundTrips(std::string_view name);
+
+// Whether a note, address or key holds no control character (a tab or a line break
+// would break the lines of the list).
+bool hasNoControlCharacters(std::string_view text);
+
 // `NameFits`: a source path fits the document field (at most 100 characters).
 bool NameFits(std::string_view path);
 

@@ -22,8 +22,10 @@ std::string fileNotFound(std::string_view path) {
   return joined({"The file \"", path, "\" was not found."});
 }
 
-std::string listNotWritten(std::string_view docList, std::string_view whatNot) {
-  return joined({"The document list \"", docList, "\" could not be written. ", whatNot});
+std::string listNotWritten(std::string_view docList, std::string_view reason,
+                           std::string_view whatNot) {
+  return joined({"The document list \"", docList, "\" could not be written (", reason, "). ",
+                 whatNot});
 }
 
 std::string listFull(std::string_view docList) {
@@ -63,6 +65,34 @@ std::string noProgram(std::string_view name) {
 
 std::string badItemKey(std::string_view key) {
   return joined({"The item key \"", key, "\" has characters Tallywick cannot store."});
+}
+
+std::string nameLost(std::string_view name) {
+  return joined({"The file name \"", name,
+                 "\" begins or ends with a space or holds a control character (such as a tab "
+                 "or a line break); Tallywick would lose those, and the attachment could never "
+                 "be opened or removed. Rename the file first. Nothing was added."});
+}
+
+std::string controlCharacters(std::string_view text) {
+  return joined({"The text \"", text,
+                 "\" holds a control character (such as a tab or a line break), which an "
+                 "attachment cannot keep. Nothing was added."});
+}
+
+std::string netPathUnreadable(std::string_view file, std::string_view reason) {
+  return joined({"The network path file \"", file, "\" could not be read (", reason,
+                 "), so the data folder is not known. Nothing was shown or changed."});
+}
+
+std::string dataFolderMissing(std::string_view folder, std::string_view reason) {
+  return joined({"The data folder \"", folder, "\" named in NETPATH.FIL could not be reached (",
+                 reason, "). Nothing was shown or changed."});
+}
+
+std::string listUnreadable(std::string_view docList, std::string_view reason) {
+  return joined({"The document list \"", docList, "\" could not be read (", reason,
+                 "). Nothing was shown or changed."});
 }
 
 }  // namespace scrivo::messages

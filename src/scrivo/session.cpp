@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "recordlist/network_path.h"
+#include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 #include "platform/path_text.h"
@@ -15,7 +16,7 @@ bool hasFolderPart(std::string_view path) {
 std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
                                     std::string& error) {
   std::optional<std::string> key = platform::utf8ToCp1252(line.itemKey);
-  if (!key) {
+  if (!key || !hasNoControlCharacters(*key)) {
     error = messages::badItemKey(line.itemKey);
     return std::nullopt;
   }
@@ -23,7 +24,16 @@ std::optional<Session> startSession(const CommandLine& line, platform::Env& env,
   session.ItemKey = *key;
   session.ItemKeyForDisplay = line.itemKey;
   session.ItemName = line.itemName;
-  session.DataFolder = recordlist::FindDataFolder(env);
+  const recordlist::DataFolderLookup dataFolder = recordlist::LookUpDataFolder(env);
+  session.DataFolder = dataFolder.folder;
+  if (!dataFolder.ok()) {
+    const std::string where = dataFolder.problemPath.string();
+    const std::string reason = dataFolder.status.describe();
+    session.DataFolderProblem =
+        dataFolder.problem == recordlist::DataFolderLookup::Problem::folderMissing
+            ? messages::dataFolderMissing(where, reason)
+            : messages::netPathUnreadable(where, reason);
+  }
   session.DocListFile = hasFolderPart(line.docListFile)
                             ? platform::pathFromUtf8(line.docListFile)
                             : platform::pathFromUtf8(session.DataFolder + line.docListFile);
@@ -34,9 +44,18 @@ std::filesystem::path ScrivoContext::storeFolder() const {
   return env.resolveName(platform::pathFromUtf8(session.DataFolder + texts::kStoreFolder));
 }
 
-void loadDocuments(const Session& session, TDocsFileList& docs) {
+std::string loadDocuments(const Session& session, TDocsFileList& docs) {
+  if (!session.DataFolderProblem.empty()) {
+    docs.SetItemKey(session.ItemKey);
+    return session.DataFolderProblem;
+  }
   docs.LoadFromFile(session.DocListFile);
   docs.SetItemKey(session.ItemKey);
+  if (docs.LoadFailed()) {
+    return messages::listUnreadable(docs.Routine().env().resolveName(session.DocListFile).string(),
+                                    docs.LoadStatus().describe());
+  }
+  return {};
 }
 
 }  // namespace scrivo

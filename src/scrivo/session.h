@@ -19,6 +19,9 @@ struct Session {
   std::string ItemName;           // UTF-8, only shown
   std::string DataFolder;         // UTF-8, ends in the folder separator
   std::string ItemKeyForDisplay;  // UTF-8 form of ItemKey
+  // Why the data folder cannot be trusted (NETPATH.FIL there but unreadable, or the
+  // folder it names missing); empty when it can.
+  std::string DataFolderProblem;
 };
 
 // The start-up shared by the window and the command line: the data folder from the
@@ -43,6 +46,9 @@ struct ScrivoContext {
 };
 
 // Loads the document list and shows the session's item; the view is then in force.
-void loadDocuments(const Session& session, TDocsFileList& docs);
+// Returns why the attachments cannot be shown (the data folder's problem, or a document
+// list that is there but cannot be read, naming it and the system's reason); empty when
+// they can. A document list that does not exist yet is simply empty.
+std::string loadDocuments(const Session& session, TDocsFileList& docs);
 
 }  // namespace scrivo

@@ -63,15 +63,31 @@ TEST_F(NetPath, OnlySpacesAreTrimmed) {
   writeBytes(work / "NETPATH.FIL", padded("\tdata", 30));
   std::filesystem::create_directories(work / "data");
   writeBytes(work / "data" / "category.fil", "");
-  prompts.expectYesNo("Network Files were not found, Continue?", Icon::critical, true, "Invalid Network Path");
+  prompts.expectYesNo("Network Files were not found, Continue?\r" +
+                          (work.path() / "\tdata" / "category.fil").string() +
+                          ": No such file or directory",
+                      Icon::critical, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path()) << "the tab stays part of the folder name, so data/category.fil is not found";
 }
 
 TEST_F(NetPath, AFolderWithoutCategoryFileAsksWhetherToGoOn) {
   writeBytes(work / "NETPATH.FIL", padded(dataName, 30));
-  prompts.expectYesNo("Network Files were not found, Continue?", Icon::critical, true, "Invalid Network Path");
+  const std::string question = "Network Files were not found, Continue?\r" +
+                               (data / "category.fil").string() + ": No such file or directory";
+  prompts.expectYesNo(question, Icon::critical, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path());
-  prompts.expectYesNo("Network Files were not found, Continue?", Icon::critical, false, "Invalid Network Path");
+  prompts.expectYesNo(question, Icon::critical, false, "Invalid Network Path");
+  EXPECT_EQ(read(), std::nullopt);
+}
+
+// Only a missing file means the working folder: one that is there but cannot be read
+// ends Quillon with the file and the reason, rather than import into the working folder.
+TEST_F(NetPath, AFileThatCannotBeReadEndsQuillonWithItsReason) {
+  writeBytes(work / "category.fil", "x");
+  std::filesystem::create_directory(work / "NETPATH.FIL");
+  prompts.expectMessage("Network Path record could not be loaded. 70\r" +
+                            (work / "NETPATH.FIL").string() + ": Is a directory",
+                        Icon::critical);
   EXPECT_EQ(read(), std::nullopt);
 }
 
@@ -118,9 +134,12 @@ class FailingReadEnv : public testing_support::FaultEnv {
 };
 
 TEST(NetPathRead, AFailedReadIsReportedWithItsErrorNumberAndSkipsTheCheck) {
-  for (const auto& [kind, text] : {std::pair{platform::IoErrorKind::other, "Network Path record could not be loaded. 57"},
-                                   {platform::IoErrorKind::sharingViolation,
-                                    "Network Path record could not be loaded. 70"}}) {
+  for (const auto& [kind, text] :
+       {std::pair{platform::IoErrorKind::other,
+                  "Network Path record could not be loaded. 57\rNETPATH.FIL: input/output error"},
+        {platform::IoErrorKind::sharingViolation,
+         "Network Path record could not be loaded. 70\rNETPATH.FIL: the file is in use by another "
+         "program"}}) {
     FailingReadEnv env(kind);
     testing_support::ScriptedPrompts prompts;
     hostfiles::RoutineContext context{env, prompts};

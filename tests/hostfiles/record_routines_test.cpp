@@ -379,7 +379,10 @@ TEST_F(RecordRoutines, AReadOnlyFileOnDiskFailsAtOnceAndStaysUnchanged) {
   std::filesystem::permissions(folder / "actnam.ab1", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   std::string account = padded("    Dora", 400);
   int count = 2;
-  prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0", Icon::critical);
+  // The classic text, then the file and the system's reason on a line of their own.
+  prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0\r" +
+                            (folder / "actnam.ab1").string() + ": Permission denied",
+                        Icon::critical);
   EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count)
                 .outcome,
             AppendOutcome::failed);

@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
+#include <map>
 
 #include "lumifold_test_support.h"
 #include "platform/env.h"
+#include "folder_snapshot.h"
+#include "unprivileged.h"
 
 namespace lumifold_test {
 namespace {
@@ -35,8 +38,14 @@ class CommandLineTest : public TempFolderTest {
     fs::create_directories(photos_);
   }
 
-  Outcome lumifold(const std::vector<std::string>& args) {
+  // Runs lumifold; `unprivileged` runs it as a user without root's access to every file
+  // (the tests run as root in CI), so that permission bits count.
+  Outcome lumifold(const std::vector<std::string>& args, bool unprivileged = false) {
     std::vector<std::string> words = {LUMIFOLD_EXE, "--folder", app_.string()};
+    if (unprivileged && ::geteuid() == 0) {
+      const std::string id = std::to_string(test_support::kUnprivilegedId);
+      words.insert(words.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+    }
     words.insert(words.end(), args.begin(), args.end());
     std::string command;
     for (const std::string& word : words) command.append(quoted(word)).append(" ");
@@ -211,6 +220,53 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
   fs::remove(photos_ / "B2.bmp");
   Outcome none = lumifold({"--attach-by-code", "SHOP.pb9", "--src", photos_.string()});
   EXPECT_EQ(none.status, 3);
+}
+
+// A part list or a source folder the user may not read is never shown as empty: the
+// path and the system's reason, a failure status, and nothing changed.
+TEST_F(CommandLineTest, WhatCannotBeReadIsNamedWithItsReasonNeverShownAsEmpty) {
+  struct Case {
+    const char* name;
+    fs::path locked;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"listing an unreadable price book", app_ / "SHOP.pb9", {"--list-parts", "SHOP.pb9"}},
+      {"attaching by code from an unreadable price book", app_ / "SHOP.pb9",
+       {"--attach-by-code", "SHOP.pb9", "--src", photos_.string()}},
+      {"attaching by code from an unreadable source folder", photos_,
+       {"--attach-by-code", "SHOP.pb9", "--src", photos_.string()}},
+      {"converting an unreadable source folder", photos_,
+       {"--convert", "--src", photos_.string()}},
+  };
+  shop();
+  picture("a1.png");
+  fs::create_directories(app_ / "PICTURES");
+  fs::permissions(app_, fs::perms::all);  // the unprivileged user could write, were it allowed
+  fs::permissions(app_ / "PICTURES", fs::perms::all);
+  for (const Case& c : cases) {
+    fs::permissions(c.locked, fs::perms::none);
+    const auto before = test_support::folderSnapshot(app_);
+    const Outcome run = lumifold(c.args, /*unprivileged=*/true);
+    fs::permissions(c.locked, fs::perms::owner_all | fs::perms::others_read |
+                                  (fs::is_directory(c.locked) ? fs::perms::others_exec
+                                                              : fs::perms::none));
+    EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_NE(run.err.find(c.locked.string() + " could not be read (Permission denied)"),
+              std::string::npos)
+        << c.name << "\n" << run.err;
+    EXPECT_EQ(run.err.find("No files found"), std::string::npos) << c.name;
+    EXPECT_EQ(test_support::folderSnapshot(app_), before) << c.name;
+  }
+}
+
+// Reading needs no write permission.
+TEST_F(CommandLineTest, AReadOnlyPriceBookIsListed) {
+  shop();
+  fs::permissions(app_ / "SHOP.pb9", fs::perms::owner_read | fs::perms::others_read);
+  const Outcome run = lumifold({"--list-parts", "SHOP.pb9"}, /*unprivileged=*/true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "1\tA1\tArmchair\n2\tb2\tBlue table\n4\tx\tsecond X\n3\tX\tfirst X\n");
 }
 
 TEST_F(CommandLineTest, BadArgumentsShowTheUsage) {

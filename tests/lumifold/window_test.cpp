@@ -422,6 +422,30 @@ TEST_F(AttachWindowTest, ThePartGridListsCodedPartsInCodeOrder) {
   EXPECT_EQ(gridRows(), (std::vector<QString>{"A0|Stool", "b2|Blue table"}));
 }
 
+// A part list that cannot be read must not look like a price book without parts.
+TEST_F(AttachWindowTest, APartListThatCannotBeReadSaysWhyInTheGridAndAMessage) {
+  open();
+  // Taken away after the window listed it (root reads any file, so a folder stands in).
+  fs::remove(path("SHOP.pb9"));
+  fs::create_directory(path("SHOP.pb9"));
+  chooseBook("SHOP.pb9");
+  const std::string expected =
+      "The price book " + path("SHOP.pb9").string() + " could not be read (Is a directory); its "
+      "parts are not shown.";
+  EXPECT_EQ(gridRows(), std::vector<QString>{QString::fromStdString(expected) + "|"});
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, expected);
+  EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+}
+
+TEST_F(AttachWindowTest, AReadOnlyPartListIsShown) {
+  fs::permissions(path("SHOP.pb9"), fs::perms::owner_read | fs::perms::group_read);
+  open();
+  chooseBook("SHOP.pb9");
+  EXPECT_EQ(gridRows(), (std::vector<QString>{"A1|Armchair", "b2|Blue table"}));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
 TEST_F(AttachWindowTest, ConvertAndAttachRecordsThePictureThenShowsTheNext) {
   auto& window = open();
   chooseBook("SHOP.pb9");

@@ -126,6 +126,21 @@ TEST(File, OpeningReportsWhatIsWrong) {
 #endif
 }
 
+TEST(File, AFailureDescribesItselfInTheSystemsWords) {
+  TempFolder folder;
+  std::unique_ptr<File> file;
+  const IoStatus missing = Env::system().openFile(folder.path() / "NONE.FIL", ShareMode::readShared,
+                                                  CreateMode::openExisting, file);
+  EXPECT_EQ(missing.describe(), "No such file or directory");
+  const IoStatus aFolder = Env::system().openFile(folder.path(), ShareMode::readShared,
+                                                  CreateMode::openExisting, file);
+  EXPECT_EQ(aFolder.kind, IoErrorKind::accessDenied);
+  EXPECT_EQ(aFolder.describe(), "Is a directory");
+  EXPECT_EQ(IoStatus::fromErrno(EACCES).describe(), "Permission denied");
+  // Without a system code the kind speaks for itself.
+  EXPECT_EQ(IoStatus::error(IoErrorKind::diskFull).describe(), "disk full");
+}
+
 TEST(File, CreateIfMissingMakesAnEmptyFileAndKeepsAnExistingOne) {
   TempFolder folder;
   auto created = openOrFail(folder.path() / "NEW.FIL", ShareMode::sharedReadWrite,

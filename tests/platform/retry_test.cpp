@@ -84,8 +84,15 @@ TEST(RetryWhileHeld, RefusesAReadOnlyFileAtOnceForWritingButLetsItBeRead) {
   EXPECT_EQ(opening.attempts, 1);
   EXPECT_EQ(env.pauses, 0);
 
-  std::unique_ptr<File> reader;
-  EXPECT_TRUE(Env::system().openFile(opening.path, ShareMode::denyWrite, CreateMode::openExisting, reader));
+  for (ShareMode readOnly : {ShareMode::denyWrite, ShareMode::readShared}) {
+    std::unique_ptr<File> reader;
+    ASSERT_TRUE(Env::system().openFile(opening.path, readOnly, CreateMode::openExisting, reader));
+    char byte = 0;
+    std::size_t got = 0;
+    EXPECT_TRUE(reader->readAt(0, std::span(&byte, 1), got));
+    EXPECT_EQ(byte, 'r');
+    EXPECT_EQ(reader->writeAt(0, std::string_view("x")).kind, IoErrorKind::accessDenied);
+  }
   EXPECT_EQ(Env::system().openFile(opening.path, ShareMode::exclusive, CreateMode::openExisting, opening.file).kind,
             IoErrorKind::accessDenied);
 }

@@ -36,6 +36,7 @@ std::string nameOf(ShareMode mode) {
     case ShareMode::sharedReadWrite: return "shared";
     case ShareMode::exclusive: return "exclusive";
     case ShareMode::denyWrite: return "denyWrite";
+    case ShareMode::readShared: return "readShared";
   }
   return "?";
 }
@@ -80,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ShareCase{ShareMode::exclusive, ShareMode::denyWrite, held},
                       ShareCase{ShareMode::denyWrite, ShareMode::sharedReadWrite, held},
                       ShareCase{ShareMode::denyWrite, ShareMode::exclusive, held},
-                      ShareCase{ShareMode::denyWrite, ShareMode::denyWrite, ok}),
+                      ShareCase{ShareMode::denyWrite, ShareMode::denyWrite, ok},
+                      ShareCase{ShareMode::readShared, ShareMode::sharedReadWrite, ok},
+                      ShareCase{ShareMode::readShared, ShareMode::exclusive, held},
+                      ShareCase{ShareMode::readShared, ShareMode::denyWrite, ok},
+                      ShareCase{ShareMode::sharedReadWrite, ShareMode::readShared, ok},
+                      ShareCase{ShareMode::exclusive, ShareMode::readShared, held},
+                      ShareCase{ShareMode::denyWrite, ShareMode::readShared, ok}),
     [](const auto& info) { return nameOf(info.param.held) + "_then_" + nameOf(info.param.requested); });
 
 TEST(ShareModes, AHolderThatDiesLeavesTheFileFree) {

@@ -50,5 +50,40 @@ TEST(TempFileTest, AFailedCopyLeavesTheTargetAndNoStrayFile) {
   EXPECT_FALSE(copyFileReplacing(source, folder.path() / "no such folder" / "a.txt").ok());
 }
 
+// A copy killed half-way leaves its temporary file: a later run removes those of its own
+// naming that nobody has written to for long, and nothing else.
+TEST(TempFileTest, StaleCopyTemporariesAreRemovedAndNothingElse) {
+  TempFolder folder;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  struct Entry {
+    std::string name;
+    bool stale;
+    bool removed;
+  } entries[] = {
+      {".copy-ab12cd34.tmp", true, true},    // a killed copy
+      {".copy-zz99zz99.tmp", false, false},  // a copy still running
+      {".copy-AB12CD34.tmp", true, false},   // not our letters
+      {".copy-ab12cd3.tmp", true, false},    // not our length
+      {".copy-ab12cd34.txt", true, false},
+      {"report.tmp", true, false},
+      {"lead.txt", true, false},
+  };
+  for (const Entry& e : entries) {
+    fs::last_write_time(folder.write(e.name, "partial"), e.stale ? old : fs::file_time_type::clock::now());
+  }
+  fs::create_directory(folder.path() / ".copy-dir00000.tmp");
+  fs::last_write_time(folder.path() / ".copy-dir00000.tmp", old);
+
+  EXPECT_EQ(removeStaleCopyTemporaries(folder.path(), std::chrono::minutes(60)), 1);
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(folder.path() / e.name), !e.removed) << e.name;
+  EXPECT_TRUE(fs::is_directory(folder.path() / ".copy-dir00000.tmp"));
+  EXPECT_EQ(removeStaleCopyTemporaries(folder.path() / "missing", std::chrono::minutes(60)), 0);
+
+  // The names copyFileReplacing really uses are among those it removes.
+  fs::path made;
+  ASSERT_TRUE(createTempFileIn(folder.path(), kCopyTemporaryPrefix, made).ok());
+  EXPECT_TRUE(isCopyTemporaryName(made.filename().string())) << made;
+}
+
 }  // namespace
 }  // namespace platform

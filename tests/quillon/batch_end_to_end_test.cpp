@@ -9,6 +9,7 @@
 #include <cstring>
 #include <regex>
 #include <sstream>
+#include <functional>
 
 #include "../hostfiles/host_folder.h"
 #include "child_process.h"
@@ -20,6 +21,10 @@
 #include "quillon/copy_set.h"
 #include "quillon/pda_folder.h"
 #include "tools/sample_folder.h"
+#include "folder_snapshot.h"
+#ifndef _WIN32
+#include "unprivileged.h"
+#endif
 
 namespace {
 
@@ -36,6 +41,31 @@ BatchResult runQuillon(const fs::path& working, const std::vector<std::string>& 
   const test_support::ProgramRun run = test_support::runProgram(
       QUILLON_BINARY, arguments, platform::utf8FromPath(working), {{"TALLY_TODAY", "2026-03-15"}});
   return {run.status, run.out + run.err};
+}
+
+#ifndef _WIN32
+enum class As { thisUser, unprivileged };
+
+// Runs quillon through the shell in `working` with `arguments` (already quoted for the
+// shell); as root, `unprivileged` runs it as a user for whom permission bits count.
+BatchResult runQuillonInShell(const fs::path& working, const std::string& arguments,
+                              As as = As::thisUser) {
+  const fs::path output = working / "batch-output.txt";
+  std::string asUser;
+  if (as == As::unprivileged && ::geteuid() == 0) {
+    const std::string id = std::to_string(test_support::kUnprivilegedId);
+    asUser = "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+  }
+  const std::string command = "cd '" + working.string() + "' && TALLY_TODAY=2026-03-15 " + asUser +
+                              "'" + std::string(QUILLON_BINARY) + "' " + arguments + " > '" +
+                              output.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  BatchResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = readBytes(output);
+  return result;
+}
+#endif
 }
 
 template <typename Record>
@@ -312,6 +342,102 @@ TEST_F(BatchEndToEndTest, FullCustomerFileStopsBeforeAnyDocumentWithStatusThree)
   EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), accounts);
 }
 
+#ifndef _WIN32
+// Permission bits and setpriv: these runs are POSIX ones.
+// A run that cannot do its work stops before it changes anything, says which folder or
+// file is wrong and why in the system's words after the classic text, and ends with 3.
+TEST_F(BatchEndToEndTest, ARefusedRunChangesNothingAndSaysWhy) {
+  tools::SampleSizes sizes;
+  sizes.documents = 2;
+  const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 7, sizes);
+  const fs::path pda = sample.pdaFolders[0];
+  // Everyone may write everywhere: only the program's own care keeps the folders as
+  // they are when it runs as the unprivileged user.
+  for (const auto& entry : fs::recursive_directory_iterator(root.path()))
+    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(root.path(), fs::perms::all, fs::perm_options::add);
+  // A working folder whose NETPATH.FIL names a folder without Tallywick's files.
+  fs::create_directories(root / "empty");
+  fs::create_directories(root / "elsewhere");
+  writeBytes(root / "elsewhere" / "NETPATH.FIL", padded("../empty", 30));
+
+  struct Case {
+    const char* name;
+    std::function<void()> lock;  // makes the folder wrong; undone after the run
+    std::function<void()> unlock;
+    fs::path working;
+    std::string arguments;
+    As as;
+    std::vector<std::string> said;
+  };
+  const std::string user1 = "--batch --user 1 --yes --invoice-book A --quote-book Q";
+  const Case cases[] = {
+      {"a handheld folder that is not there", [] {}, [] {}, sample.working,
+       user1 + " --pda '" + (root / "gone").string() + "'", As::thisUser,
+       {(root / "gone").string() + " Folder Path is wrong!  \n" + (root / "gone").string() +
+        ": No such file or directory"}},
+      {"a handheld folder the user may not read",
+       [&] { fs::permissions(pda, fs::perms::none); },
+       [&] { fs::permissions(pda, fs::perms::all); }, sample.working, user1, As::unprivileged,
+       {" Folder Path is wrong!  \n", ": Permission denied"}},
+      {"a handheld file that is read-only",
+       [&] { fs::permissions(pda / "0INVTOP.IV1", fs::perms::owner_read | fs::perms::others_read); },
+       [&] { fs::permissions(pda / "0INVTOP.IV1", fs::perms::all); }, sample.working, user1,
+       As::thisUser, {" Folder Path is wrong!  \n" + (pda / "0INVTOP.IV1").string() + ": Permission denied"}},
+      {"a NETPATH.FIL that cannot be read",
+       [&] {
+         fs::rename(sample.working / "NETPATH.FIL", root / "NETPATH.KEEP");
+         fs::create_directory(sample.working / "NETPATH.FIL");
+       },
+       [&] {
+         fs::remove(sample.working / "NETPATH.FIL");
+         fs::rename(root / "NETPATH.KEEP", sample.working / "NETPATH.FIL");
+       },
+       sample.working, user1, As::thisUser,
+       {"Network Path record could not be loaded. 70\n" + (sample.working / "NETPATH.FIL").string() +
+        ": Is a directory"}},
+      {"a data folder without Tallywick's files, --yes", [] {}, [] {}, root / "elsewhere", user1,
+       As::thisUser,
+       {"Network Files were not found, Continue?\n" +
+            (root / "elsewhere" / "../empty/" / "category.fil").string() +
+            ": No such file or directory",
+        "> No (give --continue-without-network-files to go on without them)"}},
+  };
+  for (const Case& c : cases) {
+    c.lock();
+    const auto before = test_support::folderSnapshot(root.path(), {"batch-output.txt"});
+    const BatchResult result = runQuillonInShell(c.working, c.arguments, c.as);
+    EXPECT_EQ(test_support::folderSnapshot(root.path(), {"batch-output.txt"}), before) << c.name;
+    c.unlock();
+    EXPECT_EQ(result.exitCode, 3) << c.name << "\n" << result.output;
+    for (const std::string& words : c.said)
+      EXPECT_NE(result.output.find(words), std::string::npos) << c.name << "\n" << result.output;
+    EXPECT_EQ(result.output.find("IMPORT AND UPDATE IS DONE"), std::string::npos) << c.name;
+  }
+}
+
+// Only the operator's explicit option goes on without the data folder's files, and even
+// then the start-up writes no setup file into a folder that has none; nor does a run in
+// a folder that is no working folder at all.
+TEST_F(BatchEndToEndTest, OnlyItsOwnOptionContinuesWithoutNetworkFilesAndWritesNothing) {
+  fs::create_directories(root / "empty");
+  fs::create_directories(root / "elsewhere");
+  writeBytes(root / "elsewhere" / "NETPATH.FIL", padded("../empty", 30));
+  const auto before = test_support::folderSnapshot(root.path(), {"batch-output.txt"});
+
+  const BatchResult going =
+      runQuillonInShell(root / "elsewhere", "--batch --user 1 --continue-without-network-files");
+  EXPECT_NE(going.output.find("> Yes (--continue-without-network-files)"), std::string::npos)
+      << going.output;
+  EXPECT_EQ(going.exitCode, 2) << going.output;  // that folder has no users
+
+  const BatchResult nowhere = runQuillonInShell(root / "empty", "--batch --user 1 --yes");
+  EXPECT_EQ(nowhere.exitCode, 2) << nowhere.output;
+  EXPECT_EQ(test_support::folderSnapshot(root.path(), {"batch-output.txt"}), before);
+}
+
+#endif
+
 }  // namespace
 
 namespace summary_and_log {
@@ -342,8 +468,8 @@ TEST_F(BatchEndToEndTest, SummaryAndLogTellWhatTheRunDid) {
   const fs::path log = root.path() / "import.log";
   writeBytes(log, "an earlier line\n");
 
-  const BatchResult result = runQuillon(
-      sample.working, "--batch --user 1 --yes --invoice-book A --quote-book Q --log '" + log.string() + "'");
+  const BatchResult result = runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book",
+                                 "Q", "--log", platform::utf8FromPath(log)});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 
   std::string perBook = std::to_string(invoices) + " in book A";
@@ -375,7 +501,8 @@ TEST_F(BatchEndToEndTest, UnwritableLogStopsBeforeTheRun) {
   const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 4, sizes);
   const std::string dataBefore = readBytes(sample.data / "actnam.ab1");
   const BatchResult result =
-      runQuillon(sample.working, "--batch --user 1 --yes --log '" + (root.path() / "no/such/import.log").string() + "'");
+      runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--log",
+                                  platform::utf8FromPath(root.path() / "no/such/import.log")});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.output.find("cannot open the log file " + (root.path() / "no/such/import.log").string() +
                                ": No such file or directory"),

@@ -251,7 +251,8 @@ TEST_F(ImportRunTest, UnreadablePdaCustomerIsSkippedAndNothingIsWrittenForIt) {
     platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
                                 platform::CreateMode create,
                                 std::unique_ptr<platform::File>& file) override {
-      if (path == this->file && ++opens > 1) {
+      // The first open is the folder check's, the second the account list's load.
+      if (path == this->file && ++opens > 2) {
         return platform::IoStatus::error(platform::IoErrorKind::accessDenied);
       }
       return HeldFileEnv::openFile(path, mode, create, file);
@@ -313,12 +314,15 @@ TEST_F(ImportRunTest, LongBodyLinesMoveStockAndTheLongBodyIsEmptied) {
 }
 
 TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
+  // Taken by another program after the run checked the folder.
   struct LockedBodiesEnv : HeldFileEnv {
     std::filesystem::path bodies;
+    int opens = 0;
     platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
                                 platform::CreateMode create,
                                 std::unique_ptr<platform::File>& file) override {
-      if (path == bodies) return platform::IoStatus::error(platform::IoErrorKind::accessDenied);
+      if (path == bodies && ++opens > 1)
+        return platform::IoStatus::error(platform::IoErrorKind::accessDenied);
       return HeldFileEnv::openFile(path, mode, create, file);
     }
   } locked;

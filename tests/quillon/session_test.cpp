@@ -75,12 +75,10 @@ TEST_F(SessionTest, WithoutANetworkPathFileTheWorkingFolderIsTheDataFolder) {
   ASSERT_TRUE(session.startUp());
   EXPECT_EQ(session.dataFolder(), std::filesystem::path());
   EXPECT_EQ(session.userLines(), std::vector<std::string>{"1 - **** Spare ****"});
-  // The missing setup record reads as blank and is saved corrected, in the working folder.
+  // The missing setup record shows the corrected settings, but no setup file is made.
   EXPECT_EQ(session.bankText(), "1");
   EXPECT_EQ(session.categoryText(), "70");
-  const std::string setup = readBytes(root / "work" / "ivsetup.fil");
-  ASSERT_EQ(setup.size(), 1000u);
-  EXPECT_EQ(setup.substr(17, 3), std::string("\x46\x00" "1", 3));
+  EXPECT_FALSE(std::filesystem::exists(root / "work" / "ivsetup.fil"));
 }
 
 // Another workstation held the setup record for the whole of start-up's read: Tallywick's
@@ -103,14 +101,15 @@ TEST_F(SessionTest, SetupRecordThatCouldNotBeReadIsNotWrittenOver) {
 
 TEST_F(SessionTest, ANetworkPathWithoutTallywicksFilesAsksWhetherToGoOn) {
   writeBytes(root / "work" / "NETPATH.FIL", padded("../nowhere", 30));
-  prompts.expectYesNo("Network Files were not found, Continue?", hostfiles::Icon::critical, true,
-                      "Invalid Network Path");
+  const std::string question = "Network Files were not found, Continue?\r" +
+                               (root / "work" / "../nowhere" / "category.fil").string() +
+                               ": No such file or directory";
+  prompts.expectYesNo(question, hostfiles::Icon::critical, true, "Invalid Network Path");
   ASSERT_TRUE(session.startUp());
   EXPECT_EQ(session.dataFolder(), std::filesystem::path());
 
   ScriptedPrompts refusing;
-  refusing.expectYesNo("Network Files were not found, Continue?", hostfiles::Icon::critical,
-                       false, "Invalid Network Path");
+  refusing.expectYesNo(question, hostfiles::Icon::critical, false, "Invalid Network Path");
   QuillonSession ended(platform::Env::system(), refusing, root / "work");
   EXPECT_FALSE(ended.startUp());
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,47 @@ TEST_F(NetworkPathTest, AMissingOrLockedFileMeansTheWorkingFolder) {
   env.heldOpens = 1000;
   EXPECT_EQ(recordlist::FindDataFolder(folder_, env), working());
   EXPECT_EQ(env.sleeps, 49);
+}
+
+TEST_F(NetworkPathTest, OnlyAMissingOrBlankRecordMeansTheWorkingFolderWithoutAProblem) {
+  std::filesystem::create_directory(path("data"));
+  const std::string data = path("data").string() + "/";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string folder;
+    platform::IoErrorKind kind;
+    std::filesystem::path problem;
+  } cases[] = {
+      {"absent", [] {}, working(), platform::IoErrorKind::none, {}},
+      {"blank", [&] { writeBytes(path("NETPATH.FIL"), record("")); }, working(),
+       platform::IoErrorKind::none, {}},
+      {"names a folder that is there", [&] { writeBytes(path("NETPATH.FIL"), record(data)); },
+       data, platform::IoErrorKind::none, {}},
+      {"names a folder that is not there",
+       [&] { writeBytes(path("NETPATH.FIL"), record(path("gone").string())); },
+       path("gone").string() + "/", platform::IoErrorKind::pathNotFound, path("gone") / ""},
+      {"a folder where the file should be",
+       [&] { std::filesystem::create_directory(path("NETPATH.FIL")); }, working(),
+       platform::IoErrorKind::accessDenied, path("NETPATH.FIL")},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path("NETPATH.FIL"));
+    c.make();
+    const recordlist::DataFolderLookup found = recordlist::LookUpDataFolder(folder_);
+    EXPECT_EQ(found.folder, c.folder) << c.name;
+    EXPECT_EQ(found.status.kind, c.kind) << c.name << ": " << found.status.describe();
+    EXPECT_EQ(found.problemPath, c.problem) << c.name;
+  }
+}
+
+TEST_F(NetworkPathTest, AFileHeldPastTheRetriesIsAProblemNotTheWorkingFolder) {
+  ScriptedEnv env;
+  writeBytes(path("NETPATH.FIL"), record("/srv/tally"));
+  env.heldOpens = 1000;
+  const recordlist::DataFolderLookup found = recordlist::LookUpDataFolder(folder_, env);
+  EXPECT_EQ(found.status.kind, platform::IoErrorKind::sharingViolation);
+  EXPECT_EQ(found.problemPath, path("NETPATH.FIL"));
 }
 
 TEST_F(NetworkPathTest, TheFileIsFoundWhateverItsLetterCase) {

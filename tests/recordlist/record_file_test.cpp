@@ -166,16 +166,49 @@ TEST_F(RecordFileTest, AHeldFileIsTriedFiftyTimesAndOnlyAHeldFile) {
   }
 }
 
-TEST_F(RecordFileTest, AReadOnlyFileFailsAtOnceAndLoadsAsNoRecord) {
-  writeBytes(path("docs.fil"), kBlank + documentRecord("1", "alpha"));
+TEST_F(RecordFileTest, AReadOnlyFileIsReadButRefusesTheFirstWriteAndSaysWhy) {
+  const std::string alpha = documentRecord("1", "alpha");
+  writeBytes(path("docs.fil"), kBlank + alpha);
   std::filesystem::permissions(path("docs.fil"), std::filesystem::perms::owner_read |
                                                      std::filesystem::perms::group_read);
   std::string record(175, ' ');
-  EXPECT_FALSE(documents.ReadRecordAt(path("docs.fil"), 1, record));
+  EXPECT_TRUE(documents.ReadRecordAt(path("docs.fil"), 1, record));
+  EXPECT_EQ(record, alpha);
   TPlainArrayList list(DocumentListRecordType, env);
   list.LoadFromFile(path("docs.fil"));
-  EXPECT_EQ(list.RecordCount(), 0);
+  EXPECT_EQ(list.RecordCount(), 2);
+  EXPECT_TRUE(list.LoadStatus());
+  EXPECT_FALSE(list.LoadFailed());
+
+  EXPECT_FALSE(documents.WriteRecordAt(path("docs.fil"), 1, kBlank));
+  EXPECT_EQ(documents.LastStatus().kind, platform::IoErrorKind::accessDenied);
   EXPECT_EQ(env.sleeps, 0);
+  EXPECT_EQ(readBytes(path("docs.fil")), kBlank + alpha);
+}
+
+TEST_F(RecordFileTest, ALoadTellsAnAbsentFileFromOneThatCannotBeRead) {
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    platform::IoErrorKind kind;
+    bool failed;  // not merely absent
+    std::int32_t records;
+  };
+  writeBytes(path("docs.fil"), kBlank);
+  std::filesystem::create_directory(path("folder.fil"));
+  const Case cases[] = {
+      {"readable", path("docs.fil"), platform::IoErrorKind::none, false, 1},
+      {"absent", path("missing.fil"), platform::IoErrorKind::notFound, false, 1},
+      {"folder missing", path("gone") / "docs.fil", platform::IoErrorKind::pathNotFound, true, 1},
+      {"a folder in its place", path("folder.fil"), platform::IoErrorKind::accessDenied, true, 0},
+  };
+  for (const Case& c : cases) {
+    TPlainArrayList list(DocumentListRecordType, env);
+    list.LoadFromFile(c.file);
+    EXPECT_EQ(list.LoadStatus().kind, c.kind) << c.name;
+    EXPECT_EQ(list.LoadFailed(), c.failed) << c.name;
+    EXPECT_EQ(list.RecordCount(), c.records) << c.name;
+  }
 }
 
 TEST_F(RecordFileTest, ADeniedFileLoadsAsNoRecordWithoutRetrying) {
@@ -185,6 +218,7 @@ TEST_F(RecordFileTest, ADeniedFileLoadsAsNoRecordWithoutRetrying) {
   list.LoadFromFile(path("docs.fil"));
   EXPECT_EQ(list.RecordCount(), 0);
   EXPECT_EQ(env.opens, 1);
+  EXPECT_TRUE(list.LoadFailed());
   // The stamp is taken all the same: the list does not try again until the file changes.
   EXPECT_EQ(list.FileAge(), env.stamp(path("docs.fil")));
 }

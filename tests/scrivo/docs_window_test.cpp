@@ -151,6 +151,38 @@ TEST_F(DocsWindowTest, ShowsTheLayoutCaptionsAndHints) {
   EXPECT_EQ(w.pnlHelp->geometry(), QRect(8, 459, 575, 17));
 }
 
+// A list the user may not read must not look like an item without attachments.
+TEST_F(DocsWindowTest, AListThatCannotBeReadSaysWhyInsteadOfLookingEmpty) {
+  fs::create_directory(folder.docList());
+  prompts.expect({expectMessage(texts::kProgramTitle)});
+  TfrmDocs& w = open();
+  for (int wait = 0; wait < 100 && !prompts.done(); ++wait) QTest::qWait(10);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const std::string& said = prompts.messages.front();
+  EXPECT_NE(said.find(folder.docList().string()), std::string::npos) << said;
+  EXPECT_NE(said.find("(Is a directory)"), std::string::npos) << said;
+  EXPECT_EQ(cell(0, 0).toStdString(), said);
+  EXPECT_NE(cell(0, 0), texts::kNoDocuments);
+
+  // Nothing can be added to or deleted from a list that could not be read.
+  for (QToolButton* button : {w.btnAdd, w.btnAddText, w.btnDelete}) {
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);  // a question here would fail the script
+  }
+  EXPECT_TRUE(fs::is_directory(folder.docList()));
+}
+
+// Reading needs no write permission: a read-only list shows its attachments.
+TEST_F(DocsWindowTest, AReadOnlyListIsShown) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "lead.txt", "first"));
+  fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::group_read);
+  open();
+  QTest::qWait(20);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(heading(), "1 Document(s) for Smith & Co");
+  EXPECT_EQ(cell(0, 1), "lead.txt");
+}
+
 TEST_F(DocsWindowTest, ListsTheItemsAttachmentsAndOpensThem) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "b.doc", "note b") +
                                   docRecord("2", "OTHER", "x.doc") +
@@ -217,6 +249,35 @@ TEST_F(DocsWindowTest, AddsDroppedFiles) {
   EXPECT_FALSE(fs::exists(a));
   EXPECT_EQ(readFile(folder.store() / "b.txt"), "B");
   EXPECT_EQ(w.CurrentRow(), 2);  // the last one stored
+}
+
+// A name the field would trim, or a note with a line break, could never be found or
+// listed again as stored: the window says so and adds nothing.
+TEST_F(DocsWindowTest, WhatCannotRoundTripThroughAFieldIsRefusedWithAMessage) {
+  TfrmDocs& w = open();
+  const fs::path spaced = folder.source(" lead.txt", "L");
+  const fs::path plain = folder.source("plain.txt", "P");
+  prompts.expect({expectMessage(texts::kBadNameCaption), answerNote("two\nlines"),
+                  expectMessage(texts::kNotStorableCaption)});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(spaced.string())),
+                QUrl::fromLocalFile(QString::fromStdString(plain.string()))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &drop);
+
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_NE(prompts.messages[0].find("\" lead.txt\""), std::string::npos) << prompts.messages[0];
+  EXPECT_FALSE(fs::exists(folder.docList()));
+  EXPECT_FALSE(fs::exists(folder.store() / " lead.txt"));
+  EXPECT_FALSE(fs::exists(folder.store() / "plain.txt"));
+  EXPECT_TRUE(fs::exists(spaced));
+  EXPECT_EQ(cell(0, 0), texts::kNoDocuments);
+
+  prompts.expect({answerAddress("example.com/a\tb", true), expectMessage(texts::kNotStorableCaption)});
+  QTest::mouseClick(w.btnAddText, Qt::LeftButton);
+  EXPECT_FALSE(fs::exists(folder.docList()));
 }
 
 TEST_F(DocsWindowTest, AddsAnAddress) {

@@ -2,7 +2,14 @@
 // a data folder the test builds, and the document list is checked byte for byte.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "child_process.h"
@@ -11,6 +18,10 @@
 #include "platform/env.h"
 #include "platform/path_text.h"
 #include "scrivo_fixture.h"
+#include "folder_snapshot.h"
+#ifndef _WIN32
+#include "unprivileged.h"
+#endif
 
 namespace scrivo {
 namespace {
@@ -20,6 +31,37 @@ namespace fs = std::filesystem;
 
 using test_support::ProgramRun;
 using test_support::RunningProgram;
+
+enum class As { thisUser, unprivileged };
+
+#ifndef _WIN32
+// Runs scrivo in `folder` with `args` as a user for whom permission bits count (when the
+// tests run as root); output goes to files.
+ProgramRun runUnprivileged(const fs::path& folder, const std::vector<std::string>& args,
+                           const fs::path& out, const fs::path& err) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    if (!test_support::dropRootPrivileges()) ::_exit(122);
+    std::vector<char*> argv{const_cast<char*>(SCRIVO_PROGRAM)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(SCRIVO_PROGRAM, argv.data());
+    ::_exit(121);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ProgramRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readFile(out);
+  run.err = readFile(err);
+  return run;
+}
+#endif
 
 class ScrivoCliTest : public ::testing::Test {
  protected:
@@ -33,8 +75,14 @@ class ScrivoCliTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return raw(all);
   }
-  ProgramRun raw(const std::vector<std::string>& args) {
-    return test_support::runProgram(SCRIVO_PROGRAM, args, platform::utf8FromPath(folder.data()));
+  ProgramRun raw(const std::vector<std::string>& args, As as = As::thisUser,
+                 const fs::path& workingFolder = {}) {
+    const fs::path where = workingFolder.empty() ? folder.data() : workingFolder;
+#ifndef _WIN32
+    if (as == As::unprivileged)
+      return runUnprivileged(where, args, folder.root() / "out.txt", folder.root() / "err.txt");
+#endif
+    return test_support::runProgram(SCRIVO_PROGRAM, args, platform::utf8FromPath(where));
   }
   std::string docList() const { return readFile(folder.docList()); }
 
@@ -120,6 +168,57 @@ TEST_F(ScrivoCliTest, RenamingNeverOverwritesAStoredFileSpeltInAnotherCase) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(readFile(folder.store() / "new a.doc"), "someone else's");
   EXPECT_EQ(docList(), settingsRecord());
+}
+
+// What a field would change on the way back (a name's surrounding spaces, a tab or a
+// line break anywhere) is refused, so that every attachment can be found again and
+// --list stays one line per attachment.
+TEST_F(ScrivoCliTest, WhatCannotRoundTripThroughAFieldIsRefused) {
+  ASSERT_EQ(scrivo({"--add", folder.source("ok.txt").string(), "--note", "fine"}).status, 0);
+  const std::string listed = docList();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string key;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"leading space", {"--add", folder.source(" lead.txt").string()}, "CUST1", 3,
+       "Invalid Document Name: The file name \" lead.txt\" begins or ends with a space"},
+      {"trailing space", {"--add", folder.source("trail.txt ").string()}, "CUST1", 3,
+       "Invalid Document Name: The file name \"trail.txt \""},
+      {"tab in the name", {"--add", folder.source("a\tb.txt").string()}, "CUST1", 3,
+       "Invalid Document Name"},
+      {"line break in the note", {"--add", folder.source("n.txt").string(), "--note", "a\nb"},
+       "CUST1", 3, "Unsupported Characters: The text \"a\nb\" holds a control character"},
+      {"tab in an address", {"--add-link", "example.com/\tx", "--web"}, "CUST1", 3,
+       "Unsupported Characters"},
+      {"line break in the key", {"--list"}, "CU\nST", 2, "has characters Tallywick cannot store"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = scrivo(c.args, c.key);
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_EQ(docList(), listed) << c.name;
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder.store()), {}),
+            std::vector<fs::path>{folder.store() / "ok.txt"});
+}
+
+// An addition killed half-way leaves its hidden temporary file in SCRIVO; the next run
+// removes it once it is old, and leaves everything else there alone.
+TEST_F(ScrivoCliTest, TheNextRunRemovesAKilledCopysTemporaryFile) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  const fs::path killed = folder.stored(".copy-k1lled00.tmp", "half a file");
+  fs::last_write_time(killed, old);
+  const fs::path running = folder.stored(".copy-runn1ng0.tmp", "a copy going on");
+  const fs::path mine = folder.stored(".copy-notes.tmp", "a user's own file");
+  fs::last_write_time(mine, old);
+
+  EXPECT_EQ(scrivo({"--list"}).status, 0);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(readFile(mine), "a user's own file");
 }
 
 TEST_F(ScrivoCliTest, KeysAreCutTo15AndKey0ShowsEveryItem) {
@@ -222,6 +321,109 @@ TEST_F(ScrivoCliTest, AListHeldByAnotherProgramIsWaitedFor) {
   EXPECT_EQ(docList(), settingsRecord() + docRecord("1", "CUST1", "mailto:a@example.com") +
                            docRecord("2", "CUST1", "mailto:b@example.com"));
 }
+
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  return test_support::folderSnapshot(root, {"out.txt", "err.txt"});
+}
+
+#ifndef _WIN32
+// Permission bits and the system's own words for them: POSIX runs.
+// What a user who may not read the document list, or not write it, is told: never an
+// empty list, always the file and the system's reason, and a failure status.
+TEST_F(ScrivoCliTest, ADocumentListThatCannotBeReadIsNeverShownAsEmpty) {
+  const std::string records = settingsRecord() + docRecord("1", "CUST1", "lead.txt", "first");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::vector<std::string> action;
+    int status;
+    std::string reason;  // in the error output; the list's path is there too
+    std::string out;
+  } cases[] = {
+      {"no permission to read", [&] { fs::permissions(folder.docList(), fs::perms::none); },
+       {"--list"}, 1, "could not be read (Permission denied)", ""},
+      {"no permission to read, adding",
+       [&] { fs::permissions(folder.docList(), fs::perms::none); },
+       {"--add-link", "a@example.com"}, 1, "could not be read (Permission denied)", ""},
+      {"a folder in its place",
+       [&] {
+         fs::remove(folder.docList());
+         fs::create_directory(folder.docList());
+       },
+       {"--list"}, 1, "could not be read (Is a directory)", ""},
+      {"read-only: read, but the first write says so",
+       [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
+       {"--add-link", "a@example.com"}, 1, "could not be written (", ""},
+      {"read-only: listed",
+       [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
+       {"--list"}, 0, "", "1 Document(s) for Smith & Co\n1\tCUST1\tlead.txt\tfirst\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder.docList());
+    writeFile(folder.docList(), records);
+    c.make();
+    const auto before = snapshot(folder.root());
+    std::vector<std::string> args{"CUST1", "DOCS.FIL", "Smith & Co"};
+    args.insert(args.end(), c.action.begin(), c.action.end());
+    const ProgramRun run = raw(args, As::unprivileged);
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    if (!c.reason.empty()) {
+      EXPECT_NE(run.err.find(folder.docList().string()), std::string::npos) << c.name << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << run.err;
+    }
+    EXPECT_EQ(snapshot(folder.root()), before) << c.name;
+    fs::permissions(folder.docList(), fs::perms::owner_all);
+  }
+}
+
+// Only a missing or blank NETPATH.FIL means the working folder.
+TEST_F(ScrivoCliTest, ANetpathFilThatCannotBeUsedStopsScrivoWithItsReason) {
+  const fs::path work = folder.root() / "work";
+  fs::create_directories(work);
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "lead.txt"));
+  writeFile(work / "DOCS.FIL", settingsRecord());
+  const auto netPath = [](const fs::path& folder) {
+    std::string record = folder.string();
+    record.resize(30, ' ');
+    return record;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string names;  // the file or folder the message names
+    std::string reason;
+  } cases[] = {
+      {"unreadable",
+       [&] {
+         writeFile(work / "NETPATH.FIL", netPath(folder.data()));
+         fs::permissions(work / "NETPATH.FIL", fs::perms::none);
+       },
+       (work / "NETPATH.FIL").string(), "Permission denied"},
+      {"a folder in its place", [&] { fs::create_directory(work / "NETPATH.FIL"); },
+       (work / "NETPATH.FIL").string(), "Is a directory"},
+      {"names a folder that is not there",
+       [&] { writeFile(work / "NETPATH.FIL", netPath(folder.root() / "gone")); },
+       (folder.root() / "gone").string(), "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work / "NETPATH.FIL");
+    c.make();
+    const auto before = snapshot(folder.root());
+    for (const std::string action : {"--list", "--add-link"}) {
+      std::vector<std::string> args{"CUST1", "DOCS.FIL", "N", action};
+      if (action == "--add-link") args.push_back("a@example.com");
+      const ProgramRun run = raw(args, As::unprivileged, work);
+      EXPECT_EQ(run.status, 1) << c.name << " " << action << "\n" << run.err;
+      EXPECT_EQ(run.out, "") << c.name;
+      EXPECT_NE(run.err.find(c.names), std::string::npos) << c.name << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << run.err;
+    }
+    EXPECT_EQ(snapshot(folder.root()), before) << c.name;
+  }
+}
+
+#endif
 
 TEST_F(ScrivoCliTest, TheDataFolderComesFromNetpathFil) {
   const fs::path work = folder.root() / "work";
