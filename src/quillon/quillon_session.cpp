@@ -1,5 +1,6 @@
 #include "quillon/quillon_session.h"
 
+#include "fields/fixed_field.h"
 #include "fields/number_text.h"
 #include "fields/text_value.h"
 #include "hostfiles/binary_fields.h"
@@ -98,8 +99,12 @@ PaymentSettingCheck QuillonSession::commitCategoryText(std::string_view text) {
   return check;
 }
 
-void QuillonSession::storeUserName(int row, std::string_view name) {
-  users_.storeName(context_, dataFolder_, row + 1, name);
+std::string QuillonSession::userNameForEditing(int row) const {
+  return std::string(fields::TrimControls(users_.name(row + 1)));
+}
+
+bool QuillonSession::storeUserName(int row, std::string_view name) {
+  return users_.storeName(context_, dataFolder_, row + 1, name);
 }
 
 std::string QuillonSession::selectUser(int row) {

@@ -22,6 +22,8 @@ inline constexpr char kSyncAfterReminder[] =
     " IMPORT AND UPDATE IS DONE, PLEASE PRESS THE SYNC BUTTON IN ACTIVE-SYNC SO CHANGERS "
     "UPDATE BEFORE YOU UNPLUG THE PDA! ";
 inline constexpr char kSelectUserFirst[] = "Select and Highlight the User Name first";
+inline constexpr char kBlankUserName[] =
+    "Please type the user's name. A blank name is not saved (Escape keeps the old one).";
 
 // A payment setting after its check: the text to show, and whether it was out of range
 // and replaced (the window beeps then).
@@ -67,7 +69,11 @@ class QuillonSession {
   int userCount() const { return users_.count(); }
   // The name in list row `row` (0-based), 18 characters.
   std::string userSlot(int row) const { return users_.name(row + 1); }
-  void storeUserName(int row, std::string_view name);
+  // The name in list row `row` as the edit box offers it: without the padding, so that
+  // what the user types is not cut away behind it.
+  std::string userNameForEditing(int row) const;
+  // False (nothing stored) for a name of nothing but blanks.
+  bool storeUserName(int row, std::string_view name);
 
   // Selects list row `row`: its user's stored PDA folder, 100 characters.
   std::string selectUser(int row);

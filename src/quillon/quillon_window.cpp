@@ -270,6 +270,10 @@ bool QuillonWindow::eventFilter(QObject* watched, QEvent* event) {
       finishEdit();
       return true;
     }
+    if (key->key() == Qt::Key_Escape) {
+      cancelEdit();
+      return true;
+    }
   }
   if (event->type() == QEvent::FocusOut) {
     if (watched == bankText_) bankTextLostFocus();
@@ -309,15 +313,32 @@ void QuillonWindow::addbutClick() {
   }
   changebox_->show();
   userCombo_->hide();
-  changebox_->setText(fromRecordText(session_.userSlot(row)));
+  // The name without its padding and wholly selected: what the user types replaces it.
+  changebox_->setText(fromRecordText(session_.userNameForEditing(row)));
+  changebox_->selectAll();
   changebox_->setFocus();
 }
 
-void QuillonWindow::finishEdit() {
+void QuillonWindow::cancelEdit() {
   changebox_->hide();
   userCombo_->show();
+  userCombo_->setFocus();
+}
+
+bool QuillonWindow::finishEdit() {
   const int row = selectedRow();
-  if (row < 0) return;
+  if (row < 0) {
+    cancelEdit();
+    return true;
+  }
+  if (changebox_->text().trimmed().isEmpty()) {
+    // Nothing is stored; the box stays open for the name (Escape leaves it).
+    session_.prompts().message(kBlankUserName, hostfiles::Icon::exclamation);
+    changebox_->setFocus();
+    return false;
+  }
+  changebox_->hide();
+  userCombo_->show();
   auto name = platform::utf8ToCp1252(changebox_->text().toStdString());
   if (!name) {
     session_.prompts().message("The name \"" + changebox_->text().toStdString() +
@@ -330,6 +351,7 @@ void QuillonWindow::finishEdit() {
   fillUserList();
   userCombo_->setFocus();
   userCombo_->setCurrentRow(row);
+  return true;
 }
 
 void QuillonWindow::userComboClick() {

@@ -53,7 +53,10 @@ class QuillonWindow : public QWidget {
   int selectedRow() const;
 
   void addbutClick();
-  void finishEdit();
+  // Stores the edited name and shows the list again; false when the name was refused
+  // and the edit goes on.
+  bool finishEdit();
+  void cancelEdit();
   void userComboClick();
   void netpathtxtClick();
   void datafrompath();

@@ -58,6 +58,8 @@ class QuillonWindowTest : public ::testing::Test {
     });
     EXPECT_TRUE(window->startUp());
     window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     return *window;
   }
 
@@ -78,6 +80,14 @@ class QuillonWindowTest : public ::testing::Test {
     edit->setText(text);
     QFocusEvent focusOut(QEvent::FocusOut);
     QApplication::sendEvent(edit, &focusOut);
+  }
+
+  // Types text key by key; unlike QTest::keyClicks this takes letters beyond ASCII.
+  static void type(QWidget* widget, const QString& text) {
+    for (QChar letter : text) {
+      const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+      QTest::sendKeyEvent(QTest::Click, widget, key, QString(letter), Qt::NoModifier);
+    }
   }
 
   QStringList listLines() {
@@ -151,27 +161,69 @@ TEST_F(QuillonWindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSetti
   EXPECT_EQ(child<QLineEdit>("catText")->text(), "70");
 }
 
-TEST_F(QuillonWindowTest, AddingAUserThroughTheSpareLine) {
+TEST_F(QuillonWindowTest, TypedUserNamesReplaceTheOldNameAndAreStored) {
   open();
   prompts.expectMessage("Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
                         Icon::none);
-  child<QPushButton>("addbut")->click();
+  QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
 
+  // The box offers the name without its padding, wholly selected, so typing replaces
+  // it; the edit ends with Enter, or with a click on the button.
+  struct Case {
+    int row;
+    QString shown;
+    QString typed;
+    bool enterKey;
+    std::string file;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {1, "", "Bj\u00F6rn Example", true, countedFile(18, "2", {"Anne", "Bj\xF6rn Example"}),
+       {"1 - Anne              ", "2 - Bj\u00F6rn Example     ", "3 - **** Spare ****"}},
+      {0, "Anne", "Beth", false, countedFile(18, "2", {"Beth", "Bj\xF6rn Example"}),
+       {"1 - Beth              ", "2 - Bj\u00F6rn Example     ", "3 - **** Spare ****"}},
+  };
+  for (const Case& c : cases) {
+    clickRow(c.row);
+    QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
+    auto* changebox = child<QLineEdit>("changebox");
+    ASSERT_TRUE(changebox->isVisible());
+    EXPECT_FALSE(child<QWidget>("userCombo")->isVisible());
+    EXPECT_TRUE(child<QWidget>("CLabel")->isVisible());
+    EXPECT_TRUE(changebox->hasFocus());
+    EXPECT_EQ(changebox->text(), c.shown);
+    EXPECT_EQ(changebox->selectedText(), c.shown);
+    type(changebox, c.typed);
+    if (c.enterKey) {
+      QTest::keyClick(changebox, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(changebox->isVisible());
+    EXPECT_EQ(listLines(), c.lines);
+    EXPECT_EQ(child<QListWidget>("userCombo")->currentRow(), c.row);
+    EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), c.file);
+  }
+}
+
+TEST_F(QuillonWindowTest, ABlankUserNameIsRefusedAndEscapeLeavesTheEdit) {
+  open();
+  const std::string before = readBytes(root / "data" / "USERNAM.FIL");
   clickRow(1);
-  child<QPushButton>("addbut")->click();
+  QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
   auto* changebox = child<QLineEdit>("changebox");
-  EXPECT_TRUE(changebox->isVisible());
-  EXPECT_FALSE(child<QWidget>("userCombo")->isVisible());
-  EXPECT_TRUE(child<QWidget>("CLabel")->isVisible());
-  EXPECT_EQ(changebox->text(), QString(18, ' '));
-
-  changebox->setText("Bj\u00F6rn");
+  prompts.expectMessage(kBlankUserName, Icon::exclamation);
+  QTest::keyClicks(changebox, "   ");
   QTest::keyClick(changebox, Qt::Key_Return);
+  EXPECT_TRUE(changebox->isVisible());
+  EXPECT_TRUE(changebox->hasFocus());
+  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), before);
+
+  QTest::keyClick(changebox, Qt::Key_Escape);
   EXPECT_FALSE(changebox->isVisible());
-  EXPECT_EQ(listLines(), (QStringList{"1 - Anne              ", "2 - Bj\u00F6rn             ",
-                                      "3 - **** Spare ****"}));
-  EXPECT_EQ(child<QListWidget>("userCombo")->currentRow(), 1);
-  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), countedFile(18, "2", {"Anne", "Bj\xF6rn"}));
+  EXPECT_TRUE(child<QWidget>("userCombo")->isVisible());
+  EXPECT_EQ(listLines(), (QStringList{"1 - Anne              ", "2 - **** Spare ****"}));
+  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), before);
 }
 
 TEST_F(QuillonWindowTest, PaymentSettingsAreCorrectedWithABeepWhenLeft) {
