@@ -176,8 +176,13 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   const fs::path target = storedFile(storedName);
   const bool moving = answer->move && !sameFile(sourcePath, target);
   if (!sameFile(sourcePath, target)) {
-    if (platform::IoStatus status = platform::copyFileReplacing(sourcePath, target); !status) {
-      c_.prompts.message(messages::copyFailed(sourcePath.string(), status.describe()),
+    const CopyOutcome copied = c_.prompts.runCopy(
+        platform::cp1252ToUtf8(storedName), [&](const platform::CopyProgress& progress) {
+          return platform::copyFileReplacing(sourcePath, target, progress);
+        });
+    if (copied.cancelled) return {};
+    if (!copied.status) {
+      c_.prompts.message(messages::copyFailed(sourcePath.string(), copied.status.describe()),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
     }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +20,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QProgressDialog>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <gmock/gmock.h>
 
 #include "scrivo/note_dialog.h"
 #include "scrivo/placement_dialog.h"
@@ -82,6 +88,23 @@ void whenModal(std::function<void(QWidget*)> fill) {
       timer->stop();
       timer->deleteLater();
       fill(modal);
+    }
+  });
+  timer->start(10);
+}
+
+// The same for the next modal dialog of type Dialog: one going away is passed over.
+template <class Dialog>
+void whenDialog(std::function<void(Dialog*)> fill) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, fill] {
+    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      // Typing goes to the window that has the keyboard, as it does for a user.
+      dialog->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      fill(dialog);
     }
   });
   timer->start(10);
@@ -354,6 +377,83 @@ TEST_F(DocsWindowTest, TheDeleteQuestionsAsMessageBoxes) {
             std::string(texts::kDeleteDocumentCaption) + "|" + texts::kDeleteDocumentText);
   EXPECT_EQ(shell.recycled, (std::vector<fs::path>{folder.store() / "a.doc"}));
   EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", ""));
+}
+
+// Adding through the real open dialog and note dialog, typed into as a user would.
+TEST_F(DocsWindowTest, AddDocumentThroughTheOpenAndNoteDialogsByKeyboard) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "m.doc"));
+  TfrmDocs& w = open(false);
+  const fs::path source = folder.source("b.pdf", std::string(3 * 1024 * 1024, 'p'));
+  whenDialog<QFileDialog>([&](QFileDialog* modal) {
+    auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+
+    ASSERT_NE(name, nullptr);
+    // Into the folder first, as a user finds a file, then the name.
+    QTest::keyClicks(name, QString::fromStdString(source.parent_path().string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClicks(name, "b.pdf");
+    auto* buttons = modal->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    whenDialog<TfrmNote>([](TfrmNote* note) {
+      EXPECT_EQ(QApplication::focusWidget(), note->txtNote);
+      QTest::keyClicks(QApplication::focusWidget(), "typed note");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+  });
+  QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "m.doc") +
+                           docRecord("2", "CUST1", "b.pdf", "typed note"));
+  EXPECT_EQ(fs::file_size(folder.store() / "b.pdf"), 3u * 1024 * 1024);
+  EXPECT_EQ(w.CurrentRow(), 1);
+  EXPECT_TRUE(w.grdDocs->isEnabled());
+}
+
+// A long copy runs on a worker: the window shows the bytes copied of all bytes, takes no
+// clicks on the list meanwhile (they would act on rows about to change), and Cancel
+// stops it.
+TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc") +
+                                  docRecord("2", "CUST1", "b.doc"));
+  TfrmDocs& w = open(false);
+  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  std::atomic<bool> onWorker{false};
+  const std::thread::id windowThread = std::this_thread::get_id();
+  const CopyWork slowCopy = [&](const platform::CopyProgress& progress) {
+    onWorker = std::this_thread::get_id() != windowThread;
+    for (std::uint64_t done = 0; done < 100 * kMegabyte; done += kMegabyte) {
+      if (!progress(done, 100 * kMegabyte)) return platform::IoStatus::error(platform::IoErrorKind::other);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return platform::IoStatus::success();
+  };
+
+  QString shown;
+  bool listEnabled = true;
+  int rowAfterClick = -1;
+  whenDialog<QProgressDialog>([&](QProgressDialog* progress) {
+    EXPECT_TRUE(progress->isVisible());
+    QTest::qWait(150);
+    shown = progress->labelText();
+    listEnabled = w.grdDocs->isEnabled() || w.btnDelete->isEnabled();
+    QTest::mouseClick(w.grdDocs->viewport(), Qt::LeftButton, {},
+                      w.grdDocs->visualRect(w.grdDocs->model()->index(1, 1)).center());
+    rowAfterClick = w.CurrentRow();
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  const CopyOutcome outcome = w.runCopy("Big File.pdf", slowCopy);
+
+  EXPECT_TRUE(onWorker);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("Big File.pdf"));
+  EXPECT_THAT(shown.toStdString(), ::testing::ContainsRegex("[0-9.]+ MB of 100.0 MB"));
+  EXPECT_FALSE(listEnabled);
+  EXPECT_EQ(rowAfterClick, 1);
+  EXPECT_TRUE(w.grdDocs->isEnabled());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
