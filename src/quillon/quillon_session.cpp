@@ -8,6 +8,7 @@
 #include "hostfiles/net_path.h"
 #include "hostfiles/record_routines.h"
 #include "platform/codepage.h"
+#include "quillon/pda_folder.h"
 #include "quillon/progress_relay.h"
 
 namespace quillon {
@@ -110,6 +111,15 @@ bool QuillonSession::storeUserName(int row, std::string_view name) {
 std::string QuillonSession::selectUser(int row) {
   userNumber_ = row + 1;
   return readUserPath(context_, dataFolder_, userNumber_);
+}
+
+std::string QuillonSession::proposedMarkerName(const std::filesystem::path& folder) {
+  const std::filesystem::path onDisk = context_.env.resolveName(folder / kPdaMarkerFile);
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_regular_file(onDisk, error)) {
+    return onDisk.filename().string();
+  }
+  return "PDA-Data.dat";
 }
 
 std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile) {

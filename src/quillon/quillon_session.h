@@ -79,6 +79,11 @@ class QuillonSession {
   std::string selectUser(int row);
   int userNumber() const { return userNumber_; }
 
+  // The file the folder dialog proposes in `folder`: the PDA marker file as it is spelt
+  // there (any letter case), so that the user only confirms it; "PDA-Data.dat" when the
+  // folder holds none.
+  std::string proposedMarkerName(const std::filesystem::path& folder);
+
   // Takes the folder of the file chosen in the folder dialog as the PDA folder of the
   // selected user and stores it in their path file; returns the folder as stored, or
   // nothing (the PDA folder is then empty) when it cannot be stored.

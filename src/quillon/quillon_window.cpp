@@ -35,7 +35,10 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
                           const QString& fileName) {
   QFileDialog dialog(parent, "Select Server Path Of Main Tallywick Program.", initialFolder);
   dialog.setObjectName("cmdialog1");
-  dialog.setNameFilters({"PDA_INVOICE (PDA-DATA.DAT)", "ALL FILES (*.*)"});
+  // The marker file in any letter case, as Windows would list it.
+  dialog.setNameFilters({"PDA_INVOICE ([Pp][Dd][Aa]-[Dd][Aa][Tt][Aa].[Dd][Aa][Tt])",
+                         "ALL FILES (*)"});
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::ReadOnly, true);
   dialog.selectFile(fileName);
@@ -373,7 +376,9 @@ void QuillonWindow::netpathtxtClick() {
 void QuillonWindow::datafrompath() {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
-  std::optional<QString> chosen = chooseFile_(initialFolder, "PDA-Data.dat");
+  const QString proposed =
+      QString::fromStdString(session_.proposedMarkerName(initialFolder.toStdString()));
+  std::optional<QString> chosen = chooseFile_(initialFolder, proposed);
   QDir::setCurrent(rememberedFolder);
   if (!chosen) {
     session_.clearPdaFolder();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include "../hostfiles/scripted_prompts.h"
 #include "import_folder.h"
+#include "modal_dialog.h"
 #include "quillon/quillon_session.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
@@ -46,10 +49,10 @@ class QuillonWindowTest : public ::testing::Test {
   }
 
   // Builds the window and runs its start-up.
-  CountingWindow& open() {
+  CountingWindow& open(bool realDialogs = false) {
     session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, root / "work");
     window = std::make_unique<CountingWindow>(*session);
-    window->setFileChooser([this](const QString& folder, const QString& file) {
+    if (!realDialogs) window->setFileChooser([this](const QString& folder, const QString& file) {
       ++dialogs;
       dialogFolder = folder;
       dialogFile = file;
@@ -260,6 +263,44 @@ TEST_F(QuillonWindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
   QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
   EXPECT_EQ(dialogFolder.toStdString(), folder);
   EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
+}
+
+// The folder dialog opens in the stored folder offering its marker file as it is spelt
+// there, so Enter alone confirms the folder.
+TEST_F(QuillonWindowTest, TheFolderDialogIsConfirmedWithEnterWhateverTheMarkersLetterCase) {
+  for (const char* marker : {"PDA-DATA.DAT", "pda-data.dat", "Pda-Data.Dat"}) {
+    SCOPED_TRACE(marker);
+    const std::filesystem::path pda = root / "pda" / ("sync " + std::string(marker, 3));
+    std::filesystem::create_directories(pda);
+    writeBytes(pda / marker, "");
+    writeBytes(pda / "actnam.ab1", "");
+    const std::string folder = pda.string() + "/";
+    writeBytes(root / "data" / "UserPath1.fil", std::string(100, ' ') + padded(folder, 100));
+    open(true);
+    clickRow(0);
+    ASSERT_EQ(child<QLineEdit>("netpathtxt")->text().toStdString(), padded(folder, 100));
+
+    QString offered;
+    bool openEnabled = false;
+    testing_support::whenDialog<QFileDialog>([&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), "Select Server Path Of Main Tallywick Program.");
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      offered = name->text();
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_NE(buttons, nullptr);
+      openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+      EXPECT_EQ(dialog->focusWidget(), name);
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+      if (dialog->isVisible()) dialog->reject();  // Enter did not confirm it
+    });
+    QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
+
+    EXPECT_EQ(offered, marker);
+    EXPECT_TRUE(openEnabled);
+    EXPECT_EQ(session->pdaFolder().string(), folder);
+    EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
+  }
 }
 
 TEST_F(QuillonWindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {

@@ -30,12 +30,14 @@
 #include "scrivo/placement_dialog.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/special_dialog.h"
+#include "modal_dialog.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {
 namespace {
 
 using namespace scrivo::testing;
+using testing_support::whenDialog;
 namespace fs = std::filesystem;
 
 // The application lives from before the first test to after the last one, and goes
@@ -88,23 +90,6 @@ void whenModal(std::function<void(QWidget*)> fill) {
       timer->stop();
       timer->deleteLater();
       fill(modal);
-    }
-  });
-  timer->start(10);
-}
-
-// The same for the next modal dialog of type Dialog: one going away is passed over.
-template <class Dialog>
-void whenDialog(std::function<void(Dialog*)> fill) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, fill] {
-    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      // Typing goes to the window that has the keyboard, as it does for a user.
-      dialog->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-      fill(dialog);
     }
   });
   timer->start(10);
