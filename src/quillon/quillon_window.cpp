@@ -1,5 +1,7 @@
 #include "quillon/quillon_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -136,11 +138,15 @@ void QuillonWindow::buildControls() {
   netpathtxt_->setObjectName("netpathtxt");
   netpathtxt_->setGeometry(twips(255, 150, 7680, 330));
   netpathtxt_->setReadOnly(true);
+  netpathtxt_->setToolTip("Click, or press Enter, to choose the PDA folder");
   netpathtxt_->installEventFilter(this);
 
   userCombo_ = new QListWidget(this);
   userCombo_->setObjectName("userCombo");
   userCombo_->setGeometry(twips(225, 705, 2850, 3180));
+  // A user chosen with the arrow keys is chosen as much as one clicked.
+  connect(userCombo_, &QListWidget::itemSelectionChanged, this, [this] { userComboClick(); });
+  userCombo_->installEventFilter(this);
   connect(userCombo_, &QListWidget::itemClicked, this, [this] { userComboClick(); });
 
   changebox_ = new QLineEdit("changebox", this);
@@ -246,6 +252,7 @@ bool QuillonWindow::startUp() {
   bankText_->setText(fromRecordText(session_.bankText()));
   catText_->setText(fromRecordText(session_.categoryText()));
   fillUserList();
+  userCombo_->setFocus();
   return true;
 }
 
@@ -266,6 +273,25 @@ bool QuillonWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == netpathtxt_ && event->type() == QEvent::MouseButtonRelease) {
     netpathtxtClick();
     return true;
+  }
+  // As in a Windows list box, the first arrow key in a list where nothing is chosen
+  // chooses the line that has the focus mark.
+  if (watched == userCombo_ && event->type() == QEvent::KeyPress && selectedRow() < 0) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Down || key == Qt::Key_Up) && userCombo_->count() > 0) {
+      userCombo_->setCurrentRow(std::max(userCombo_->currentRow(), 0),
+                                QItemSelectionModel::ClearAndSelect);
+      return true;
+    }
+  }
+  // From the keyboard the folder field opens its dialog as a button would.
+  if (watched == netpathtxt_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+        key == Qt::Key_F4) {
+      netpathtxtClick();
+      return true;
+    }
   }
   if (watched == changebox_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -140,6 +140,10 @@ void DocsGrid::keyPressEvent(QKeyEvent* event) {
     onEnter();
     return;
   }
+  if (event->key() == Qt::Key_Delete && onDelete) {
+    onDelete();
+    return;
+  }
   QTableView::keyPressEvent(event);
 }
 
@@ -236,6 +240,7 @@ TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& 
     if (index.isValid()) btnOpenClick();
   });
   grdDocs->onEnter = [this] { btnOpenClick(); };
+  grdDocs->onDelete = [this] { btnDeleteClick(); };
 
   FormCreate();
 }
@@ -305,6 +310,17 @@ void TfrmDocs::AppHint(const QString& hint) {
 }
 
 void TfrmDocs::clearGridHint() { setHint(grdDocs, QString()); }
+
+// Return presses the button that has the focus, as on Windows.
+void TfrmDocs::keyPressEvent(QKeyEvent* event) {
+  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+  if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    button->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TfrmDocs::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -33,6 +33,7 @@ class DocsGrid : public QTableView {
   // Called with the dropped files' paths in drop order and the drop point.
   std::function<void(const QStringList& files, QPoint point)> OnDropFiles;
   std::function<void()> onEnter;
+  std::function<void()> onDelete;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +98,7 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

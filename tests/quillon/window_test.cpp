@@ -303,6 +303,30 @@ TEST_F(QuillonWindowTest, TheFolderDialogIsConfirmedWithEnterWhateverTheMarkersL
   }
 }
 
+// Without a mouse: the list has the focus at start, the arrow keys choose a user and
+// show their PDA folder, and the folder field opens its dialog from the keyboard.
+TEST_F(QuillonWindowTest, TheKeyboardChoosesAUserAndOpensTheFolderDialog) {
+  writeBytes(root / "data" / "UserPath1.fil", std::string(100, ' ') + padded("/sync/anne/", 100));
+  open();
+  auto* list = child<QListWidget>("userCombo");
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(session->userNumber(), 1);
+  EXPECT_EQ(child<QLineEdit>("netpathtxt")->text().toStdString(), padded("/sync/anne/", 100));
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(session->userNumber(), 2);
+  EXPECT_EQ(child<QLineEdit>("netpathtxt")->text().trimmed(), "");
+  QTest::keyClick(list, Qt::Key_Up);
+
+  QTest::keyClick(list, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>("netpathtxt"));
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+  }
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(dialogFolder, "/sync/anne/");
+}
+
 TEST_F(QuillonWindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
   open();
   QSignalSpy done(window.get(), &QuillonWindow::importDone);

@@ -364,6 +364,33 @@ TEST_F(DocsWindowTest, TheDeleteQuestionsAsMessageBoxes) {
   EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", ""));
 }
 
+// The keyboard as Windows users know it: Tab to a button and Return presses it; the
+// Delete key in the list starts Delete.
+TEST_F(DocsWindowTest, ReturnPressesTheFocusedButtonAndDeleteDeletes) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc"));
+  TfrmDocs& w = open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.grdDocs->setFocus();
+
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, false)});
+  QTest::keyClick(w.grdDocs, Qt::Key_Delete);
+  EXPECT_TRUE(prompts.done());
+
+  for (int presses = 0; presses < 8 && QApplication::focusWidget() != w.btnShow; ++presses) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), w.btnShow);
+  QTest::keyClick(w.btnShow, Qt::Key_Return);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"file:" + (folder.store() / "a.doc").string()});
+
+  QTest::keyClick(w.btnShow, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), w.btnDelete);
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, false)});
+  QTest::keyClick(w.btnDelete, Qt::Key_Return);
+  EXPECT_TRUE(prompts.done());
+}
+
 // Adding through the real open dialog and note dialog, typed into as a user would.
 TEST_F(DocsWindowTest, AddDocumentThroughTheOpenAndNoteDialogsByKeyboard) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "m.doc"));
