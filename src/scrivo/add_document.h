@@ -53,6 +53,8 @@ class DocumentAdder {
   std::optional<TDocRecord> recordForFile(const std::filesystem::path& path, bool& tooLong);
   // UTF-8 text as Windows-1252, or nullopt after telling the user it cannot be stored.
   std::optional<std::string> storable(const std::string& utf8);
+  // AddDocument for the file at `sourcePath`, whose name is what gets stored.
+  AddOutcome addFile(TDocRecord& record, const std::filesystem::path& sourcePath);
   AddOutcome storeRecord(TDocRecord& record, bool isFile, const std::string& storedName);
 
   ScrivoContext& c_;

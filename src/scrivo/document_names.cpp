@@ -22,6 +22,14 @@ bool isBareName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char byte : utf8) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
 bool NameFits(std::string_view path) { return path.size() <= kDocumentWidth; }
 
 std::string fileNamePart(std::string_view path) {

@@ -17,6 +17,9 @@ bool isLink(std::string_view document);
 // never opened or deleted.
 bool isBareName(std::string_view name);
 
+// The number of characters in UTF-8 text.
+std::size_t characterCount(std::string_view utf8);
+
 // `NameFits`: a source path fits the document field (at most 100 characters).
 bool NameFits(std::string_view path);
 

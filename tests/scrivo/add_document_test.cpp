@@ -266,6 +266,17 @@ TEST_F(AddDocumentTest, TextWithoutAWindows1252FormIsRefused) {
   ASSERT_EQ(addFiles({folder.source("café.pdf")}).outcome, Outcome::done);
   EXPECT_EQ(docList(),
             settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "caf\xE9.pdf", "f\xFCr"));
+
+  // Only the name is stored: folders named in any script are no hindrance.
+  const fs::path folderInChinese = folder.outside() / "文件";
+  fs::create_directories(folderInChinese);
+  writeFile(folderInChinese / "ok.txt", "fine");
+  prompts.expect({answerNote("")});
+  ASSERT_EQ(addFiles({folderInChinese / "ok.txt"}).outcome, Outcome::done);
+  EXPECT_EQ(readFile(folder.store() / "ok.txt"), "fine");
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") +
+                           docRecord("1", "CUST1", "caf\xE9.pdf", "f\xFCr") +
+                           docRecord("2", "CUST1", "ok.txt"));
 }
 
 TEST_F(AddDocumentTest, AReadOnlyDocumentListStopsBeforeAnyFileIsTouched) {

@@ -227,6 +227,24 @@ TEST_F(DocsWindowTest, AddsDroppedFiles) {
   EXPECT_EQ(w.CurrentRow(), 2);  // the last one stored
 }
 
+// Only a file's name is stored, so a folder named in any script is welcome.
+TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
+  TfrmDocs& w = open();
+  const fs::path chineseFolder = folder.outside() / "\u6587\u4EF6";
+  fs::create_directories(chineseFolder);
+  writeFile(chineseFolder / "ok.txt", "fine");
+  prompts.expect({answerNote("")});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString((chineseFolder / "ok.txt").string()))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &drop);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "ok.txt"));
+  EXPECT_EQ(cell(0, 1), "ok.txt");
+}
+
 TEST_F(DocsWindowTest, AddsAnAddress) {
   TfrmDocs& w = open();
   prompts.expect({answerAddress("https://example.com/a", false, "secure page")});
