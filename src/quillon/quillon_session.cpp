@@ -144,8 +144,9 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
   return stored;
 }
 
-ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress) {
-  ProgressRelay relay(context_.prompts, onProgress);
+ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress,
+                                        const std::function<void(int, int)>& onDocuments) {
+  ProgressRelay relay(context_.prompts, onProgress, onDocuments);
   hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
   ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
   return run.ripexport();

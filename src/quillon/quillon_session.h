@@ -94,8 +94,9 @@ class QuillonSession {
   const std::filesystem::path& pdaFolder() const { return pdaFolder_; }
 
   // The import run for the selected user's PDA folder. `onProgress` sees every progress
-  // step as well as the prompts do.
-  ImportOutcome runImport(const std::function<void(int)>& onProgress = {});
+  // step as well as the prompts do, `onDocuments` the documents done of all documents.
+  ImportOutcome runImport(const std::function<void(int)>& onProgress = {},
+                          const std::function<void(int, int)>& onDocuments = {});
 
  private:
   bool loadSetup();

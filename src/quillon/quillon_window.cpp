@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -63,6 +64,16 @@ void shrinkLabelToEndBefore(QLabel* label, int right) {
     label->setFont(smaller);
     label->adjustSize();
   }
+}
+
+// Makes a label's font smaller until its text is no wider than `width`.
+void shrinkFontToWidth(QLabel* label, int width) {
+  QFont font = label->font();
+  while (QFontMetrics(font).horizontalAdvance(label->text()) > width &&
+         QFontInfo(font).pixelSize() > kSmallestFontPixels) {
+    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
+  }
+  label->setFont(font);
 }
 
 // Breaks a caption wider than its button onto two lines at the last space that lets the
@@ -227,6 +238,7 @@ void QuillonWindow::buildControls() {
   label4->setFont(headingFont);
   label4->setAlignment(Qt::AlignCenter);
   label4->setGeometry(0, px(120), doimportpanel_->width(), px(600));
+  shrinkFontToWidth(label4, doimportpanel_->width() - 2 * kButtonMargins);
   Label5_ = new QLabel("1", doimportpanel_);
   Label5_->setObjectName("Label5");
   QFont counterFont = Label5_->font();
@@ -422,7 +434,15 @@ void QuillonWindow::helpClick(const char* page) {
 }
 
 void QuillonWindow::showProgress(int count) {
-  Label5_->setText(QString::number(count));
+  // Once the documents are counted the counter says how far through them the run is.
+  if (documentsTotal_ < 0) Label5_->setText(QString::number(count));
+  doimportpanel_->repaint();
+  QApplication::processEvents();
+}
+
+void QuillonWindow::showDocuments(int done, int total) {
+  documentsTotal_ = total;
+  Label5_->setText(QString("%1 of %2 documents").arg(done).arg(total));
   doimportpanel_->repaint();
   QApplication::processEvents();
 }
@@ -450,9 +470,13 @@ void QuillonWindow::selbutClick() {
     setEnabled(true);
     return;
   }
+  documentsTotal_ = -1;
   doimportpanel_->show();
+  doimportpanel_->raise();
   QApplication::processEvents();
-  const ImportOutcome outcome = session_.runImport([this](int count) { showProgress(count); });
+  const ImportOutcome outcome =
+      session_.runImport([this](int count) { showProgress(count); },
+                         [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
   if (outcome == ImportOutcome::finished) doimportpanel_->hide();
   QApplication::restoreOverrideCursor();

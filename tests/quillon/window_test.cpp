@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -377,14 +379,45 @@ TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   window->show();
   QSignalSpy done(window.get(), &QuillonWindow::importDone);
 
+  // What the panel shows while the run goes on: on top of everything, its heading
+  // whole, and the documents done of all documents.
+  auto* panel = child<QWidget>("doimportpanel");
+  auto* heading = child<QLabel>("Label4");
+  auto* counter = child<QLabel>("Label5");
+  int looks = 0;
+  QStringList counters;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!panel->isVisible()) return;
+    ++looks;
+    for (QLabel* label : {heading, counter}) {
+      for (QPoint corner : {label->rect().topLeft(), label->rect().bottomRight(),
+                            label->rect().center()}) {
+        QWidget* seen = window->childAt(label->mapTo(window.get(), corner));
+        EXPECT_TRUE(seen == label || seen == panel) << label->objectName().toStdString();
+      }
+    }
+    EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+    EXPECT_LE(counter->fontMetrics().horizontalAdvance(counter->text()), counter->width());
+    if (counters.isEmpty() || counters.back() != counter->text()) counters << counter->text();
+  });
+  watcher.start(0);
+
   clickRow(0);
   child<QPushButton>("selbut")->click();
+  watcher.stop();
 
   EXPECT_FALSE(enabledDuringDialog);
   EXPECT_EQ(dialogFolder.toStdString(), sample.pdaFolders[0].string() + "/");
   EXPECT_EQ(done.count(), 1);
-  ASSERT_FALSE(prompts.progressCounts().empty());
-  EXPECT_EQ(child<QLabel>("Label5")->text(), QString::number(prompts.progressCounts().back()));
+  EXPECT_GT(looks, 0);
+  ASSERT_FALSE(counters.isEmpty());
+  const QRegularExpression ofAll("^(\\d+) of (\\d+) documents$");
+  const QRegularExpressionMatch last = ofAll.match(counter->text());
+  ASSERT_TRUE(last.hasMatch()) << counter->text().toStdString();
+  EXPECT_EQ(last.captured(1), last.captured(2));
+  EXPECT_GE(last.captured(2).toInt(), 2);
+  EXPECT_TRUE(counters.contains("0 of " + last.captured(2) + " documents"));
   EXPECT_FALSE(child<QWidget>("doimportpanel")->isVisible());
   EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "5    ");
 }
