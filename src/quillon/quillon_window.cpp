@@ -144,6 +144,7 @@ void QuillonWindow::buildControls() {
   CLabel_->setObjectName("CLabel");
   CLabel_->move(px(255), px(3210));
   CLabel_->adjustSize();
+  CLabel_->hide();  // shown with the edit box, where the list was
 
   netpathtxt_ = new QLineEdit(this);
   netpathtxt_->setObjectName("netpathtxt");
@@ -224,6 +225,8 @@ void QuillonWindow::buildControls() {
   image1->setGeometry(twips(3285, 720, 4665, 4050));
   image1->setFrameShape(QFrame::Box);
   image1->setPixmap(ledgerPicture(image1->contentsRect().size()));
+  // The version caption is drawn on the picture, as a transparent label over it.
+  label3->raise();
 
   doimportpanel_ = new QFrame(this);
   doimportpanel_->setObjectName("doimportpanel");
@@ -353,6 +356,7 @@ void QuillonWindow::addbutClick() {
     return;
   }
   changebox_->show();
+  CLabel_->show();
   userCombo_->hide();
   // The name without its padding and wholly selected: what the user types replaces it.
   changebox_->setText(fromRecordText(session_.userNameForEditing(row)));
@@ -362,6 +366,7 @@ void QuillonWindow::addbutClick() {
 
 void QuillonWindow::cancelEdit() {
   changebox_->hide();
+  CLabel_->hide();
   userCombo_->show();
   userCombo_->setFocus();
 }
@@ -379,6 +384,7 @@ bool QuillonWindow::finishEdit() {
     return false;
   }
   changebox_->hide();
+  CLabel_->hide();
   userCombo_->show();
   auto name = platform::utf8ToCp1252(changebox_->text().toStdString());
   if (!name) {

@@ -267,9 +267,7 @@ void TfrmDocs::FormCreate() {
   grdDocs->OnDropFiles = [this](const QStringList& files, QPoint) { FilesDropped(files); };
 
   useFormFont(this);
-  for (QWidget* button : {btnExit, btnAdd, btnAddText, btnDelete, btnShow}) {
-    shrinkFontToFit(button);
-  }
+  fitButtonsAlike({btnExit, btnAdd, btnAddText, btnDelete, btnShow});
   QFont title("Times New Roman");
   title.setPixelSize(16);
   lblTitle->setFont(title);

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "../hostfiles/scripted_prompts.h"
+#include "captions_fit.h"
 #include "import_folder.h"
 #include "modal_dialog.h"
 #include "quillon/quillon_session.h"
@@ -156,6 +157,17 @@ TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   EXPECT_EQ(child<QLineEdit>("bankText")->text(), "2");
   EXPECT_EQ(child<QLineEdit>("catText")->text(), "75");
   EXPECT_EQ(child<QListWidget>("userCombo")->selectedItems().size(), 0);
+}
+
+// Every caption is drawn whole and nothing lies over it, with the list shown and while
+// a name is edited (also run at 144 DPI).
+TEST_F(QuillonWindowTest, CaptionsFitAndShow) {
+  open();
+  testing_support::expectCaptionsFitAndShow(window.get(), "browsing");
+  clickRow(0);
+  QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
+  testing_support::expectCaptionsFitAndShow(window.get(), "editing");
+  QTest::keyClick(child<QLineEdit>("changebox"), Qt::Key_Escape);
 }
 
 TEST_F(QuillonWindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSettings) {

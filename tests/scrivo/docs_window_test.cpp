@@ -30,6 +30,7 @@
 #include "scrivo/placement_dialog.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/special_dialog.h"
+#include "captions_fit.h"
 #include "modal_dialog.h"
 #include "scrivo_fixture.h"
 
@@ -157,6 +158,22 @@ TEST_F(DocsWindowTest, ShowsTheLayoutCaptionsAndHints) {
   EXPECT_EQ(w.btnExit->pos(), QPoint(8, 397));
   EXPECT_EQ(w.btnShow->pos(), QPoint(496, 397));
   EXPECT_EQ(w.pnlHelp->geometry(), QRect(8, 459, 575, 17));
+}
+
+// Every caption of the window and its two dialogs is drawn whole, the five buttons alike,
+// and nothing lies over a caption (also run at 144 DPI).
+TEST_F(DocsWindowTest, CaptionsFitAndShow) {
+  TfrmDocs& w = open();
+  testing_support::expectCaptionsFitAndShow(&w, "frmDocs");
+  for (QToolButton* button : {w.btnAdd, w.btnAddText, w.btnDelete, w.btnShow}) {
+    EXPECT_EQ(button->font(), w.btnExit->font()) << button->objectName().toStdString();
+  }
+  TfrmNote note(&w);
+  note.show();
+  testing_support::expectCaptionsFitAndShow(&note, "frmNote");
+  TfrmSpecial special(&w);
+  special.show();
+  testing_support::expectCaptionsFitAndShow(&special, "frmSpecial");
 }
 
 TEST_F(DocsWindowTest, ListsTheItemsAttachmentsAndOpensThem) {
