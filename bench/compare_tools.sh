@@ -38,7 +38,7 @@ set_bench=$PWD/build/release/bench/prismo_set_bench
 
 mapfile -t files < <(find "$pictures" -maxdepth 1 -type f ! -name '.*' | sort)
 count=${#files[@]}
-megapixels=$(for f in "${files[@]}"; do vipsheader -f width "$f"; vipsheader -f height "$f"; done |
+megapixels=$(for f in "${files[@]}"; do vipsheader -f width "$f"; vipsheader -f height "$f"; done 2>/dev/null |
   paste - - | awk '{s += $1 * $2} END {printf "%.0f", s / 1e6}')
 echo "$count pictures, $megapixels megapixels in all, on $(nproc) cores"
 
@@ -54,7 +54,9 @@ pzconvert() { "$pzconvert" --width 320 --height -2 --out "$OUT" "${files[@]}"; }
 pzconvert_one_at_a_time() { "$pzconvert" --width 320 --height -2 --jobs 1 --out "$OUT" "${files[@]}"; }
 vipsthumbnail() { command vipsthumbnail --size 320x -o "$OUT/%s.bmp" "${files[@]}"; }
 vipsthumbnail_all_cores() {
-  printf '%s\0' "${files[@]}" | xargs -0 -n 4 -P "$(nproc)" vipsthumbnail --size 320x -o "$OUT/%s.bmp"
+  # one process per core, each converting its share of the set
+  local share=$(( (${#files[@]} + $(nproc) - 1) / $(nproc) ))
+  printf '%s\0' "${files[@]}" | xargs -0 -n "$share" -P "$(nproc)" vipsthumbnail --size 320x -o "$OUT/%s.bmp"
 }
 imagemagick_convert() {
   for f in "${files[@]}"; do
@@ -96,5 +98,4 @@ echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc)
 
 echo
 echo "prismo per JPEG against libjpeg-turbo's decode at the same DCT scale (goal: 1.15 at most)"
-"$set_bench" "$pictures" --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true |
-  grep -E '^ratio|^peak'
+"$set_bench" "$pictures" --benchmark_repetitions="$rounds" --benchmark_color=false | grep -E '^ratio|^peak'

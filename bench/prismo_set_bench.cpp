@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,8 +34,11 @@ std::vector<fs::path> jpegs;
 fs::path target;
 
 std::vector<unsigned char> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 struct JpegFailure {
@@ -93,14 +95,15 @@ void BM_PrismoJpegs(benchmark::State& state) {
   }
   state.counters["pictures"] = static_cast<double>(jpegs.size());
 }
-BENCHMARK(BM_PrismoJpegs)->Unit(benchmark::kMillisecond);
+// The engine decodes and resamples on threads of its own: CPU time is the whole process's.
+BENCHMARK(BM_PrismoJpegs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_LibjpegScaledDecode(benchmark::State& state) {
   for (auto _ : state) {
     for (const fs::path& jpeg : jpegs) benchmark::DoNotOptimize(decodeScaled(jpeg));
   }
 }
-BENCHMARK(BM_LibjpegScaledDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegScaledDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   target = fs::temp_directory_path() / ("prismo-set-bench-" + std::to_string(::getpid()) + ".bmp");
-  bench_support::RatioReporter reporter("BM_PrismoJpegs", "BM_LibjpegScaledDecode",
+  bench_support::RatioReporter reporter("BM_PrismoJpegs/process_time", "BM_LibjpegScaledDecode/process_time",
                                         "prismo / libjpeg-turbo decode at the same DCT scale, " +
                                             std::to_string(jpegs.size()) + " JPEGs");
   benchmark::RunSpecifiedBenchmarks(&reporter);

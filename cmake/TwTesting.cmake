@@ -1,14 +1,20 @@
-# tw_add_gtest(NAME SOURCES file... LIBS target... [QT])
+# tw_add_gtest(NAME SOURCES file... LIBS target... [QT | END_TO_END])
 # Builds one GoogleTest program and registers its tests with CTest. QT marks tests that
-# need the offscreen Qt platform.
+# need the offscreen Qt platform (label "window"); END_TO_END tests that run the built
+# programs (label "end-to-end"); the others are labelled "unit". `ctest -L unit` runs one
+# kind.
 function(tw_add_gtest name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;END_TO_END" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1")
+  set(label unit)
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    set(label window)
+  elseif(ARG_END_TO_END)
+    set(label end-to-end)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -19,7 +25,7 @@ function(tw_add_gtest name)
   set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
   file(WRITE "${env_file}"
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\" LABELS ${label})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()

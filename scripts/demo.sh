@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian 12 machine, builds the release preset, makes a
-# sample Tallywick data folder under ./demo and runs the suite's programs on it.
+# Sets everything up on a fresh Debian 12 machine, builds the programs alone (the
+# programs preset: optimised, no tests, no benchmarks), makes a sample Tallywick data
+# folder under ./demo and runs the suite's programs on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release
-bin=$root/build/release
+cmake --preset programs
+cmake --build --preset programs
+bin=$root/build/programs
 
 demo=$root/demo
 rm -rf "$demo"

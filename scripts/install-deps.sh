@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and the demo need.
+# Installs the Debian 12 packages that building, testing and the demo need, and what the
+# programs use at run time. With --bench also what the benchmarks need (bench/).
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
@@ -7,12 +8,16 @@ packages=(
   build-essential cmake ninja-build pkg-config libcli11-dev
   qt6-base-dev qt6-image-formats-plugins
   libvips-dev libvips-tools
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core
-  bc time
-  # benchmarks (bench/): libjpeg-turbo's decoder as the baseline of prismo's JPEG path
-  libjpeg-dev
+  # at run time: opening documents, addresses, help pages and pictures
+  xdg-utils
 )
+if [ "${1:-}" = "--bench" ]; then
+  # libjpeg-turbo's decoder is the baseline of prismo's JPEG path; bench/compare_tools.sh
+  # times ImageMagick beside prismo and vipsthumbnail
+  packages+=(libbenchmark-dev libjpeg-dev imagemagick bc time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

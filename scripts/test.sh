@@ -7,3 +7,4 @@ scripts/install-deps.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+scripts/check-package.sh

@@ -41,6 +41,7 @@
 #include "lumifold/progress_steps.h"
 #include "lumifold/settings.h"
 #include "lumifold/size_request.h"
+#include "platform/help_pages.h"
 
 namespace lumifold {
 namespace {
@@ -643,7 +644,7 @@ void TForm1::btnSaveClick() {
 void TForm1::btnCloseClick() { close(); }
 
 void TForm1::showHelp() {
-  shell_.openFile(folders_.help / "prismot.htm");
+  shell_.openFile(platform::findHelpPage(folders_.help, "prismot.htm"));
 }
 
 void TForm1::ListPriceBooks() {

@@ -133,7 +133,7 @@ void readPalette(std::span<const std::uint8_t> bytes, bool core, std::uint32_t c
   }
 }
 
-Layout readLayout(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
+Layout readLayout(std::span<const std::uint8_t> bytes, const BmpLimits& limits) {
   if (bytes.size() < kFileHeaderSize + 4 || !looksLikeBmp(bytes)) refuse("it is not a Windows bitmap");
   const std::size_t headerSize = u32(bytes, kFileHeaderSize);
   const bool core = headerSize == kCoreHeader;
@@ -162,10 +162,9 @@ Layout readLayout(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) 
     height = -height;
   }
   if (width <= 0 || height <= 0) refuse("it claims a size of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
-  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maxPixels) {
-    refuse("it claims " + sizeText(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) +
-           " pixels, more than any photo or scan");
-  }
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const std::string claimed = sizeText(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+  if (pixels > limits.pixels) refuse("it claims " + claimed + " pixels, more than any photo or scan");
   layout.width = static_cast<int>(width);
   layout.height = static_cast<int>(height);
 
@@ -178,6 +177,7 @@ Layout readLayout(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) 
     case kRle4:
       if (bits != (layout.compression == kRle8 ? 8 : 4)) refuse("its run-length coding does not match its " + std::to_string(bits) + " bits per pixel");
       if (layout.topDown) refuse("it is run-length coded and stored top-down, which bitmaps never are");
+      if (pixels > limits.runLengthPixels) refuse("it claims " + claimed + " pixels, too many for a run-length coded bitmap");
       break;
     case kBitfields:
     case kAlphaBitfields:
@@ -336,8 +336,8 @@ bool looksLikeBmp(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-BmpImage readBmp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels) {
-  const Layout layout = readLayout(bytes, maxPixels);
+BmpImage readBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits) {
+  const Layout layout = readLayout(bytes, limits);
   BmpImage image;
   image.width = layout.width;
   image.height = layout.height;

@@ -35,10 +35,17 @@ bool looksLikeBmp(std::span<const std::uint8_t> bytes);
 // 32 bits with the standard or given colour masks (an alpha mask brings transparency);
 // 24 bits; rows stored bottom-up or top-down.
 //
+// The most pixels a bitmap may claim: any bitmap, and a run-length coded one, which a
+// file of a few bytes can claim at any size.
+struct BmpLimits {
+  std::uint64_t pixels = 0;
+  std::uint64_t runLengthPixels = 0;
+};
+
 // Every size, offset and count the file states is checked against the file before it
-// is used: a picture of more than `maxPixels` pixels is refused before any pixel memory
-// is taken, and an uncompressed picture whose rows the file does not hold is refused.
-// Throws BmpReadError saying what is wrong.
-BmpImage readBmp(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels);
+// is used: a picture of more pixels than `limits` allow is refused before any pixel
+// memory is taken, and an uncompressed picture whose rows the file does not hold is
+// refused. Throws BmpReadError saying what is wrong.
+BmpImage readBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits);
 
 }  // namespace prismo

@@ -24,6 +24,11 @@ constexpr double kMaxResultPixels = 268'435'456.0;
 // A source larger than this (twice a 200-megapixel phone photo) is refused unread.
 constexpr double kMaxSourcePixels = 400'000'000.0;
 
+// Pictures whose decoders hold a whole frame at full size however small the result
+// (GIF frames, run-length coded bitmaps), and whose files can claim it in a few bytes,
+// are held to this (a 10000 x 10000 picture, 400 MB of pixels).
+constexpr double kMaxWholeFramePixels = 100'000'000.0;
+
 // The engine's pending error text, taken and cleared, its lines joined into one. The
 // engine keeps one error text for all threads: when two conversions fail at the same
 // moment, one may carry both texts and the other none.
@@ -151,6 +156,10 @@ Image readHeader(const std::filesystem::path& source, const std::vector<char>& b
     throw ConversionError("cannot read " + quoted(source) + ": it claims " + claimedSize(width, height) +
                           " pixels, more than any photo or scan");
   }
+  if (kind == "gifload_buffer" && static_cast<double>(width) * height > kMaxWholeFramePixels) {
+    throw ConversionError("cannot read " + quoted(source) + ": it claims frames of " + claimedSize(width, height) +
+                          " pixels, too large to decode whole");
+  }
   const bool animation = kind == "gifload_buffer" || kind == "webpload_buffer";
   const int frames = animation ? vips_image_get_n_pages(header) : 1;
   if (static_cast<double>(width) * height * frames > kMaxSourcePixels) {
@@ -199,7 +208,7 @@ Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<c
                         BmpImage& bitmap) {
   try {
     bitmap = readBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
-                     static_cast<std::uint64_t>(kMaxSourcePixels));
+                     {static_cast<std::uint64_t>(kMaxSourcePixels), static_cast<std::uint64_t>(kMaxWholeFramePixels)});
   } catch (const BmpReadError& failure) {
     throw ConversionError("cannot read " + quoted(source) + ": " + failure.what());
   }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/progress_line.h"
+#include "platform/terminal.h"
 #include "prismo/batch_convert.h"
 #include "prismo/prismo.h"
 
@@ -89,6 +93,37 @@ std::string lastError() {
   return reason;
 }
 
+// "n of N pictures" on a terminal while the batch converts. Items of one target are
+// tried from the last back: once one converts, the earlier ones are done as well.
+class BatchProgress {
+ public:
+  explicit BatchProgress(const std::vector<prismo::BatchItem>& items)
+      : line_(std::cerr, platform::isTerminal(platform::StandardStream::error), "pictures"), total_(items.size()) {
+    for (const auto& item : items) ++waiting_[item.target];
+  }
+
+  void tried(const prismo::BatchItem& item, bool converted) {
+    std::lock_guard lock(mutex_);
+    std::size_t& waiting = waiting_[item.target];
+    const std::size_t finished = converted ? waiting : std::min<std::size_t>(waiting, 1);
+    waiting -= finished;
+    done_ = std::min(total_, done_ + finished);
+    line_.show(done_, total_);
+  }
+
+  void clear() {
+    std::lock_guard lock(mutex_);
+    line_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  cli::ProgressLine line_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::map<std::filesystem::path, std::size_t> waiting_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,11 +138,14 @@ int main(int argc, char** argv) {
   // well would only add switching. Set before the library starts its engine.
   if (workers > 1) setenv("VIPS_CONCURRENCY", "1", 0);
 
+  BatchProgress progress(items);
   const auto outcomes = prismo::convertBatch(items, workers, [&](const prismo::BatchItem& item, std::string& reason) {
-    if (pz_ConvertPicture(item.source.c_str(), item.target.c_str(), options->width, options->height)) return true;
-    reason = lastError();
-    return false;
+    const bool converted = pz_ConvertPicture(item.source.c_str(), item.target.c_str(), options->width, options->height);
+    if (!converted) reason = lastError();
+    progress.tried(item, converted);
+    return converted;
   });
+  progress.clear();
 
   std::size_t converted = 0;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {

@@ -29,6 +29,10 @@ BatchPrompts::BatchPrompts(std::ostream& out, const BatchOptions& options,
       printFolder_(std::move(printFolder)) {}
 
 void BatchPrompts::writeText(std::string_view kind, std::string_view text) {
+  if (report_) {
+    report_->clearProgress();
+    if (kind == "message" || kind == "print") report_->note(std::string(kind) + ": " + std::string(text));
+  }
   out_ << '[' << kind << "] ";
   for (char c : text) out_ << (c == '\r' ? '\n' : c);
   out_ << '\n';
@@ -97,7 +101,7 @@ std::optional<std::string> BatchPrompts::inputBox(std::string_view prompt, std::
   return answer;
 }
 
-void BatchPrompts::progress(int count) { lastProgress_ = count; }
+void BatchPrompts::progress(int) {}
 
 void BatchPrompts::printLine(std::string_view text) { printLines_.emplace_back(text); }
 
@@ -117,7 +121,10 @@ void BatchPrompts::endPrintJob() {
   } else {
     writeText("print", "The list of payments not posted could not be saved as " + file.string() +
                            "; its lines follow:");
-    for (const std::string& line : printLines_) out_ << line << '\n';
+    for (const std::string& line : printLines_) {
+      out_ << line << '\n';
+      if (report_) report_->note("payment not posted: " + line);
+    }
   }
   out_ << std::flush;
   printLines_.clear();

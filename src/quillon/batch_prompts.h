@@ -9,6 +9,7 @@
 
 #include "hostfiles/prompts.h"
 #include "quillon/batch_options.h"
+#include "quillon/batch_report.h"
 
 namespace quillon {
 
@@ -33,8 +34,9 @@ class BatchPrompts : public hostfiles::Prompts {
 
   // Where print jobs are saved (the data folder once start-up found it).
   void setPrintFolder(std::filesystem::path folder) { printFolder_ = std::move(folder); }
-  // The last progress count the run reported.
-  int lastProgress() const { return lastProgress_; }
+  // Where the progress is taken off the terminal before each text and the messages are
+  // logged; must outlive the prompts.
+  void setReport(BatchReport& report) { report_ = &report; }
 
  private:
   void writeText(std::string_view kind, std::string_view text);
@@ -49,7 +51,7 @@ class BatchPrompts : public hostfiles::Prompts {
   std::filesystem::path printFolder_;
   std::vector<std::string> printLines_;
   int printJobs_ = 0;
-  int lastProgress_ = 0;
+  BatchReport* report_ = nullptr;
 };
 
 // Reads an answers file: one answer per line, the line end (LF or CR LF) removed.

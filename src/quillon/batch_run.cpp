@@ -1,12 +1,18 @@
 #include "quillon/batch_run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 #include "hostfiles/dates.h"
 #include "hostfiles/field_text.h"
 #include "platform/codepage.h"
+#include "platform/terminal.h"
 #include "quillon/batch_options.h"
 #include "quillon/batch_prompts.h"
+#include "quillon/batch_report.h"
 #include "quillon/quillon_session.h"
 
 namespace quillon {
@@ -16,17 +22,22 @@ int status(BatchExit exit) { return static_cast<int>(exit); }
 
 int runImport(const BatchOptions& options, const std::vector<std::string>& answers,
               std::ostream& out, std::ostream& err, platform::Env& env,
-              const std::filesystem::path& workingFolder) {
+              const std::filesystem::path& workingFolder, BatchReport& report) {
   BatchPrompts prompts(out, options, answers, workingFolder);
+  prompts.setReport(report);
   QuillonSession session(env, prompts, workingFolder);
   if (!session.startUp()) {
-    err << "quillon: the data folder was not confirmed; nothing was imported\n";
+    const std::string refused = "the data folder was not confirmed; nothing was imported";
+    err << "quillon: " << refused << '\n';
+    report.note(refused);
     return status(BatchExit::refused);
   }
   prompts.setPrintFolder(workingFolder / session.dataFolder());
   if (options.userNumber > session.userCount()) {
-    err << "quillon: there is no user " << options.userNumber << " in USERNAM.FIL ("
-        << session.userCount() << " users)\n";
+    const std::string unknown = "there is no user " + std::to_string(options.userNumber) +
+                                " in USERNAM.FIL (" + std::to_string(session.userCount()) + " users)";
+    err << "quillon: " << unknown << '\n';
+    report.note(unknown);
     return status(BatchExit::badArguments);
   }
 
@@ -39,10 +50,16 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   }
   out << "User " << options.userNumber << ", PDA folder: " << session.pdaFolder().string()
       << '\n';
+  report.note("import of user " + std::to_string(options.userNumber) + " from " +
+              session.pdaFolder().string() + " into " + (workingFolder / session.dataFolder()).string());
 
-  const ImportOutcome outcome = session.runImport();
+  const ImportOutcome outcome = session.runImport({}, &report);
   prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
-  out << "Progress steps: " << prompts.lastProgress() << '\n';
+  std::ostringstream summary;
+  report.writeSummary(summary);
+  out << summary.str();
+  std::istringstream lines(summary.str());
+  for (std::string line; std::getline(lines, line);) report.note(line);
   return status(outcome == ImportOutcome::finished ? BatchExit::finished : BatchExit::refused);
 }
 
@@ -65,12 +82,26 @@ int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     err << "quillon: " << e.what() << '\n';
     return status(BatchExit::badArguments);
   }
+  std::ofstream log;
+  if (options.logFile) {
+    log.open(*options.logFile, std::ios::app | std::ios::binary);
+    if (!log) {
+      err << "quillon: cannot open the log file " << options.logFile->string() << ": "
+          << std::strerror(errno) << '\n';
+      return status(BatchExit::badArguments);
+    }
+  }
+  BatchReport report(err, platform::isTerminal(platform::StandardStream::error),
+                     options.logFile ? &log : nullptr);
+  int exit = status(BatchExit::failed);
   try {
-    return runImport(options, answers, out, err, env, workingFolder);
+    exit = runImport(options, answers, out, err, env, workingFolder, report);
   } catch (const std::exception& e) {
     err << "quillon: " << e.what() << '\n';
-    return status(BatchExit::failed);
+    report.note(std::string("stopped: ") + e.what());
   }
+  report.note("ended with exit status " + std::to_string(exit));
+  return exit;
 }
 
 }  // namespace quillon

@@ -76,6 +76,7 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
                                RecordKind::account, accountNo, recordBytes(account_))) {
         return MergeResult::skipped;
       }
+      observer_->customerReplaced(accountNo);
     } else {
       hostfiles::putText(entry.ListChangeFlag, "1");
       asNewCustomer = true;
@@ -137,6 +138,7 @@ std::optional<int> ImportRun::mergeNewCustomer(int entryIndex, bool& fileFull) {
                              RecordKind::account, slot, recordBytes(account_))) {
       return std::nullopt;
     }
+    observer_->customerAdded(slot);
     blankNotes(slot);
     return slot;
   }
@@ -163,6 +165,7 @@ std::optional<int> ImportRun::mergeNewCustomer(int entryIndex, bool& fileFull) {
   if (appended.outcome != hostfiles::AppendOutcome::written) return std::nullopt;
   hostAccountCount_ = count;
   hostfiles::putText(entry.ListChangeFlag, "0");
+  observer_->customerAdded(appended.newIndex);
   hostfiles::putText(hostAccounts_.at(appended.newIndex).ListName, "used record");
   blankNotes(appended.newIndex);
   return appended.newIndex;

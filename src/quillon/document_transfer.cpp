@@ -33,6 +33,7 @@ void ImportRun::transferDocuments() {
     }
     context_.prompts.documentProgress(position, documentCount_);
     progressStep();
+    observer_->documentsLookedAt(position, documentCount_);
   }
   if (books_.PaymentErrors) {
     runStep(kInvoiceUpdateFailure, [&] {
@@ -67,11 +68,16 @@ void ImportRun::transferDocument(int position) {
   if (placement.errorForRun != 0) throw hostfiles::BasicError(placement.errorForRun);
   if (!placement.placed) return;
   placed_[position] = true;
+  const std::string book = placement_.CurrentBook;
+  observer_->documentPlaced(book, placement.invoiceNumber, hostfiles::rawText(header_.DocType));
 
   const hostfiles::InvoiceHeaderRecord& entry = documents_[position];
   if (hostfiles::rawText(entry.DocType) == "Y" || hostfiles::fieldValue(entry.PaidAmount) != 0) {
     runStep(kInvoiceUpdateFailure, [&] {
-      hostfiles::postpayment(context_, books_, placement_, setup_, header_, dataFolder_);
+      const hostfiles::PaymentOutcome payment =
+          hostfiles::postpayment(context_, books_, placement_, setup_, header_, dataFolder_);
+      if (payment == hostfiles::PaymentOutcome::posted) observer_->paymentPosted(book, placement.invoiceNumber);
+      if (payment == hostfiles::PaymentOutcome::refused) observer_->paymentRefused(book, placement.invoiceNumber);
     });
     runStep(kInvoiceUpdateFailure, [&] {
       hostfiles::saveonea(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,

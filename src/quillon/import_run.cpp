@@ -6,10 +6,16 @@
 #include "hostfiles/net_path.h"
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
+#include "platform/codepage.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
 
 namespace quillon {
+namespace {
+
+ImportObserver nobody;
+
+}  // namespace
 
 std::string copyBackFailure(const std::filesystem::path& dataFolder, const std::string& name) {
   return "File " + hostfiles::folderText(dataFolder) + name +
@@ -19,6 +25,7 @@ std::string copyBackFailure(const std::filesystem::path& dataFolder, const std::
 ImportRun::ImportRun(hostfiles::RoutineContext& context, std::filesystem::path dataFolder,
                      std::filesystem::path pdaFolder, std::filesystem::path workingFolder)
     : context_(context),
+      observer_(&nobody),
       dataFolder_(std::move(dataFolder)),
       pdaFolder_(std::move(pdaFolder)),
       workingFolder_(std::move(workingFolder)),
@@ -43,7 +50,12 @@ void ImportRun::progressStep() {
 void ImportRun::adjustLine(const char* failureText, std::string_view docType,
                            hostfiles::ItemLine& line, const std::filesystem::path& folder) {
   runStep(failureText, [&] {
-    hostfiles::adjuststock(context_, docType, line, folder, books_.dates.monthNumber());
+    const hostfiles::StockOutcome outcome =
+        hostfiles::adjuststock(context_, docType, line, folder, books_.dates.monthNumber());
+    if (outcome == hostfiles::StockOutcome::adjusted && folder == dataFolder_) {
+      observer_->stockChanged(platform::cp1252ToUtf8(hostfiles::trimmedText(line.PartFile)),
+                              platform::cp1252ToUtf8(hostfiles::trimmedText(line.PartCode)));
+    }
   });
 }
 

@@ -13,6 +13,7 @@
 #include "hostfiles/invoice_headers.h"
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/routine_context.h"
+#include "quillon/import_observer.h"
 
 namespace quillon {
 
@@ -32,6 +33,9 @@ class ImportRun {
   // relative to `workingFolder`, the folder Quillon runs in.
   ImportRun(hostfiles::RoutineContext& context, std::filesystem::path dataFolder,
             std::filesystem::path pdaFolder, std::filesystem::path workingFolder);
+
+  // Who is told what the run does (nobody by default); must outlive the run.
+  void setObserver(ImportObserver& observer) { observer_ = &observer; }
 
   ImportOutcome ripexport();
 
@@ -66,6 +70,7 @@ class ImportRun {
   int documentsToRead() const;
 
   hostfiles::RoutineContext& context_;
+  ImportObserver* observer_;
   std::filesystem::path dataFolder_;
   std::filesystem::path pdaFolder_;
   std::filesystem::path workingFolder_;

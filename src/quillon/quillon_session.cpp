@@ -145,10 +145,12 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
 }
 
 ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress,
+                                        ImportObserver* observer,
                                         const std::function<void(int, int)>& onDocuments) {
   ProgressRelay relay(context_.prompts, onProgress, onDocuments);
   hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
   ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
+  if (observer) run.setObserver(*observer);
   return run.ripexport();
 }
 

@@ -10,6 +10,7 @@
 #include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
+#include "quillon/import_observer.h"
 #include "quillon/import_run.h"
 #include "quillon/users.h"
 
@@ -94,8 +95,10 @@ class QuillonSession {
   const std::filesystem::path& pdaFolder() const { return pdaFolder_; }
 
   // The import run for the selected user's PDA folder. `onProgress` sees every progress
-  // step as well as the prompts do, `onDocuments` the documents done of all documents.
+  // step as well as the prompts do; `observer`, when given, what the run does;
+  // `onDocuments` the documents done of all documents.
   ImportOutcome runImport(const std::function<void(int)>& onProgress = {},
+                          ImportObserver* observer = nullptr,
                           const std::function<void(int, int)>& onDocuments = {});
 
  private:

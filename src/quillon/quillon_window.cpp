@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "platform/codepage.h"
+#include "platform/help_pages.h"
 
 namespace quillon {
 namespace {
@@ -434,7 +435,8 @@ void QuillonWindow::datafrompath() {
 
 void QuillonWindow::helpClick(const char* page) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  openHelp_(QDir::current().filePath(QString("help/") + page));
+  const std::filesystem::path found = platform::findHelpPage(std::filesystem::current_path() / "help", page);
+  openHelp_(QString::fromStdString(found.string()));
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();
 }
@@ -481,7 +483,7 @@ void QuillonWindow::selbutClick() {
   doimportpanel_->raise();
   QApplication::processEvents();
   const ImportOutcome outcome =
-      session_.runImport([this](int count) { showProgress(count); },
+      session_.runImport([this](int count) { showProgress(count); }, nullptr,
                          [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
   if (outcome == ImportOutcome::finished) doimportpanel_->hide();

@@ -1,6 +1,7 @@
 #include "scrivo/show_document.h"
 
 #include "platform/codepage.h"
+#include "platform/help_pages.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
@@ -31,8 +32,8 @@ void DocumentOpener::showDocument(int viewPosition) {
 }
 
 void DocumentOpener::showHelp() {
-  c_.shell.openFile(std::filesystem::path(c_.session.DataFolder) / texts::kHelpFolder /
-                    texts::kHelpPage);
+  c_.shell.openFile(platform::findHelpPage(std::filesystem::path(c_.session.DataFolder) / texts::kHelpFolder,
+                                           texts::kHelpPage));
 }
 
 }  // namespace scrivo

@@ -103,3 +103,20 @@ TEST_F(ProgramsTest, TallygenWritesIntoAFolderThatIsNotEmptyOnlyWhenForced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramsTest, PzconvertShowsProgressOnATerminalOnly) {
+  // `script` gives the program a terminal; two pictures that cannot be read still count.
+  const std::string command = std::string("\"") + PZCONVERT_PROGRAM + "\" --out \"" + folder_.string() + "\" \"" +
+                              path("a.jpg").string() + "\" \"" + path("b.png").string() + "\"";
+  const Outcome onTerminal = run("script", {"-qec", command, "/dev/null"});
+  EXPECT_EQ(onTerminal.status, 1) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find("2 of 2 pictures"), std::string::npos) << onTerminal.out;
+
+  const Outcome toFiles = run(PZCONVERT_PROGRAM, {"--out", folder_.string(), path("a.jpg").string(), path("b.png").string()});
+  EXPECT_EQ(toFiles.status, 1);
+  EXPECT_EQ(toFiles.err.find("of 2 pictures"), std::string::npos) << toFiles.err;
+}
+
+}  // namespace

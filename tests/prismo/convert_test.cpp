@@ -381,17 +381,28 @@ std::vector<std::uint8_t> tinyGif(int frames, int width, int height) {
   return bytes;
 }
 
-TEST_F(PrismoConvert, RefusesAnAnimationWhoseFramesTogetherClaimTooManyPixels) {
+TEST_F(PrismoConvert, RefusesAGifWhoseFramesClaimTooManyPixels) {
   const auto write = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(folder / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   };
-  write("bomb.gif", tinyGif(200, 20000, 20000));
-  ASSERT_LT(readBytes(folder / "bomb.gif").size(), 5000u);
+  struct Claim {
+    int frames, width, height;
+    const char* reasonPart;
+  };
+  const Claim claims[] = {
+      {200, 20000, 20000, "frames of 20000 x 20000"},  // 4 KB
+      {1, 20000, 20000, "frames of 20000 x 20000"},    // decoded whole at full size
+      {200, 8000, 8000, "200 frames of 8000 x 8000"},  // each frame could be decoded
+  };
   { std::ofstream(target) << "kept"; }
-  EXPECT_EQ(pz_ConvertPicture((folder / "bomb.gif").c_str(), target.c_str(), 320, -2), 0);
-  EXPECT_NE(lastError().find("200 frames of 20000 x 20000"), std::string::npos) << lastError();
-  EXPECT_EQ(readBytes(target).size(), 4u);
+  for (const Claim& claim : claims) {
+    write("claims.gif", tinyGif(claim.frames, claim.width, claim.height));
+    ASSERT_LT(readBytes(folder / "claims.gif").size(), 5000u);
+    EXPECT_EQ(pz_ConvertPicture((folder / "claims.gif").c_str(), target.c_str(), 320, -2), 0);
+    EXPECT_NE(lastError().find(claim.reasonPart), std::string::npos) << lastError();
+    EXPECT_EQ(readBytes(target).size(), 4u);
+  }
 
   // Many small frames are an ordinary animation.
   VImage frames = makeImage(100, 100 * 200, 3, [](int, int y, int band) { return (y / 100) % 2 == 0 && band == 0 ? 255 : 0; });

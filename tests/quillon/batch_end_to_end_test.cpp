@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 #include <cstring>
+#include <regex>
+#include <sstream>
 
 #include "../hostfiles/host_folder.h"
 #include "../hostfiles/posting_records.h"
@@ -315,3 +317,75 @@ TEST_F(BatchEndToEndTest, FullCustomerFileStopsBeforeAnyDocumentWithStatusThree)
 }
 
 }  // namespace
+
+namespace summary_and_log {
+
+// The number printed after `label` in the closing summary; -1 when it is not there.
+int summaryCount(const std::string& output, const std::string& label) {
+  const std::size_t at = output.find("  " + label + ": ");
+  if (at == std::string::npos) return -1;
+  return std::atoi(output.c_str() + at + label.size() + 4);
+}
+
+TEST_F(BatchEndToEndTest, SummaryAndLogTellWhatTheRunDid) {
+  tools::SampleSizes sizes;
+  sizes.documents = 9;
+  sizes.newCustomers = 2;
+  sizes.editedCustomers = 3;
+  const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 3, sizes);
+  const PdaDocuments documents(sample.pdaFolders[0]);
+  int invoices = 0;
+  int quotes = 0;
+  std::map<StockKey, double> sold;
+  for (std::size_t g = 1; g < documents.headers.size(); ++g) {
+    if (!documents.sent(g)) continue;
+    (documents.quote(g) ? quotes : invoices) += 1;
+    if (!documents.quote(g)) documents.addQuantities(g, sold);
+  }
+  ASSERT_GT(invoices, 0);
+  const fs::path log = root.path() / "import.log";
+  writeBytes(log, "an earlier line\n");
+
+  const BatchResult result = runQuillon(
+      sample.working, "--batch --user 1 --yes --invoice-book A --quote-book Q --log '" + log.string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+
+  std::string perBook = std::to_string(invoices) + " in book A";
+  if (quotes > 0) perBook += ", " + std::to_string(quotes) + " in book Q";
+  EXPECT_NE(result.output.find("  documents placed: " + std::to_string(invoices + quotes) + " (" + perBook + ")\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(summaryCount(result.output, "customers added"), sizes.newCustomers);
+  EXPECT_NE(result.output.find(", replaced: " + std::to_string(sizes.editedCustomers) + "\n"), std::string::npos);
+  EXPECT_EQ(summaryCount(result.output, "parts whose stock changed"), static_cast<int>(sold.size()));
+  EXPECT_EQ(result.output.find(" of 9 documents"), std::string::npos) << "progress only on a terminal";
+
+  const std::string logged = readBytes(log);
+  EXPECT_TRUE(logged.starts_with("an earlier line\n")) << "the log is appended to";
+  std::istringstream lines(logged.substr(16));
+  int placedLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d .+)"))) << line;
+    if (line.find(" placed invoice ") != std::string::npos || line.find(" placed quote ") != std::string::npos)
+      ++placedLines;
+  }
+  EXPECT_EQ(placedLines, invoices + quotes);
+  EXPECT_NE(logged.find("ended with exit status 0\n"), std::string::npos);
+}
+
+TEST_F(BatchEndToEndTest, UnwritableLogStopsBeforeTheRun) {
+  tools::SampleSizes sizes;
+  sizes.documents = 2;
+  const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 4, sizes);
+  const std::string dataBefore = readBytes(sample.data / "actnam.ab1");
+  const BatchResult result =
+      runQuillon(sample.working, "--batch --user 1 --yes --log '" + (root.path() / "no/such/import.log").string() + "'");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.output.find("cannot open the log file " + (root.path() / "no/such/import.log").string() +
+                               ": No such file or directory"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), dataBefore);
+}
+
+}  // namespace summary_and_log

@@ -1,0 +1,83 @@
+#include "quillon/batch_report.h"
+
+#include <ctime>
+
+namespace quillon {
+namespace {
+
+std::string documentKind(std::string_view docType) {
+  if (docType == "Q") return "quote";
+  return "invoice";
+}
+
+}  // namespace
+
+BatchReport::BatchReport(std::ostream& terminal, bool isTerminal, std::ostream* log, Clock clock)
+    : progress_(terminal, isTerminal, "documents"), log_(log), clock_(std::move(clock)) {}
+
+std::string BatchReport::localTime() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+  return std::string(text, length);
+}
+
+void BatchReport::note(std::string_view text) {
+  if (!log_) return;
+  *log_ << clock_() << ' ';
+  for (char c : text) *log_ << (c == '\r' || c == '\n' ? ' ' : c);
+  *log_ << '\n' << std::flush;
+}
+
+void BatchReport::documentsLookedAt(int done, int count) {
+  progress_.show(static_cast<std::size_t>(done), static_cast<std::size_t>(count));
+}
+
+void BatchReport::documentPlaced(std::string_view book, int number, std::string_view docType) {
+  ++placedPerBook_[std::string(book)];
+  note("placed " + documentKind(docType) + " " + std::to_string(number) + " in book " + std::string(book));
+}
+
+void BatchReport::customerAdded(int accountNo) {
+  ++customersAdded_;
+  note("added customer " + std::to_string(accountNo));
+}
+
+void BatchReport::customerReplaced(int accountNo) {
+  ++customersReplaced_;
+  note("replaced customer " + std::to_string(accountNo));
+}
+
+void BatchReport::paymentPosted(std::string_view book, int number) {
+  ++paymentsPosted_;
+  note("posted the payment of " + std::string(book) + std::to_string(number));
+}
+
+void BatchReport::paymentRefused(std::string_view book, int number) {
+  ++paymentsRefused_;
+  note("refused the payment of " + std::string(book) + std::to_string(number) +
+       ": it is in the list of payments not posted");
+}
+
+void BatchReport::stockChanged(std::string_view partFile, std::string_view partCode) {
+  if (partsChanged_.emplace(partFile, partCode).second)
+    note("lowered the stock of part " + std::string(partCode) + " in price book " + std::string(partFile));
+}
+
+void BatchReport::writeSummary(std::ostream& out) {
+  progress_.clear();
+  int placed = 0;
+  std::string perBook;
+  for (const auto& [book, count] : placedPerBook_) {
+    placed += count;
+    perBook += (perBook.empty() ? " (" : ", ") + std::to_string(count) + " in book " + book;
+  }
+  if (!perBook.empty()) perBook += ")";
+  out << "Summary:\n"
+      << "  documents placed: " << placed << perBook << '\n'
+      << "  customers added: " << customersAdded_ << ", replaced: " << customersReplaced_ << '\n'
+      << "  payments posted: " << paymentsPosted_ << ", refused: " << paymentsRefused_ << '\n'
+      << "  parts whose stock changed: " << partsChanged_.size() << '\n';
+}
+
+}  // namespace quillon

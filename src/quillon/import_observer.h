@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+namespace quillon {
+
+// What an import run does, told as it happens: the batch mode's progress, log and closing
+// summary come from here. Every method ignores what it is told unless overridden. Texts
+// are UTF-8.
+class ImportObserver {
+ public:
+  virtual ~ImportObserver() = default;
+
+  // The document transfer has looked at `done` of the handheld's `count` documents.
+  virtual void documentsLookedAt(int /*done*/, int /*count*/) {}
+  // A document ("I" invoice, "Q" quote, ...) went into invoice book `book` as `number`.
+  virtual void documentPlaced(std::string_view /*book*/, int /*number*/, std::string_view /*docType*/) {}
+  virtual void customerAdded(int /*accountNo*/) {}
+  virtual void customerReplaced(int /*accountNo*/) {}
+  // The payment of the document `number` of `book` was posted into the month's books, or
+  // refused (and printed in the list of payments not posted).
+  virtual void paymentPosted(std::string_view /*book*/, int /*number*/) {}
+  virtual void paymentRefused(std::string_view /*book*/, int /*number*/) {}
+  // The stock of part `partCode` in the data folder's price book `partFile` was lowered.
+  virtual void stockChanged(std::string_view /*partFile*/, std::string_view /*partCode*/) {}
+};
+
+}  // namespace quillon
