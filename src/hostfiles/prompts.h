@@ -35,6 +35,13 @@ class Prompts {
   // The import's progress counter has reached `count`; the window repaints here.
   virtual void progress(int count) = 0;
 
+  // Of the `total` documents on the handheld, `done` have been dealt with (told once the
+  // total is known, then after each document).
+  virtual void documentProgress(int done, int total) {
+    (void)done;
+    (void)total;
+  }
+
   // One line of the print job (the list of payments that could not be posted). The job
   // starts with its first line and is sent by endPrintJob.
   virtual void printLine(std::string_view text) = 0;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -19,16 +21,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <filesystem>
 
 #include "fields/include_backslash.h"
+#include "lumifold/part_detail_update.h"
 #include "lumifold/picture_jobs.h"
+#include "lumifold/whole_number.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/price_books.h"
 #include "lumifold/progress_steps.h"
@@ -41,11 +48,14 @@ namespace {
 
 constexpr int kClientWidth = 592;
 constexpr int kClientHeight = 546;
+// Room kept for the window's title bar and borders when fitting it to the screen.
+const QSize kFrameAllowance(16, 40);
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 240;
 constexpr auto kPreviewLifetime = std::chrono::seconds(3);
 const char* const kNoPicture = "No Picture to Display";
 const char* const kNoParts = "There are no items to display";
+const char* const kConvertAllCaption = "Convert All Selected Without Attaching";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 std::string ss(const QString& text) { return text.toStdString(); }
@@ -58,6 +68,28 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Makes a button's font smaller (down to 8 pixels) until every line of its caption fits
+// beside its bitmap, as the form's font may be wider than the one it was made for.
+void fitCaptionBesideIcon(QPushButton* button) {
+  const QStyle* style = button->style();
+  const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2 + 2);
+  const int room = button->width() - margins - (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+  QString caption = button->text();
+  caption.replace("&&", "&");
+  QFont font = button->font();
+  const auto widest = [&](const QFont& f) {
+    int widest = 0;
+    for (const QString& line : caption.split('\n')) {
+      widest = std::max(widest, QFontMetrics(f).horizontalAdvance(line));
+    }
+    return widest;
+  };
+  while (widest(font) > room && QFontInfo(font).pixelSize() > 8) {
+    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
+  }
+  button->setFont(font);
+}
 
 // Runs blocking work (a conversion) on a worker thread while the window keeps handling
 // its events, so it repaints and answers clicks even while a large photo is decoded.
@@ -97,6 +129,10 @@ class TForm1::Prompts : public LumifoldPrompts {
     if (dialogs_) dialogs_->progress(position);
   }
   void whileWaiting(const std::function<void()>& work) override { runKeepingResponsive(work); }
+  void pictureCount(int done, int total) override {
+    window_.showStatus(QString("Converting: %1 of %2 done").arg(done).arg(total));
+  }
+  bool stopRequested() override { return window_.stopRequested_; }
 
  private:
   TForm1& window_;
@@ -125,7 +161,15 @@ void TForm1::buildControls() {
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(kClientWidth, kClientHeight);
+  // The controls lie on a form of the designed size inside a scroll area, which shows
+  // scroll bars only where the screen is too small for the whole window.
+  auto* form = new QWidget;
+  form->setObjectName("frmContent");
+  form->setFixedSize(kClientWidth, kClientHeight);
+  scroller_ = new QScrollArea(this);
+  scroller_->setObjectName("scrForm");
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setWidget(form);
   setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
   QFont font("MS Sans Serif", 8);
   setFont(font);
@@ -135,61 +179,68 @@ void TForm1::buildControls() {
     return widget;
   };
 
-  Label4 = new QLabel(this);
+  Label4 = new QLabel(form);
   named(Label4, "Label4")->setGeometry(0, 0, kClientWidth, 54);
   Label4->setAutoFillBackground(true);
   Label4->setStyleSheet("background-color: white;");
-  lblMainHeading = new QLabel("Lumifold", this);
+  lblMainHeading = new QLabel("Lumifold", form);
   named(lblMainHeading, "lblMainHeading")->setGeometry(12, 6, 300, 22);
   lblMainHeading->setStyleSheet("background: transparent;");
   Label6 = new QLabel(
       "Converts Pictures into Price Book compatible files and places them in the Tallywick "
       "PICTURES Folder.",
-      this);
+      form);
   named(Label6, "Label6")->setGeometry(12, 30, 570, 18);
   Label6->setStyleSheet("background: transparent;");
 
-  imgSrc = new QLabel(this);
+  imgSrc = new QLabel(form);
   named(imgSrc, "imgSrc")->setGeometry(8, 62, 32, 32);
-  Label1 = new QLabel("Folder containing Original Pictures:", this);
+  Label1 = new QLabel("Folder containing Original Pictures:", form);
   named(Label1, "Label1")->setGeometry(48, 60, 300, 16);
-  txtSrcDir = new QLineEdit(this);
+  txtSrcDir = new QLineEdit(form);
   named(txtSrcDir, "txtSrcDir")->setGeometry(48, 78, 436, 22);
   txtSrcDir->setReadOnly(true);
-  Button1 = new QPushButton("&Browse...", this);
+  Button1 = new QPushButton("&Browse...", form);
   named(Button1, "Button1")->setGeometry(492, 76, 92, 26);
 
-  btnPopup = new QToolButton(this);
+  btnPopup = new QToolButton(form);
   named(btnPopup, "btnPopup")->setGeometry(8, 108, 64, 22);
   btnPopup->setText("Tag");
   btnPopup->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   btnPopup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  cmbPics = new QListWidget(this);
+  cmbPics = new QListWidget(form);
   named(cmbPics, "cmbPics")->setGeometry(8, 132, 222, 240);
-  barProgress = new QProgressBar(this);
+  barProgress = new QProgressBar(form);
   named(barProgress, "barProgress")->setGeometry(234, 132, 16, 240);
   barProgress->setOrientation(Qt::Vertical);
   barProgress->setRange(0, 100);
   barProgress->setTextVisible(false);
   barProgress->hide();
 
-  lblNoPic = new QLabel(kNoPicture, this);
+  lblNoPic = new QLabel(kNoPicture, form);
   named(lblNoPic, "lblNoPic")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
   lblNoPic->setAlignment(Qt::AlignCenter);
+  lblNoPic->setWordWrap(true);
   lblNoPic->setAutoFillBackground(true);
   lblNoPic->setStyleSheet("background-color: white;");
-  imgPreview = new QLabel(this);
+  imgPreview = new QLabel(form);
   named(imgPreview, "imgPreview")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   imgPreview->setStyleSheet("background: transparent;");
-  btnPicBack = new QPushButton("<", this);
+  // The label beneath shows through where there is no picture, also to the pointer.
+  imgPreview->setAttribute(Qt::WA_TransparentForMouseEvents);
+  btnPicBack = new QPushButton("<", form);
   named(btnPicBack, "btnPicBack")->setGeometry(256, 350, 32, 22);
   btnPicBack->setFocusPolicy(Qt::NoFocus);
-  btnPicForward = new QPushButton(">", this);
+  btnPicForward = new QPushButton(">", form);
   named(btnPicForward, "btnPicForward")->setGeometry(544, 350, 32, 22);
   btnPicForward->setFocusPolicy(Qt::NoFocus);
+  // What the last conversion did, said without a box that has to be closed.
+  lblStatus = new QLabel(form);
+  named(lblStatus, "lblStatus")->setGeometry(292, 350, 248, 22);
+  lblStatus->setAlignment(Qt::AlignCenter);
 
-  GroupBox1 = new QGroupBox(this);
+  GroupBox1 = new QGroupBox(form);
   named(GroupBox1, "GroupBox1")->setGeometry(8, 378, 242, 100);
   chkResize = new QCheckBox("Resize Picture(s) to:", GroupBox1);
   named(chkResize, "chkResize")->setGeometry(8, 8, 200, 20);
@@ -204,17 +255,17 @@ void TForm1::buildControls() {
   btnPreviewResize = new QPushButton("Previe&w", GroupBox1);
   named(btnPreviewResize, "btnPreviewResize")->setGeometry(146, 32, 88, 26);
 
-  btnAll = new QPushButton("Convert All Selected Without Attaching", this);
+  btnAll = new QPushButton(kConvertAllCaption, form);
   named(btnAll, "btnAll")->setGeometry(8, 486, 242, 52);
   btnAll->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
-  Label5 = new QLabel("Select File", this);
+  Label5 = new QLabel("Select File", form);
   named(Label5, "Label5")->setGeometry(256, 378, 80, 18);
-  cmbAllFiles = new QComboBox(this);
+  cmbAllFiles = new QComboBox(form);
   named(cmbAllFiles, "cmbAllFiles")->setGeometry(336, 376, 248, 22);
-  Label2 = new QLabel("Attach To Part:", this);
+  Label2 = new QLabel("Attach To Part:", form);
   named(Label2, "Label2")->setGeometry(256, 402, 200, 18);
-  grdParts = new QTableWidget(this);
+  grdParts = new QTableWidget(form);
   named(grdParts, "grdParts")->setGeometry(256, 420, 220, 118);
   grdParts->setColumnCount(2);
   grdParts->setHorizontalHeaderLabels({"Code", "Item Description"});
@@ -228,15 +279,16 @@ void TForm1::buildControls() {
   grdParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grdParts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grdParts->viewport()->installEventFilter(this);
 
-  btnOneByOne = new QPushButton(this);
+  btnOneByOne = new QPushButton(form);
   named(btnOneByOne, "btnOneByOne")->setGeometry(482, 420, 102, 52);
   btnOneByOne->setDefault(true);
   btnOneByOne->setIcon(btnAll->icon());  // both convert buttons carry the same bitmap
-  btnSave = new QPushButton("Save Settings", this);
+  btnSave = new QPushButton("Save Settings", form);
   named(btnSave, "btnSave")->setGeometry(482, 478, 102, 28);
   btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  btnClose = new QPushButton("Close", this);
+  btnClose = new QPushButton("Close", form);
   named(btnClose, "btnClose")->setGeometry(482, 510, 102, 28);
   btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
@@ -287,7 +339,14 @@ void TForm1::buildControls() {
   connect(cmbAllFiles, &QComboBox::activated, this, [this](int index) {
     if (index == cmbAllFiles->currentIndex()) cmbAllFilesChange();
   });
-  connect(btnAll, &QPushButton::clicked, this, [this] { btnDoItClick(btnAll); });
+  connect(btnAll, &QPushButton::clicked, this, [this] {
+    if (running_) {
+      stopRequested_ = true;  // Convert All stops after the pictures under way
+      btnAll->setEnabled(false);
+    } else {
+      btnDoItClick(btnAll);
+    }
+  });
   connect(btnOneByOne, &QPushButton::clicked, this, [this] { btnDoItClick(btnOneByOne); });
   connect(help, &QAction::triggered, this, &TForm1::showHelp);
 }
@@ -316,6 +375,9 @@ void TForm1::FormCreate() {
   chkAspect->setChecked(KeepRatio_);
   // Two lines; "&&" shows one "&".
   btnOneByOne->setText("Convert && Attach\nPicture to Part");
+  for (QPushButton* button : {btnAll, btnOneByOne, btnSave, btnClose}) {
+    fitCaptionBesideIcon(button);
+  }
   imgSrc->setPixmap(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(32, 32));
   ListPriceBooks();
   StockList_ = std::make_unique<TStockFileList>(env_);
@@ -323,9 +385,29 @@ void TForm1::FormCreate() {
   CurrentPicture_ = -1;
   RefreshPictureList(SrcFolder_);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+  fitToScreen();
+}
+
+// The designed size where the screen has room for it; on a smaller screen (a laptop at
+// 150 %) the window takes the room there is and its form scrolls, so that no button is
+// out of reach.
+void TForm1::fitToScreen() {
+  QSize size(kClientWidth, kClientHeight);
+  QRect free(QPoint(0, 0), size + kFrameAllowance);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) free = screen->availableGeometry();
+  const QSize room = free.size() - kFrameAllowance;
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (size.height() > room.height()) {
+    size = QSize(size.width() + bar, room.height());
   }
+  if (size.width() > room.width()) {
+    size = QSize(room.width(), std::min(size.height() + bar, room.height()));
+  }
+  setFixedSize(size);
+  scroller_->setGeometry(rect());
+  const QSize outer = size + kFrameAllowance;
+  move(free.x() + std::max(0, (free.width() - outer.width()) / 2),
+       free.y() + std::max(0, (free.height() - outer.height()) / 2));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -336,6 +418,42 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+void TForm1::showStatus(const QString& text) {
+  lblStatus->setText(lblStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, lblStatus->width()));
+  lblStatus->setToolTip(text);
+}
+
+// A part's whole description and the picture recorded against it, read when the
+// pointer rests on its row (the grid is too narrow for long descriptions).
+QString TForm1::partToolTip(int row) {
+  if (!StockList_ || row < 0 || row >= StockList_->GetCount()) return {};
+  const PartRow part = partRowOf(StockList_->Part(row));
+  QString tip = qs(part.code + " - " + part.description);
+  std::string picture;
+  const auto detailFile =
+      PictureJobs::detailFileOf(folders_.app / ss(cmbAllFiles->currentText()));
+  const std::optional<int> position = readWholeNumber(part.detailIndex);
+  if (position && *position > 0 &&
+      readRecordedPicture(env_, detailFile, *position, picture).ok()) {
+    tip += "\nPicture: " + (picture.empty() ? QString("none") : qs(picture));
+  }
+  return tip;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grdParts->viewport() && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = partToolTip(grdParts->rowAt(help->pos().y()));
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, grdParts);
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::showError(const std::string& text) {
@@ -358,7 +476,7 @@ void TForm1::SaveSettings() {
 
 void TForm1::RefreshPictureList(const std::string& folder) {
   WaitCursor wait;
-  lblNoPic->setText(kNoPicture);
+  lblNoPic->setText(qs(missingSourceFolderText(folder).value_or(kNoPicture)));
   imgPreview->clear();
   const QSignalBlocker quiet(cmbPics);
   cmbPics->clear();
@@ -383,14 +501,20 @@ void TForm1::ShowPicture() {
     cmbPics->setCurrentRow(CurrentPicture_);
   }
   std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  // A preview that cannot be made is said in the preview area, naming the picture.
+  const auto cannotShow = [&](const std::string& reason) {
+    imgPreview->clear();
+    lblNoPic->setText(qs("The picture " + name + " cannot be shown: " + reason + "."));
+  };
   auto target = previewFiles_.create();
   if (!target) {
-    imgPreview->clear();
-    showError("Cannot open file " + (previewFiles_.folder() / "LUMF*.tmp.bmp").string());
+    cannotShow("no temporary file could be made in " + previewFiles_.folder().string());
     return;
   }
+  ConversionResult converted;
   runKeepingResponsive([&] {
-    converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture, kPreviewSize);
+    converted = converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture,
+                                   kPreviewSize);
   });
   if (request != previewRequest_) {
     PreviewFiles::remove(*target);
@@ -398,11 +522,8 @@ void TForm1::ShowPicture() {
   }
   QImage picture(qs(target->picture.string()));
   PreviewFiles::remove(*target);
-  if (picture.isNull()) {
-    imgPreview->clear();
-    showError("Cannot open file " + target->picture.string());
-    return;
-  }
+  if (!converted.ok) return cannotShow(converted.reason);
+  if (picture.isNull()) return cannotShow("the converted picture could not be read");
   imgPreview->setPixmap(QPixmap::fromImage(picture));
 }
 
@@ -578,8 +699,11 @@ void TForm1::btnDoItClick(QObject* sender) {
   PictureJobs jobs(folders_, converter_, *prompts_, env_);
   if (!jobs.preparePicturesFolder()) return;
   running_ = true;
+  stopRequested_ = false;
   btnOneByOne->setEnabled(false);
-  btnAll->setEnabled(false);
+  // While Convert All runs its button cancels it; Convert & Attach waits for nothing.
+  btnAll->setEnabled(sender == btnAll);
+  if (sender == btnAll) btnAll->setText("Cancel");
   barProgress->setValue(ProgressSteps::kStart);
   barProgress->show();
   if (jobs.havePictures(static_cast<std::size_t>(cmbPics->count()))) {
@@ -591,6 +715,7 @@ void TForm1::btnDoItClick(QObject* sender) {
   }
   barProgress->hide();
   btnOneByOne->setEnabled(true);
+  btnAll->setText(kConvertAllCaption);
   btnAll->setEnabled(true);
   running_ = false;
   if (closeRequested_) close();
@@ -603,7 +728,13 @@ void TForm1::convertAll(PictureJobs& jobs) {
     QListWidgetItem* item = cmbPics->item(i);
     pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
   }
-  jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest());
+  const ConvertAllSummary summary =
+      jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest());
+  QString said = QString("%1 converted, %2 failed")
+                     .arg(summary.converted)
+                     .arg(summary.failures.size());
+  if (summary.notConverted > 0) said += QString(", %1 left (cancelled)").arg(summary.notConverted);
+  showStatus(said);
 }
 
 void TForm1::convertAndAttach(PictureJobs& jobs) {
@@ -625,7 +756,11 @@ void TForm1::convertAndAttach(PictureJobs& jobs) {
   AttachRequest request{ss(txtSrcDir->text()), ss(cmbPics->item(CurrentPicture_)->text()),
                         folders_.app / book, detailIndexFieldOf(StockList_->Part(part))};
   AttachOutcome outcome = jobs.convertAndAttach(request, takeSizeRequest());
-  if (outcome == AttachOutcome::attached && btnPicForward->isEnabled()) btnPicForwardClick();
+  if (outcome == AttachOutcome::attached) {
+    showStatus(QString("%1 attached to part %2")
+                   .arg(qs(request.pictureName), qs(partRowOf(StockList_->Part(part)).code)));
+    if (btnPicForward->isEnabled()) btnPicForwardClick();
+  }
 }
 
 }  // namespace lumifold

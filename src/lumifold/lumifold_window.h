@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
@@ -59,11 +60,13 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Prompts;
 
   void buildControls();
+  void fitToScreen();
   void FormCreate();
   void Button1Click();
   void cmbPicsClick(int row);
@@ -86,6 +89,8 @@ class TForm1 : public QWidget {
   void showHelp();
   SizeRequest takeSizeRequest() const;
   void showError(const std::string& text);
+  void showStatus(const QString& text);
+  QString partToolTip(int row);
 
   LumifoldFolders folders_;
   std::string AppFolder_;  // the folder text with its trailing separator
@@ -107,7 +112,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<TStockFileList> StockList_;
   bool running_ = false;        // a conversion is under way
   bool closeRequested_ = false;  // Close was asked for meanwhile
+  bool stopRequested_ = false;   // Cancel was clicked during Convert All
 
+  QScrollArea* scroller_ = nullptr;
   QLabel* Label4 = nullptr;
   QLabel* lblMainHeading = nullptr;
   QLabel* Label6 = nullptr;
@@ -120,6 +127,7 @@ class TForm1 : public QWidget {
   QProgressBar* barProgress = nullptr;
   QPushButton* btnPicBack = nullptr;
   QPushButton* btnPicForward = nullptr;
+  QLabel* lblStatus = nullptr;
   QLabel* lblNoPic = nullptr;
   QLabel* imgPreview = nullptr;
   QGroupBox* GroupBox1 = nullptr;

@@ -42,4 +42,24 @@ platform::IoStatus writePictureFields(platform::Env& env, const std::filesystem:
   });
 }
 
+platform::IoStatus readRecordedPicture(platform::Env& env, const std::filesystem::path& detailFile,
+                                       int position, std::string& picture) {
+  picture.clear();
+  if (position < 0) return platform::IoStatus::error(platform::IoErrorKind::readPastEnd);
+  const std::uint64_t recordStart = static_cast<std::uint64_t>(position) * kRecordLength;
+  return platform::retryWhileHeld(env, platform::RetryPolicy{}, [&]() -> platform::IoStatus {
+    std::unique_ptr<platform::File> file;
+    auto status = env.openFile(detailFile, platform::ShareMode::sharedReadWrite,
+                               platform::CreateMode::openExisting, file);
+    if (!status) return status;
+    PartDetailRecord record;
+    status = platform::readExactlyAt(
+        *file, recordStart, std::span<char>(reinterpret_cast<char*>(&record), kRecordLength));
+    if (!status) return status;
+    const std::string name(fields::FieldText(record.PictureName));
+    if (!name.empty()) picture = std::string(fields::FieldText(record.PictureFolder)) + name;
+    return status;
+  });
+}
+
 }  // namespace lumifold

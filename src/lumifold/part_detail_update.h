@@ -22,4 +22,10 @@ inline constexpr std::string_view kPictureFolderText = "PICTURES\\";
 platform::IoStatus writePictureFields(platform::Env& env, const std::filesystem::path& detailFile,
                                       int position, std::string_view pictureName);
 
+// The picture recorded against the part in the detail record at `position`: its folder
+// and name fields joined and trimmed ("PICTURES\BIGCHA~1"), empty when none is recorded.
+// Fails like writePictureFields when the record cannot be read.
+platform::IoStatus readRecordedPicture(platform::Env& env, const std::filesystem::path& detailFile,
+                                       int position, std::string& picture);
+
 }  // namespace lumifold

@@ -68,6 +68,7 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
                        convertedPicturePath(folders_.pictures, picture.name)});
     }
   }
+  const int total = static_cast<int>(items.size());
   prismo::BatchConversion batch(
       std::move(items), conversionThreads(),
       [this, size](const prismo::BatchItem& item, std::string& reason) {
@@ -80,8 +81,15 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   // picture whose .bmp a later one of the same stem replaces counts as converted, as
   // converting in list order would have it.
   ProgressSteps progress(static_cast<int>(pictures.size()));
+  prompts_.pictureCount(0, total);
   std::size_t item = 0;
+  bool stopped = false;
   for (const PictureEntry& picture : pictures) {
+    // Once stopped, the pictures not begun are dropped with the batch.
+    if (picture.checked && (stopped || (stopped = prompts_.stopRequested()))) {
+      ++summary.notConverted;
+      continue;
+    }
     if (picture.checked) {
       prismo::BatchOutcome outcome;
       prompts_.whileWaiting([&] { outcome = batch.waitFor(item); });
@@ -91,6 +99,7 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
       } else {
         ++summary.converted;
       }
+      prompts_.pictureCount(static_cast<int>(item), total);
     }
     progress.advance();
     prompts_.progress(progress.position());

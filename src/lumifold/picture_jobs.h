@@ -20,6 +20,7 @@ struct PictureEntry {
 struct ConvertAllSummary {
   int converted = 0;
   std::vector<std::string> failures;  // "<name>: <reason>", in list order
+  int notConverted = 0;               // checked pictures left when the user stopped the run
 };
 
 // One picture to convert and record against one part of a price book.
@@ -54,8 +55,10 @@ class PictureJobs {
   bool havePictures(std::size_t count);
 
   // Converts the checked pictures, several at a time, with the result of converting them
-  // in list order; every picture, checked or not, advances the progress in list order. Ends with the information beep and, when some failed, one message that
-  // names them.
+  // in list order; every picture, checked or not, advances the progress in list order.
+  // Tells the prompts how many of the checked pictures are done, and stops (after the
+  // pictures under way) when they ask for it. Ends with the information beep and, when
+  // some failed, one message that names them.
   ConvertAllSummary convertAll(const std::filesystem::path& sourceFolder,
                                const std::vector<PictureEntry>& pictures, SizeRequest size);
 

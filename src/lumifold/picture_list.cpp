@@ -64,6 +64,12 @@ std::vector<std::string> listPictures(const std::filesystem::path& folder,
       error);
 }
 
+std::optional<std::string> missingSourceFolderText(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return "The folder " + folder.string() + " was not found.";
+}
+
 std::string pictureStem(std::string_view name) {
   std::size_t dot = name.rfind('.');
   return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));

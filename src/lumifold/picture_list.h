@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,6 +16,10 @@ namespace lumifold {
 // cannot be read; `error`, when given, then says why.
 std::vector<std::string> listPictures(const std::filesystem::path& folder,
                                       std::error_code* error = nullptr);
+
+// What the preview area says instead of "No Picture to Display" when the source folder
+// is not there: "The folder ... was not found."; nothing when it is a folder.
+std::optional<std::string> missingSourceFolderText(const std::filesystem::path& folder);
 
 // The names of the plain files in `folder` whose names `wanted` accepts, sorted
 // alphabetically without regard to letter case. Empty when the folder cannot be read;

@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/temp_file.h"
 
@@ -67,8 +69,16 @@ IoStatus writeAll(int fd, const char* data, std::size_t length) {
   return IoStatus::success();
 }
 
-IoStatus copyContents(int from, int to) {
-  std::array<char, 64 * 1024> buffer;
+IoStatus stopped() { return IoStatus::fromErrno(ECANCELED); }
+
+IoStatus copyContents(int from, int to, const CopyProgress& progress) {
+  std::uint64_t total = 0;
+  if (struct stat info {}; ::fstat(from, &info) == 0 && info.st_size > 0) {
+    total = static_cast<std::uint64_t>(info.st_size);
+  }
+  std::uint64_t copied = 0;
+  if (progress && !progress(copied, total)) return stopped();
+  std::vector<char> buffer(1024 * 1024);
   for (;;) {
     const ssize_t got = ::read(from, buffer.data(), buffer.size());
     if (got < 0) {
@@ -79,6 +89,8 @@ IoStatus copyContents(int from, int to) {
     if (IoStatus status = writeAll(to, buffer.data(), static_cast<std::size_t>(got)); !status) {
       return status;
     }
+    copied += static_cast<std::uint64_t>(got);
+    if (progress && !progress(copied, std::max(total, copied))) return stopped();
   }
 }
 
@@ -93,7 +105,7 @@ IoStatus createTempFileIn(const std::filesystem::path& folder, std::string_view 
 }
 
 IoStatus copyFileReplacing(const std::filesystem::path& source,
-                           const std::filesystem::path& target) {
+                           const std::filesystem::path& target, const CopyProgress& progress) {
   FdCloser from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) return IoStatus::fromErrno(errno);
 
@@ -106,7 +118,7 @@ IoStatus copyFileReplacing(const std::filesystem::path& source,
   }
   FdCloser to(toFd);
 
-  IoStatus status = copyContents(from.get(), to.get());
+  IoStatus status = copyContents(from.get(), to.get(), progress);
   if (status && ::fsync(to.get()) != 0) status = IoStatus::fromErrno(errno);
   if (!to.closeNow() && status) status = IoStatus::fromErrno(errno);
   if (status && ::rename(temporary.c_str(), target.c_str()) != 0) {

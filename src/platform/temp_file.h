@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "platform/io_status.h"
@@ -14,12 +16,18 @@ namespace platform {
 IoStatus createTempFileIn(const std::filesystem::path& folder, std::string_view prefix,
                           std::filesystem::path& created);
 
+// Told how far a copy has got: the bytes copied so far and the source's size. Called
+// from the copying thread before the first block and after each one; answering false
+// stops the copy.
+using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
+
 // Copies `source` to `target`, replacing a file that is already there. The bytes go
 // into a temporary file beside the target first, which then takes the target's name in
-// one step, so a copy that fails half-way leaves the old target whole and no stray file
-// behind.
+// one step, so a copy that fails half-way, or is stopped through `progress`, leaves the
+// old target whole and no stray file behind. A stopped copy fails with kind `other`.
 IoStatus copyFileReplacing(const std::filesystem::path& source,
-                           const std::filesystem::path& target);
+                           const std::filesystem::path& target,
+                           const CopyProgress& progress = {});
 
 // How copyFileReplacing names its temporary file: this prefix, 8 letters or digits, ".tmp".
 inline constexpr char kCopyTemporaryPrefix[] = ".copy-";

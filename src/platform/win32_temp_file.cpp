@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -60,8 +63,16 @@ IoStatus openNewTempFile(const std::filesystem::path& folder, std::string_view p
   return IoStatus::error(IoErrorKind::other);
 }
 
-IoStatus copyContents(HANDLE from, HANDLE to) {
-  std::array<char, 64 * 1024> buffer;
+// A copy stopped through its progress callback.
+IoStatus stopped() { return IoStatus::error(IoErrorKind::other, ERROR_CANCELLED); }
+
+IoStatus copyContents(HANDLE from, HANDLE to, const CopyProgress& progress) {
+  LARGE_INTEGER size{};
+  const std::uint64_t total =
+      ::GetFileSizeEx(from, &size) && size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+  std::uint64_t copied = 0;
+  if (progress && !progress(copied, total)) return stopped();
+  std::vector<char> buffer(1024 * 1024);
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
@@ -71,6 +82,8 @@ IoStatus copyContents(HANDLE from, HANDLE to) {
     DWORD written = 0;
     if (!::WriteFile(to, buffer.data(), got, &written, nullptr)) return lastError();
     if (written != got) return IoStatus::error(IoErrorKind::diskFull, ERROR_DISK_FULL);
+    copied += got;
+    if (progress && !progress(copied, std::max(total, copied))) return stopped();
   }
 }
 
@@ -85,7 +98,7 @@ IoStatus createTempFileIn(const std::filesystem::path& folder, std::string_view 
 }
 
 IoStatus copyFileReplacing(const std::filesystem::path& source,
-                           const std::filesystem::path& target) {
+                           const std::filesystem::path& target, const CopyProgress& progress) {
   // Others may go on reading and writing the source, as they would with a copy made by
   // the shell.
   HandleCloser from(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -96,12 +109,12 @@ IoStatus copyFileReplacing(const std::filesystem::path& source,
   HANDLE toHandle = INVALID_HANDLE_VALUE;
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  if (IoStatus status = openNewTempFile(folder, ".copy-", temporary, toHandle); !status) {
+  if (IoStatus status = openNewTempFile(folder, kCopyTemporaryPrefix, temporary, toHandle); !status) {
     return status;
   }
   HandleCloser to(toHandle);
 
-  IoStatus status = copyContents(from.get(), to.get());
+  IoStatus status = copyContents(from.get(), to.get(), progress);
   if (status && !::FlushFileBuffers(to.get())) status = lastError();
   if (!to.closeNow() && status) status = lastError();
   // A target another program holds open refuses the rename with "access denied".

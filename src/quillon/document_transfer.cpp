@@ -21,6 +21,7 @@ void ImportRun::transferDocuments() {
   placement_.clear();
   progressStep();
   placed_.assign(static_cast<std::size_t>(documentCount_) + 1, false);
+  context_.prompts.documentProgress(0, documentCount_);
   for (int position = 1; position <= documentCount_; ++position) {
     if (position > hostfiles::kInvoiceTableLast) {
       // The document table ends at 1000: later documents wait on the handheld.
@@ -30,6 +31,7 @@ void ImportRun::transferDocuments() {
     } else {
       runStep(kInvoiceUpdateFailure, [&] { transferDocument(position); });
     }
+    context_.prompts.documentProgress(position, documentCount_);
     progressStep();
     observer_->documentsLookedAt(position, documentCount_);
   }

@@ -7,11 +7,14 @@
 namespace quillon {
 
 // Passes everything on to another Prompts and also tells `onProgress` of every progress
-// step (the window's import panel).
+// step and `onDocuments` of the documents done (the window's import panel).
 class ProgressRelay : public hostfiles::Prompts {
  public:
-  ProgressRelay(hostfiles::Prompts& target, std::function<void(int)> onProgress)
-      : target_(target), onProgress_(std::move(onProgress)) {}
+  ProgressRelay(hostfiles::Prompts& target, std::function<void(int)> onProgress,
+                std::function<void(int, int)> onDocuments = {})
+      : target_(target),
+        onProgress_(std::move(onProgress)),
+        onDocuments_(std::move(onDocuments)) {}
 
   void message(std::string_view text, hostfiles::Icon icon, std::string_view title) override {
     target_.message(text, icon, title);
@@ -27,6 +30,10 @@ class ProgressRelay : public hostfiles::Prompts {
     target_.progress(count);
     if (onProgress_) onProgress_(count);
   }
+  void documentProgress(int done, int total) override {
+    target_.documentProgress(done, total);
+    if (onDocuments_) onDocuments_(done, total);
+  }
   void printLine(std::string_view text) override { target_.printLine(text); }
   void endPrintJob() override { target_.endPrintJob(); }
   std::string currencyText(fields::Currency amount) override {
@@ -36,6 +43,7 @@ class ProgressRelay : public hostfiles::Prompts {
  private:
   hostfiles::Prompts& target_;
   std::function<void(int)> onProgress_;
+  std::function<void(int, int)> onDocuments_;
 };
 
 }  // namespace quillon

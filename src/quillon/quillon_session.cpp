@@ -1,5 +1,6 @@
 #include "quillon/quillon_session.h"
 
+#include "fields/fixed_field.h"
 #include "fields/number_text.h"
 #include "fields/text_value.h"
 #include "hostfiles/binary_fields.h"
@@ -8,6 +9,7 @@
 #include "hostfiles/net_path.h"
 #include "hostfiles/record_routines.h"
 #include "platform/codepage.h"
+#include "quillon/pda_folder.h"
 #include "quillon/progress_relay.h"
 #include "platform/path_text.h"
 
@@ -106,13 +108,26 @@ PaymentSettingCheck QuillonSession::commitCategoryText(std::string_view text) {
   return check;
 }
 
-void QuillonSession::storeUserName(int row, std::string_view name) {
-  users_.storeName(context_, dataFolder_, row + 1, name);
+std::string QuillonSession::userNameForEditing(int row) const {
+  return std::string(fields::TrimControls(users_.name(row + 1)));
+}
+
+bool QuillonSession::storeUserName(int row, std::string_view name) {
+  return users_.storeName(context_, dataFolder_, row + 1, name);
 }
 
 std::string QuillonSession::selectUser(int row) {
   userNumber_ = row + 1;
   return readUserPath(context_, dataFolder_, userNumber_);
+}
+
+std::string QuillonSession::proposedMarkerName(const std::filesystem::path& folder) {
+  const std::filesystem::path onDisk = context_.env.resolveName(folder / kPdaMarkerFile);
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_regular_file(onDisk, error)) {
+    return onDisk.filename().string();
+  }
+  return "PDA-Data.dat";
 }
 
 std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile) {
@@ -138,8 +153,9 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
 }
 
 ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress,
-                                        ImportObserver* observer) {
-  ProgressRelay relay(context_.prompts, onProgress);
+                                        ImportObserver* observer,
+                                        const std::function<void(int, int)>& onDocuments) {
+  ProgressRelay relay(context_.prompts, onProgress, onDocuments);
   hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
   ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
   if (observer) run.setObserver(*observer);

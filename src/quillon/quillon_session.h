@@ -23,6 +23,8 @@ inline constexpr char kSyncAfterReminder[] =
     " IMPORT AND UPDATE IS DONE, PLEASE PRESS THE SYNC BUTTON IN ACTIVE-SYNC SO CHANGERS "
     "UPDATE BEFORE YOU UNPLUG THE PDA! ";
 inline constexpr char kSelectUserFirst[] = "Select and Highlight the User Name first";
+inline constexpr char kBlankUserName[] =
+    "Please type the user's name. A blank name is not saved (Escape keeps the old one).";
 
 // A payment setting after its check: the text to show, and whether it was out of range
 // and replaced (the window beeps then).
@@ -68,11 +70,20 @@ class QuillonSession {
   int userCount() const { return users_.count(); }
   // The name in list row `row` (0-based), 18 characters.
   std::string userSlot(int row) const { return users_.name(row + 1); }
-  void storeUserName(int row, std::string_view name);
+  // The name in list row `row` as the edit box offers it: without the padding, so that
+  // what the user types is not cut away behind it.
+  std::string userNameForEditing(int row) const;
+  // False (nothing stored) for a name of nothing but blanks.
+  bool storeUserName(int row, std::string_view name);
 
   // Selects list row `row`: its user's stored PDA folder, 100 characters.
   std::string selectUser(int row);
   int userNumber() const { return userNumber_; }
+
+  // The file the folder dialog proposes in `folder`: the PDA marker file as it is spelt
+  // there (any letter case), so that the user only confirms it; "PDA-Data.dat" when the
+  // folder holds none.
+  std::string proposedMarkerName(const std::filesystem::path& folder);
 
   // Takes the folder of the file chosen in the folder dialog as the PDA folder of the
   // selected user and stores it in their path file; returns the folder as stored, or
@@ -84,9 +95,11 @@ class QuillonSession {
   const std::filesystem::path& pdaFolder() const { return pdaFolder_; }
 
   // The import run for the selected user's PDA folder. `onProgress` sees every progress
-  // step as well as the prompts do; `observer`, when given, what the run does.
+  // step as well as the prompts do; `observer`, when given, what the run does;
+  // `onDocuments` the documents done of all documents.
   ImportOutcome runImport(const std::function<void(int)>& onProgress = {},
-                          ImportObserver* observer = nullptr);
+                          ImportObserver* observer = nullptr,
+                          const std::function<void(int, int)>& onDocuments = {});
 
  private:
   bool loadSetup();

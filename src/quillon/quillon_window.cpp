@@ -1,10 +1,13 @@
 #include "quillon/quillon_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -36,7 +39,10 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
                           const QString& fileName) {
   QFileDialog dialog(parent, "Select Server Path Of Main Tallywick Program.", initialFolder);
   dialog.setObjectName("cmdialog1");
-  dialog.setNameFilters({"PDA_INVOICE (PDA-DATA.DAT)", "ALL FILES (*.*)"});
+  // The marker file in any letter case, as Windows would list it.
+  dialog.setNameFilters({"PDA_INVOICE ([Pp][Dd][Aa]-[Dd][Aa][Tt][Aa].[Dd][Aa][Tt])",
+                         "ALL FILES (*)"});
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::ReadOnly, true);
   dialog.selectFile(fileName);
@@ -59,6 +65,16 @@ void shrinkLabelToEndBefore(QLabel* label, int right) {
     label->setFont(smaller);
     label->adjustSize();
   }
+}
+
+// Makes a label's font smaller until its text is no wider than `width`.
+void shrinkFontToWidth(QLabel* label, int width) {
+  QFont font = label->font();
+  while (QFontMetrics(font).horizontalAdvance(label->text()) > width &&
+         QFontInfo(font).pixelSize() > kSmallestFontPixels) {
+    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
+  }
+  label->setFont(font);
 }
 
 // Breaks a caption wider than its button onto two lines at the last space that lets the
@@ -129,16 +145,21 @@ void QuillonWindow::buildControls() {
   CLabel_->setObjectName("CLabel");
   CLabel_->move(px(255), px(3210));
   CLabel_->adjustSize();
+  CLabel_->hide();  // shown with the edit box, where the list was
 
   netpathtxt_ = new QLineEdit(this);
   netpathtxt_->setObjectName("netpathtxt");
   netpathtxt_->setGeometry(twips(255, 150, 7680, 330));
   netpathtxt_->setReadOnly(true);
+  netpathtxt_->setToolTip("Click, or press Enter, to choose the PDA folder");
   netpathtxt_->installEventFilter(this);
 
   userCombo_ = new QListWidget(this);
   userCombo_->setObjectName("userCombo");
   userCombo_->setGeometry(twips(225, 705, 2850, 3180));
+  // A user chosen with the arrow keys is chosen as much as one clicked.
+  connect(userCombo_, &QListWidget::itemSelectionChanged, this, [this] { userComboClick(); });
+  userCombo_->installEventFilter(this);
   connect(userCombo_, &QListWidget::itemClicked, this, [this] { userComboClick(); });
 
   changebox_ = new QLineEdit("changebox", this);
@@ -205,6 +226,8 @@ void QuillonWindow::buildControls() {
   image1->setGeometry(twips(3285, 720, 4665, 4050));
   image1->setFrameShape(QFrame::Box);
   image1->setPixmap(ledgerPicture(image1->contentsRect().size()));
+  // The version caption is drawn on the picture, as a transparent label over it.
+  label3->raise();
 
   doimportpanel_ = new QFrame(this);
   doimportpanel_->setObjectName("doimportpanel");
@@ -219,6 +242,7 @@ void QuillonWindow::buildControls() {
   label4->setFont(headingFont);
   label4->setAlignment(Qt::AlignCenter);
   label4->setGeometry(0, px(120), doimportpanel_->width(), px(600));
+  shrinkFontToWidth(label4, doimportpanel_->width() - 2 * kButtonMargins);
   Label5_ = new QLabel("1", doimportpanel_);
   Label5_->setObjectName("Label5");
   QFont counterFont = Label5_->font();
@@ -244,6 +268,7 @@ bool QuillonWindow::startUp() {
   bankText_->setText(fromRecordText(session_.bankText()));
   catText_->setText(fromRecordText(session_.categoryText()));
   fillUserList();
+  userCombo_->setFocus();
   return true;
 }
 
@@ -265,10 +290,33 @@ bool QuillonWindow::eventFilter(QObject* watched, QEvent* event) {
     netpathtxtClick();
     return true;
   }
+  // As in a Windows list box, the first arrow key in a list where nothing is chosen
+  // chooses the line that has the focus mark.
+  if (watched == userCombo_ && event->type() == QEvent::KeyPress && selectedRow() < 0) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Down || key == Qt::Key_Up) && userCombo_->count() > 0) {
+      userCombo_->setCurrentRow(std::max(userCombo_->currentRow(), 0),
+                                QItemSelectionModel::ClearAndSelect);
+      return true;
+    }
+  }
+  // From the keyboard the folder field opens its dialog as a button would.
+  if (watched == netpathtxt_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+        key == Qt::Key_F4) {
+      netpathtxtClick();
+      return true;
+    }
+  }
   if (watched == changebox_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       finishEdit();
+      return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+      cancelEdit();
       return true;
     }
   }
@@ -309,16 +357,36 @@ void QuillonWindow::addbutClick() {
     return;
   }
   changebox_->show();
+  CLabel_->show();
   userCombo_->hide();
-  changebox_->setText(fromRecordText(session_.userSlot(row)));
+  // The name without its padding and wholly selected: what the user types replaces it.
+  changebox_->setText(fromRecordText(session_.userNameForEditing(row)));
+  changebox_->selectAll();
   changebox_->setFocus();
 }
 
-void QuillonWindow::finishEdit() {
+void QuillonWindow::cancelEdit() {
   changebox_->hide();
+  CLabel_->hide();
   userCombo_->show();
+  userCombo_->setFocus();
+}
+
+bool QuillonWindow::finishEdit() {
   const int row = selectedRow();
-  if (row < 0) return;
+  if (row < 0) {
+    cancelEdit();
+    return true;
+  }
+  if (changebox_->text().trimmed().isEmpty()) {
+    // Nothing is stored; the box stays open for the name (Escape leaves it).
+    session_.prompts().message(kBlankUserName, hostfiles::Icon::exclamation);
+    changebox_->setFocus();
+    return false;
+  }
+  changebox_->hide();
+  CLabel_->hide();
+  userCombo_->show();
   auto name = platform::utf8ToCp1252(changebox_->text().toStdString());
   if (!name) {
     session_.prompts().message("The name \"" + changebox_->text().toStdString() +
@@ -331,6 +399,7 @@ void QuillonWindow::finishEdit() {
   fillUserList();
   userCombo_->setFocus();
   userCombo_->setCurrentRow(row);
+  return true;
 }
 
 void QuillonWindow::userComboClick() {
@@ -352,7 +421,9 @@ void QuillonWindow::netpathtxtClick() {
 void QuillonWindow::datafrompath() {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
-  std::optional<QString> chosen = chooseFile_(initialFolder, "PDA-Data.dat");
+  const QString proposed =
+      QString::fromStdString(session_.proposedMarkerName(initialFolder.toStdString()));
+  std::optional<QString> chosen = chooseFile_(initialFolder, proposed);
   QDir::setCurrent(rememberedFolder);
   if (!chosen) {
     session_.clearPdaFolder();
@@ -371,7 +442,15 @@ void QuillonWindow::helpClick(const char* page) {
 }
 
 void QuillonWindow::showProgress(int count) {
-  Label5_->setText(QString::number(count));
+  // Once the documents are counted the counter says how far through them the run is.
+  if (documentsTotal_ < 0) Label5_->setText(QString::number(count));
+  doimportpanel_->repaint();
+  QApplication::processEvents();
+}
+
+void QuillonWindow::showDocuments(int done, int total) {
+  documentsTotal_ = total;
+  Label5_->setText(QString("%1 of %2 documents").arg(done).arg(total));
   doimportpanel_->repaint();
   QApplication::processEvents();
 }
@@ -399,9 +478,13 @@ void QuillonWindow::selbutClick() {
     setEnabled(true);
     return;
   }
+  documentsTotal_ = -1;
   doimportpanel_->show();
+  doimportpanel_->raise();
   QApplication::processEvents();
-  const ImportOutcome outcome = session_.runImport([this](int count) { showProgress(count); });
+  const ImportOutcome outcome =
+      session_.runImport([this](int count) { showProgress(count); }, nullptr,
+                         [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
   if (outcome == ImportOutcome::finished) doimportpanel_->hide();
   QApplication::restoreOverrideCursor();

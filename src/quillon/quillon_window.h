@@ -38,6 +38,8 @@ class QuillonWindow : public QWidget {
 
   // The import panel's counter, raised by the run and repainted at once.
   void showProgress(int count);
+  // The documents dealt with so far of all the handheld's documents.
+  void showDocuments(int done, int total);
 
  signals:
   // The import finished and its closing message was shown: the program ends.
@@ -53,7 +55,10 @@ class QuillonWindow : public QWidget {
   int selectedRow() const;
 
   void addbutClick();
-  void finishEdit();
+  // Stores the edited name and shows the list again; false when the name was refused
+  // and the edit goes on.
+  bool finishEdit();
+  void cancelEdit();
   void userComboClick();
   void netpathtxtClick();
   void datafrompath();
@@ -78,6 +83,7 @@ class QuillonWindow : public QWidget {
   QPushButton* helpbut2_ = nullptr;
   QFrame* doimportpanel_ = nullptr;
   QLabel* Label5_ = nullptr;
+  int documentsTotal_ = -1;  // not known yet
 };
 
 }  // namespace quillon

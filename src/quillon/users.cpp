@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fields/fixed_field.h"
 #include "hostfiles/counted_file.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/record_routines.h"
@@ -32,9 +33,10 @@ std::string UserList::name(int userNumber) const {
   return std::string(hostfiles::rawText(slots_.at(userNumber).Name));
 }
 
-void UserList::storeName(hostfiles::RoutineContext& context,
+bool UserList::storeName(hostfiles::RoutineContext& context,
                          const std::filesystem::path& dataFolder, int userNumber,
                          std::string_view text) {
+  if (fields::TrimControls(text).empty()) return false;
   hostfiles::putText(slots_.at(userNumber).Name, text);
   hostfiles::saveonea(context, kUserNameFileName, dataFolder, hostfiles::RecordKind::userName,
                       userNumber, hostfiles::tableBytes(slots_));
@@ -44,6 +46,7 @@ void UserList::storeName(hostfiles::RoutineContext& context,
     hostfiles::saveonea(context, kUserNameFileName, dataFolder, hostfiles::RecordKind::userName,
                         0, hostfiles::tableBytes(slots_));
   }
+  return true;
 }
 
 std::string readUserPath(hostfiles::RoutineContext& context,

@@ -31,8 +31,9 @@ class UserList {
 
   // Finishes an edit of list line `userNumber`: stores `text` (cut or padded to 18) in
   // the slot and writes it; a name given to the spare line raises the count of users,
-  // which is written to the header.
-  void storeName(hostfiles::RoutineContext& context, const std::filesystem::path& dataFolder,
+  // which is written to the header. A name of nothing but blanks would make a user
+  // nobody can tell apart: it is refused (false) and nothing is written.
+  bool storeName(hostfiles::RoutineContext& context, const std::filesystem::path& dataFolder,
                  int userNumber, std::string_view text);
 
  private:

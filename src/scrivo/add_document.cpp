@@ -63,24 +63,26 @@ void DocumentAdder::EnsureStoreFolder() {
   fs::create_directory(c_.storeFolder(), ignored);
 }
 
+// Only the file's name is stored, so only the name needs a Windows-1252 form; the folders
+// it lies in may be named in any script. The length limit counts the path's characters.
 std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, bool& tooLong) {
-  std::optional<std::string> source = storable(platform::utf8FromPath(path));
-  if (!source) return std::nullopt;
+  const std::string whole = platform::utf8FromPath(path);
+  const std::string source = trimmed(whole);
+  std::optional<std::string> name = storable(fileNamePart(whole));
+  if (!name) return std::nullopt;
   // Checked before the path is trimmed: a name ending in a space is the file's own.
-  if (!keepsItsName(fileNamePart(*source))) return std::nullopt;
-  *source = trimmed(*source);
-  if (!NameFits(*source)) {
+  if (!keepsItsName(*name)) return std::nullopt;
+  if (characterCount(source) > kDocumentWidth) {
     tooLong = true;
     return std::nullopt;
   }
   std::error_code error;
-  if (!fs::is_regular_file(diskPath(*source), error)) {
+  if (!fs::is_regular_file(platform::pathFromUtf8(source), error)) {
     c_.prompts.message(messages::fileNotFound(platform::utf8FromPath(path)), texts::kAddCaption, Icon::error);
     return std::nullopt;
   }
   TDocRecord record = blankDocRecord();
   setField(record.ItemKey, c_.session.ItemKey);
-  setField(record.Document, *source);
   return record;
 }
 
@@ -95,7 +97,8 @@ AddOutcome DocumentAdder::addFiles(const std::vector<fs::path>& paths) {
   AddOutcome result{Outcome::done, -1};
   for (const fs::path& path : paths) {
     std::optional<TDocRecord> record = recordForFile(path, tooLong);
-    const AddOutcome added = record ? AddDocument(*record, true) : AddOutcome{};
+    const AddOutcome added = record ? addFile(*record, platform::pathFromUtf8(trimmed(platform::utf8FromPath(path))))
+                                    : AddOutcome{};
     if (added.outcome == Outcome::done) result.recordNumber = added.recordNumber;
     result.outcome = combine(result.outcome, added.outcome);
   }
@@ -124,7 +127,10 @@ AddOutcome DocumentAdder::addAddress() {
 
 AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   if (!isFile) return storeRecord(record, false, {});
+  return addFile(record, diskPath(fieldText(record.Document)));
+}
 
+AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath) {
   const recordlist::RecordFile& routine = c_.Docs.Routine();
   const fs::path& docList = c_.session.DocListFile;
   TDocRecord settings = blankDocRecord();
@@ -132,16 +138,16 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
     settings = blankDocRecord();
   }
 
-  const std::string source = fieldText(record.Document);
   const bool moveSelected = fieldText(settings.Note) == texts::kFileOptMove;
-  std::optional<NoteAnswer> answer =
-      c_.prompts.askNote(platform::cp1252ToUtf8(source), moveSelected);
+  std::optional<NoteAnswer> answer = c_.prompts.askNote(platform::utf8FromPath(sourcePath), moveSelected);
   if (!answer) return {};
   std::optional<std::string> note = storable(trimmed(answer->note));
   if (!note) return {};
 
   const fs::path store = c_.storeFolder();
-  std::string storedName = fileNamePart(source);
+  std::optional<std::string> name = storable(fileNamePart(platform::utf8FromPath(sourcePath)));
+  if (!name) return {};
+  std::string storedName = *name;
   bool fileOp = true;
   std::error_code error;
   // Stored files are found regardless of letter case, as on Windows.
@@ -194,12 +200,16 @@ AddOutcome DocumentAdder::AddDocument(TDocRecord& record, bool isFile) {
   if (!fileOp) return {};
 
   EnsureStoreFolder();
-  const fs::path sourcePath = diskPath(source);
   const fs::path target = storedFile(storedName);
   const bool moving = answer->move && !sameFile(sourcePath, target);
   if (!sameFile(sourcePath, target)) {
-    if (platform::IoStatus status = platform::copyFileReplacing(sourcePath, target); !status) {
-      c_.prompts.message(messages::copyFailed(platform::utf8FromPath(sourcePath), status.describe()),
+    const CopyOutcome copied = c_.prompts.runCopy(
+        platform::cp1252ToUtf8(storedName), [&](const platform::CopyProgress& progress) {
+          return platform::copyFileReplacing(sourcePath, target, progress);
+        });
+    if (copied.cancelled) return {};
+    if (!copied.status) {
+      c_.prompts.message(messages::copyFailed(platform::utf8FromPath(sourcePath), copied.status.describe()),
                          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
     }

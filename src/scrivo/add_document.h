@@ -61,6 +61,8 @@ class DocumentAdder {
   // Whether a stored name reads back from its field unchanged; false after telling the
   // user why not.
   bool keepsItsName(const std::string& storedName);
+  // AddDocument for the file at `sourcePath`, whose name is what gets stored.
+  AddOutcome addFile(TDocRecord& record, const std::filesystem::path& sourcePath);
   AddOutcome storeRecord(TDocRecord& record, bool isFile, const std::string& storedName);
 
   ScrivoContext& c_;

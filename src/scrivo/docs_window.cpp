@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -22,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <atomic>
+#include <thread>
 
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
@@ -47,6 +53,10 @@ QString qt(std::string_view text) {
 }
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// A copy shorter than this shows no dialog at all.
+constexpr int kCopyDialogDelayMs = 400;
+constexpr int kCopyPollMs = 50;
 
 QStringList localFiles(const QMimeData* data) {
   QStringList files;
@@ -137,6 +147,10 @@ void DocsGrid::setAcceptFiles(bool accept) {
 void DocsGrid::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onEnter) {
     onEnter();
+    return;
+  }
+  if (event->key() == Qt::Key_Delete && onDelete) {
+    onDelete();
     return;
   }
   QTableView::keyPressEvent(event);
@@ -235,6 +249,7 @@ TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& 
     if (index.isValid()) btnOpenClick();
   });
   grdDocs->onEnter = [this] { btnOpenClick(); };
+  grdDocs->onDelete = [this] { btnDeleteClick(); };
 
   FormCreate();
 }
@@ -265,9 +280,7 @@ void TfrmDocs::FormCreate() {
     refuseWork(problem);
 
   useFormFont(this);
-  for (QWidget* button : {btnExit, btnAdd, btnAddText, btnDelete, btnShow}) {
-    shrinkFontToFit(button);
-  }
+  fitButtonsAlike({btnExit, btnAdd, btnAddText, btnDelete, btnShow});
   QFont title("Times New Roman");
   title.setPixelSize(16);
   lblTitle->setFont(title);
@@ -319,6 +332,17 @@ void TfrmDocs::AppHint(const QString& hint) {
 }
 
 void TfrmDocs::clearGridHint() { setHint(grdDocs, QString()); }
+
+// Return presses the button that has the focus, as on Windows.
+void TfrmDocs::keyPressEvent(QKeyEvent* event) {
+  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+  if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    button->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TfrmDocs::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -486,6 +510,64 @@ std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
     return std::nullopt;
   }
   return std::filesystem::path(utf8(dialog.selectedFiles().first()));
+}
+
+CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {
+  std::atomic<std::uint64_t> copied{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> finished{false};
+  platform::IoStatus status;
+
+  // The list reloads after the copy: a click or key meant for the old rows must not act
+  // on the new ones, so the list and the buttons wait.
+  const QList<QWidget*> controls{grdDocs, btnExit, btnAdd, btnAddText, btnDelete, btnShow};
+  for (QWidget* control : controls) control->setEnabled(false);
+
+  QProgressDialog progress(this);
+  progress.setObjectName("dlgCopy");
+  progress.setWindowTitle(texts::kProgramTitle);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setRange(0, 1000);
+  progress.setMinimumDuration(kCopyDialogDelayMs);
+  const QString heading = QString("Copying \u201C%1\u201D into the SCRIVO folder").arg(qt(name));
+  progress.setLabelText(heading);
+  connect(&progress, &QProgressDialog::canceled, this, [&] { cancel = true; });
+
+  std::thread worker([&] {
+    status = copy([&](std::uint64_t done, std::uint64_t all) {
+      copied = done;
+      total = all;
+      return !cancel.load();
+    });
+    finished = true;
+  });
+
+  QEventLoop waiting;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (finished) {
+      waiting.quit();
+      return;
+    }
+    if (cancel) return;
+    const std::uint64_t all = total;
+    const std::uint64_t done = copied;
+    const auto size = [](std::uint64_t bytes) {
+      return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
+                                         QLocale::DataSizeTraditionalFormat);
+    };
+    progress.setLabelText(heading + "\n" + size(done) + " of " + size(all));
+    progress.setValue(all == 0 ? 0 : static_cast<int>(done * 1000 / all));
+  });
+  poll.start(kCopyPollMs);
+  waiting.exec();
+  worker.join();
+  progress.hide();
+  for (QWidget* control : controls) control->setEnabled(true);
+  return {status, cancel && !status.ok()};
 }
 
 std::optional<AddressAnswer> TfrmDocs::askAddress() {

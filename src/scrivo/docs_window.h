@@ -33,6 +33,7 @@ class DocsGrid : public QTableView {
   // Called with the dropped files' paths in drop order and the drop point.
   std::function<void(const QStringList& files, QPoint point)> OnDropFiles;
   std::function<void()> onEnter;
+  std::function<void()> onDelete;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -91,9 +92,13 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
   std::optional<std::filesystem::path> askNewFileName(
       const std::filesystem::path& proposed) override;
   std::optional<scrivo::AddressAnswer> askAddress() override;
+  // Copies on a worker thread while a progress dialog shows the bytes and offers Cancel;
+  // the list and the buttons take no input meanwhile.
+  scrivo::CopyOutcome runCopy(std::string_view name, const scrivo::CopyWork& copy) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

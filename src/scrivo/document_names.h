@@ -26,6 +26,8 @@ bool nameRoundTrips(std::string_view name);
 // Whether a note, address or key holds no control character (a tab or a line break
 // would break the lines of the list).
 bool hasNoControlCharacters(std::string_view text);
+// The number of characters in UTF-8 text.
+std::size_t characterCount(std::string_view utf8);
 
 // `NameFits`: a source path fits the document field (at most 100 characters).
 bool NameFits(std::string_view path);

@@ -3,6 +3,9 @@
 // Helpers shared by Scrivo's window and dialogs, which lay their controls out at fixed
 // places the way their users know them.
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -58,6 +61,25 @@ inline void shrinkFontToFit(QWidget* control) {
     QFont smaller = control->font();
     smaller.setPixelSize(pixels - 1);
     control->setFont(smaller);
+  }
+}
+
+// Gives the buttons one font, the largest with which every caption fits: a button
+// drawn smaller than its neighbours looks out of place.
+inline void fitButtonsAlike(std::initializer_list<QWidget*> buttons) {
+  QFont common = (*buttons.begin())->font();
+  for (QWidget* button : buttons) {
+    shrinkFontToFit(button);
+    if (button->font().pixelSize() < common.pixelSize()) common = button->font();
+  }
+  for (QWidget* button : buttons) button->setFont(common);
+}
+
+// Widens a control whose caption needs more room than it was given, up to `right`.
+inline void widenToCaption(QWidget* control, int right) {
+  const int wanted = control->sizeHint().width();
+  if (wanted > control->width()) {
+    control->resize(std::min(wanted, right - control->x()), control->height());
   }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/temp_file.h"
 
 namespace scrivo {
 
@@ -21,6 +24,15 @@ struct AddressAnswer {
   std::string address;
   bool web = false;  // "Web Page Address." selected; else "Email Address."
   std::string note;
+};
+
+// A copy into the store that may take long: it reports its bytes to the progress it is
+// given and stops when that answers false.
+using CopyWork = std::function<platform::IoStatus(const platform::CopyProgress& progress)>;
+
+struct CopyOutcome {
+  platform::IoStatus status;
+  bool cancelled = false;  // the user stopped it; nothing was stored
 };
 
 // Every question Scrivo's workflows ask the user. The window answers with dialogs, the
@@ -48,6 +60,13 @@ class ScrivoPrompts {
 
   // The address dialog; nullopt when cancelled.
   virtual std::optional<AddressAnswer> askAddress() = 0;
+
+  // Runs the copy of the file `name` into the store. The window shows its progress and
+  // lets the user cancel it; by default it simply runs.
+  virtual CopyOutcome runCopy(std::string_view name, const CopyWork& copy) {
+    (void)name;
+    return {copy({}), false};
+  }
 };
 
 }  // namespace scrivo

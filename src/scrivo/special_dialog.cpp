@@ -40,6 +40,9 @@ TfrmSpecial::TfrmSpecial(QWidget* parent)
 
   txtAddress->setFocus();
   FormCreate();
+  // The two choices take the room their captions need, up to the next control.
+  scrivo::widenToCaption(radEmail, radWeb->x());
+  scrivo::widenToCaption(radWeb, width() - 8);
   for (QWidget* control : std::initializer_list<QWidget*>{lblAddress, Label1, radEmail, radWeb}) {
     scrivo::shrinkFontToFit(control);
   }

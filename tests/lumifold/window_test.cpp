@@ -10,11 +10,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QHelpEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <mutex>
 
 #include "lumifold/lumifold_window.h"
+#include "captions_fit.h"
 #include "lumifold_test_support.h"
 
 namespace lumifold_test {
@@ -22,13 +32,23 @@ namespace {
 
 using lumifold::BeepKind;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "lumifold_window_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The application lives from before the first test to after the last one and goes
+// before the program's static objects do (Qt's own among them).
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[21] = "lumifold_window_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+QApplication& application() { return *qApp; }
 
 class RecordingShell : public platform::Shell {
  public:
@@ -142,6 +162,33 @@ TEST_F(WindowTest, FirstStartWithoutSettingsShowsTheDefaults) {
   EXPECT_FALSE(control<QPushButton>("btnPicForward")->isEnabled());
   EXPECT_EQ(control<QComboBox>("cmbAllFiles")->currentIndex(), -1);
   EXPECT_EQ(gridRows(), std::vector<QString>{"There are no items to display|"});
+}
+
+// Every caption is drawn whole and nothing lies over it, with no picture and with the
+// buttons' bitmaps (also run at 144 DPI).
+TEST_F(WindowTest, CaptionsFitAndShow) {
+  settings("");
+  auto& window = open();
+  testing_support::expectCaptionsFitAndShow(&window, "Form1");
+}
+
+// On a laptop screen of 1280 x 800 at 150 % the window fits the screen and every button
+// can be reached (the same holds on the test's ordinary screen).
+TEST_F(WindowTest, TheWindowFitsTheScreenWithEveryButtonWithinReach) {
+  settings("");
+  auto& window = open();
+  const QRect free = window.screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(window.frameGeometry()))
+      << window.frameGeometry().height() << " high on a screen of " << free.height();
+  auto* scroller = window.findChild<QScrollArea*>("scrForm");
+  ASSERT_NE(scroller, nullptr);
+  for (const char* name : {"btnClose", "btnAll", "btnSave", "btnOneByOne", "Button1"}) {
+    auto* button = control<QPushButton>(name);
+    scroller->ensureWidgetVisible(button);
+    const QRect place(button->mapTo(&window, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(window.rect().contains(place)) << name;
+    EXPECT_EQ(window.childAt(place.center()), button) << name;
+  }
 }
 
 TEST_F(WindowTest, F1OpensTheHelpPage) {
@@ -261,7 +308,9 @@ TEST_F(WindowTest, AMissingSourceFolderListsNothingAndPreviewDoesNothing) {
   auto& window = open();
   EXPECT_EQ(pics()->count(), 0);
   EXPECT_EQ(window.CurrentPicture(), -1);
-  EXPECT_EQ(control<QLabel>("lblNoPic")->text(), "No Picture to Display");
+  // The preview area says the folder is missing rather than that there is no picture.
+  EXPECT_EQ(control<QLabel>("lblNoPic")->text().toStdString(),
+            "The folder " + window.SrcFolder() + " was not found.");
   EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
   EXPECT_FALSE(control<QPushButton>("btnPicForward")->isEnabled());
   click("btnPreviewResize");
@@ -270,14 +319,23 @@ TEST_F(WindowTest, AMissingSourceFolderListsNothingAndPreviewDoesNothing) {
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
-TEST_F(WindowTest, APreviewThatCannotBeMadeNamesTheFileItTried) {
+// A preview that cannot be made is said in the preview area, naming the picture and the
+// reason; no box comes up before the window.
+TEST_F(WindowTest, APreviewThatCannotBeMadeIsSaidInThePreviewArea) {
   settings("");
-  pictures({"broken.jpg"});
+  pictures({"broken.jpg", "good.jpg"});
   auto& window = open();
   EXPECT_EQ(window.CurrentPicture(), 0);
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0].text, "Cannot open file " + converter_.calls[0].target.string());
+  EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_TRUE(control<QLabel>("imgPreview")->pixmap().isNull());
+  auto* noPicture = control<QLabel>("lblNoPic");
+  EXPECT_EQ(noPicture->text(), "The picture broken.jpg cannot be shown: not a picture.");
+  EXPECT_TRUE(noPicture->isVisible());
+  EXPECT_LE(noPicture->heightForWidth(noPicture->width()), noPicture->height());
+
+  click("btnPicForward");
+  EXPECT_FALSE(control<QLabel>("imgPreview")->pixmap().isNull());
+  EXPECT_EQ(noPicture->text(), "");
 }
 
 TEST_F(WindowTest, SelectionMenuChecksUnchecksAndInverts) {
@@ -342,7 +400,8 @@ TEST_F(WindowTest, ConvertAllConvertsTheCheckedPicturesWithTheWindowResponsive) 
   std::mutex seen;
   converter_.duringConversion = [&](const fs::path&) {
     std::lock_guard lock(seen);
-    convertButtonsEnabled.push_back(control<QPushButton>("btnAll")->isEnabled() ||
+    // Meanwhile Convert All's button is its Cancel, and Convert & Attach waits.
+    convertButtonsEnabled.push_back(control<QPushButton>("btnAll")->text() != "Cancel" ||
                                     control<QPushButton>("btnOneByOne")->isEnabled());
     barVisible = control<QProgressBar>("barProgress")->isVisible();
   };
@@ -359,6 +418,52 @@ TEST_F(WindowTest, ConvertAllConvertsTheCheckedPicturesWithTheWindowResponsive) 
   EXPECT_FALSE(control<QProgressBar>("barProgress")->isVisible());
   EXPECT_TRUE(control<QPushButton>("btnAll")->isEnabled());
   EXPECT_TRUE(control<QPushButton>("btnOneByOne")->isEnabled());
+}
+
+// Convert All counts the pictures done of all checked ones, its button cancels the run
+// (the pictures under way still finish), and the end says how many were converted and
+// how many failed.
+TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
+  settings("");
+  std::vector<std::string> names;
+  for (char letter = 'a'; letter <= 'l'; ++letter) names.push_back(std::string(1, letter) + ".jpg");
+  for (const std::string& name : names) writeBytes(photos_ / name, "picture");
+  writeBytes(photos_ / "0 broken.jpg", "picture");
+  open();
+  converter_.duringConversion = [](const fs::path&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  };
+  auto* button = control<QPushButton>("btnAll");
+  auto* status = control<QLabel>("lblStatus");
+  QStringList seen;
+  const QRegularExpression counting("^Converting: (\\d+) of 13 done$");
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (seen.isEmpty() || seen.back() != status->text()) seen << status->text();
+    const QRegularExpressionMatch counted = counting.match(status->text());
+    if (button->text() == "Cancel" && button->isEnabled() && counted.hasMatch() &&
+        counted.captured(1).toInt() >= 2) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+  });
+  watcher.start(5);
+  QTest::mouseClick(button, Qt::LeftButton);
+  watcher.stop();
+
+  EXPECT_TRUE(seen.contains("Converting: 0 of 13 done"));
+  const QRegularExpression figures("^(\\d+) converted, (\\d+) failed, (\\d+) left \\(cancelled\\)$");
+  const QRegularExpressionMatch end = figures.match(status->text());
+  ASSERT_TRUE(end.hasMatch()) << status->text().toStdString();
+  EXPECT_EQ(end.captured(1).toInt() + end.captured(2).toInt() + end.captured(3).toInt(), 13);
+  EXPECT_GE(end.captured(3).toInt(), 1);
+  EXPECT_EQ(end.captured(2).toInt(), 1);  // "0 broken.jpg" comes first in the list
+  EXPECT_EQ(button->text(), "Convert All Selected Without Attaching");
+  EXPECT_TRUE(button->isEnabled());
+
+  // Run to its end, the figures have nothing left over.
+  converter_.duringConversion = nullptr;
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(status->text(), "12 converted, 1 failed");
 }
 
 TEST_F(WindowTest, CloseDuringConvertAllWaitsForTheRunToEnd) {
@@ -464,6 +569,34 @@ TEST_F(AttachWindowTest, ConvertAndAttachRecordsThePictureThenShowsTheNext) {
   EXPECT_EQ(window.CurrentPicture(), 1);
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_TRUE(control<QPushButton>("btnOneByOne")->isEnabled());
+}
+
+// What was attached to which part is said in the window, without a box; a part's row
+// tells its whole description and its recorded picture when the pointer rests on it.
+TEST_F(AttachWindowTest, AttachingIsConfirmedAndAPartsRowTellsItsDescriptionAndPicture) {
+  writeBytes(path("SHOP.pb9"),
+             priceBookBytes({{"b2", "Blue table with two extending leaves", "2"}}));
+  open();
+  chooseBook("SHOP.pb9");
+  auto* grid = control<QTableWidget>("grdParts");
+  const auto tipOfRow = [&](int row) {
+    const QPoint inside = grid->visualItemRect(grid->item(row, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, inside, grid->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::text();
+  };
+  EXPECT_EQ(tipOfRow(0), "b2 - Blue table with two extending leaves\nPicture: OLD\\OLD");
+  // The grid cuts the description short; the tip is how to read it.
+  EXPECT_GT(grid->fontMetrics().horizontalAdvance(grid->item(0, 1)->text()),
+            grid->columnWidth(1));
+
+  QTest::mouseClick(control<QPushButton>("btnOneByOne"), Qt::LeftButton);
+  auto* status = control<QLabel>("lblStatus");
+  EXPECT_EQ(status->text(), "a.jpg attached to part b2");
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(window_->childAt(status->geometry().center()), status);
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_EQ(tipOfRow(0), "b2 - Blue table with two extending leaves\nPicture: PICTURES\\a");
 }
 
 TEST_F(AttachWindowTest, ReturnClicksTheFocusedButtonAndElsewhereConvertAndAttach) {

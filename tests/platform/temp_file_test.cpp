@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "temp_folder.h"
 
 namespace platform {
@@ -83,6 +86,38 @@ TEST(TempFileTest, StaleCopyTemporariesAreRemovedAndNothingElse) {
   fs::path made;
   ASSERT_TRUE(createTempFileIn(folder.path(), kCopyTemporaryPrefix, made).ok());
   EXPECT_TRUE(isCopyTemporaryName(made.filename().string())) << made;
+}
+
+TEST(TempFileTest, ProgressCountsTheBytesAndStoppingLeavesTheOldTargetAndNoStrayFile) {
+  TempFolder folder;
+  const std::string contents(3 * 1024 * 1024 + 5, 'n');
+  const fs::path source = folder.write("new.txt", contents);
+  const fs::path target = folder.write("old.txt", "old contents");
+  // Stopped at each report in turn: before any byte, half-way, and after the last block.
+  for (int stopAt : {0, 1, 4}) {
+    std::vector<std::uint64_t> reports;
+    const IoStatus status =
+        copyFileReplacing(source, target, [&](std::uint64_t copied, std::uint64_t total) {
+          EXPECT_EQ(total, contents.size());
+          reports.push_back(copied);
+          return static_cast<int>(reports.size()) <= stopAt;
+        });
+    EXPECT_FALSE(status.ok()) << stopAt;
+    EXPECT_EQ(reports.size(), static_cast<std::size_t>(stopAt) + 1);
+    EXPECT_EQ(readWhole(target), "old contents") << stopAt;
+    EXPECT_EQ(filesIn(folder.path()), 2) << stopAt;
+  }
+
+  std::vector<std::uint64_t> reports;
+  ASSERT_TRUE(copyFileReplacing(source, target, [&](std::uint64_t copied, std::uint64_t) {
+                reports.push_back(copied);
+                return true;
+              }).ok());
+  EXPECT_EQ(readWhole(target), contents);
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_EQ(reports.front(), 0u);
+  EXPECT_EQ(reports.back(), contents.size());
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
 }
 
 }  // namespace

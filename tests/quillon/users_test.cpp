@@ -50,9 +50,15 @@ TEST_F(UsersTest, NamingTheSpareLineAddsAUserAndWritesTheHeader) {
   writeBytes(folder / "USERNAM.FIL", countedFile(18, "1", {"Anne"}));
   UserList users;
   users.load(context, data());
-  users.storeName(context, data(), 2, "");  // an empty name still counts as a user
+  // A name of nothing but blanks is refused: no user of 18 spaces.
+  for (const char* blank : {"", "   ", "                  "}) {
+    EXPECT_FALSE(users.storeName(context, data(), 2, blank));
+  }
+  EXPECT_EQ(users.count(), 1);
+  EXPECT_EQ(readBytes(folder / "USERNAM.FIL"), countedFile(18, "1", {"Anne"}));
+  EXPECT_TRUE(users.storeName(context, data(), 2, "Bob"));
   EXPECT_EQ(users.count(), 2);
-  EXPECT_EQ(readBytes(folder / "USERNAM.FIL"), countedFile(18, "2", {"Anne", ""}));
+  EXPECT_EQ(readBytes(folder / "USERNAM.FIL"), countedFile(18, "2", {"Anne", "Bob"}));
   EXPECT_EQ(users.lines().back(), "3 - **** Spare ****");
 }
 

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "../hostfiles/scripted_prompts.h"
+#include "captions_fit.h"
 #include "import_folder.h"
+#include "modal_dialog.h"
 #include "quillon/quillon_session.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
@@ -46,10 +52,10 @@ class QuillonWindowTest : public ::testing::Test {
   }
 
   // Builds the window and runs its start-up.
-  CountingWindow& open() {
+  CountingWindow& open(bool realDialogs = false) {
     session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, root / "work");
     window = std::make_unique<CountingWindow>(*session);
-    window->setFileChooser([this](const QString& folder, const QString& file) {
+    if (!realDialogs) window->setFileChooser([this](const QString& folder, const QString& file) {
       ++dialogs;
       dialogFolder = folder;
       dialogFile = file;
@@ -58,6 +64,8 @@ class QuillonWindowTest : public ::testing::Test {
     });
     EXPECT_TRUE(window->startUp());
     window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     return *window;
   }
 
@@ -78,6 +86,14 @@ class QuillonWindowTest : public ::testing::Test {
     edit->setText(text);
     QFocusEvent focusOut(QEvent::FocusOut);
     QApplication::sendEvent(edit, &focusOut);
+  }
+
+  // Types text key by key; unlike QTest::keyClicks this takes letters beyond ASCII.
+  static void type(QWidget* widget, const QString& text) {
+    for (QChar letter : text) {
+      const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+      QTest::sendKeyEvent(QTest::Click, widget, key, QString(letter), Qt::NoModifier);
+    }
   }
 
   QStringList listLines() {
@@ -143,6 +159,17 @@ TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   EXPECT_EQ(child<QListWidget>("userCombo")->selectedItems().size(), 0);
 }
 
+// Every caption is drawn whole and nothing lies over it, with the list shown and while
+// a name is edited (also run at 144 DPI).
+TEST_F(QuillonWindowTest, CaptionsFitAndShow) {
+  open();
+  testing_support::expectCaptionsFitAndShow(window.get(), "browsing");
+  clickRow(0);
+  QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
+  testing_support::expectCaptionsFitAndShow(window.get(), "editing");
+  QTest::keyClick(child<QLineEdit>("changebox"), Qt::Key_Escape);
+}
+
 TEST_F(QuillonWindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSettings) {
   std::filesystem::remove(root / "work" / "NETPATH.FIL");
   open();
@@ -151,27 +178,69 @@ TEST_F(QuillonWindowTest, StartUpWithoutAnyFileOffersTheSpareLineAndDefaultSetti
   EXPECT_EQ(child<QLineEdit>("catText")->text(), "70");
 }
 
-TEST_F(QuillonWindowTest, AddingAUserThroughTheSpareLine) {
+TEST_F(QuillonWindowTest, TypedUserNamesReplaceTheOldNameAndAreStored) {
   open();
   prompts.expectMessage("Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
                         Icon::none);
-  child<QPushButton>("addbut")->click();
+  QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
 
+  // The box offers the name without its padding, wholly selected, so typing replaces
+  // it; the edit ends with Enter, or with a click on the button.
+  struct Case {
+    int row;
+    QString shown;
+    QString typed;
+    bool enterKey;
+    std::string file;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {1, "", "Bj\u00F6rn Example", true, countedFile(18, "2", {"Anne", "Bj\xF6rn Example"}),
+       {"1 - Anne              ", "2 - Bj\u00F6rn Example     ", "3 - **** Spare ****"}},
+      {0, "Anne", "Beth", false, countedFile(18, "2", {"Beth", "Bj\xF6rn Example"}),
+       {"1 - Beth              ", "2 - Bj\u00F6rn Example     ", "3 - **** Spare ****"}},
+  };
+  for (const Case& c : cases) {
+    clickRow(c.row);
+    QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
+    auto* changebox = child<QLineEdit>("changebox");
+    ASSERT_TRUE(changebox->isVisible());
+    EXPECT_FALSE(child<QWidget>("userCombo")->isVisible());
+    EXPECT_TRUE(child<QWidget>("CLabel")->isVisible());
+    EXPECT_TRUE(changebox->hasFocus());
+    EXPECT_EQ(changebox->text(), c.shown);
+    EXPECT_EQ(changebox->selectedText(), c.shown);
+    type(changebox, c.typed);
+    if (c.enterKey) {
+      QTest::keyClick(changebox, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(changebox->isVisible());
+    EXPECT_EQ(listLines(), c.lines);
+    EXPECT_EQ(child<QListWidget>("userCombo")->currentRow(), c.row);
+    EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), c.file);
+  }
+}
+
+TEST_F(QuillonWindowTest, ABlankUserNameIsRefusedAndEscapeLeavesTheEdit) {
+  open();
+  const std::string before = readBytes(root / "data" / "USERNAM.FIL");
   clickRow(1);
-  child<QPushButton>("addbut")->click();
+  QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
   auto* changebox = child<QLineEdit>("changebox");
-  EXPECT_TRUE(changebox->isVisible());
-  EXPECT_FALSE(child<QWidget>("userCombo")->isVisible());
-  EXPECT_TRUE(child<QWidget>("CLabel")->isVisible());
-  EXPECT_EQ(changebox->text(), QString(18, ' '));
-
-  changebox->setText("Bj\u00F6rn");
+  prompts.expectMessage(kBlankUserName, Icon::exclamation);
+  QTest::keyClicks(changebox, "   ");
   QTest::keyClick(changebox, Qt::Key_Return);
+  EXPECT_TRUE(changebox->isVisible());
+  EXPECT_TRUE(changebox->hasFocus());
+  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), before);
+
+  QTest::keyClick(changebox, Qt::Key_Escape);
   EXPECT_FALSE(changebox->isVisible());
-  EXPECT_EQ(listLines(), (QStringList{"1 - Anne              ", "2 - Bj\u00F6rn             ",
-                                      "3 - **** Spare ****"}));
-  EXPECT_EQ(child<QListWidget>("userCombo")->currentRow(), 1);
-  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), countedFile(18, "2", {"Anne", "Bj\xF6rn"}));
+  EXPECT_TRUE(child<QWidget>("userCombo")->isVisible());
+  EXPECT_EQ(listLines(), (QStringList{"1 - Anne              ", "2 - **** Spare ****"}));
+  EXPECT_EQ(readBytes(root / "data" / "USERNAM.FIL"), before);
 }
 
 TEST_F(QuillonWindowTest, PaymentSettingsAreCorrectedWithABeepWhenLeft) {
@@ -208,6 +277,68 @@ TEST_F(QuillonWindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
   QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
   EXPECT_EQ(dialogFolder.toStdString(), folder);
   EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
+}
+
+// The folder dialog opens in the stored folder offering its marker file as it is spelt
+// there, so Enter alone confirms the folder.
+TEST_F(QuillonWindowTest, TheFolderDialogIsConfirmedWithEnterWhateverTheMarkersLetterCase) {
+  for (const char* marker : {"PDA-DATA.DAT", "pda-data.dat", "Pda-Data.Dat"}) {
+    SCOPED_TRACE(marker);
+    const std::filesystem::path pda = root / "pda" / ("sync " + std::string(marker, 3));
+    std::filesystem::create_directories(pda);
+    writeBytes(pda / marker, "");
+    writeBytes(pda / "actnam.ab1", "");
+    const std::string folder = pda.string() + "/";
+    writeBytes(root / "data" / "UserPath1.fil", std::string(100, ' ') + padded(folder, 100));
+    open(true);
+    clickRow(0);
+    ASSERT_EQ(child<QLineEdit>("netpathtxt")->text().toStdString(), padded(folder, 100));
+
+    QString offered;
+    bool openEnabled = false;
+    testing_support::whenDialog<QFileDialog>([&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), "Select Server Path Of Main Tallywick Program.");
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      offered = name->text();
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+      ASSERT_NE(buttons, nullptr);
+      openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+      EXPECT_EQ(dialog->focusWidget(), name);
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+      if (dialog->isVisible()) dialog->reject();  // Enter did not confirm it
+    });
+    QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
+
+    EXPECT_EQ(offered, marker);
+    EXPECT_TRUE(openEnabled);
+    EXPECT_EQ(session->pdaFolder().string(), folder);
+    EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
+  }
+}
+
+// Without a mouse: the list has the focus at start, the arrow keys choose a user and
+// show their PDA folder, and the folder field opens its dialog from the keyboard.
+TEST_F(QuillonWindowTest, TheKeyboardChoosesAUserAndOpensTheFolderDialog) {
+  writeBytes(root / "data" / "UserPath1.fil", std::string(100, ' ') + padded("/sync/anne/", 100));
+  open();
+  auto* list = child<QListWidget>("userCombo");
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(session->userNumber(), 1);
+  EXPECT_EQ(child<QLineEdit>("netpathtxt")->text().toStdString(), padded("/sync/anne/", 100));
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(session->userNumber(), 2);
+  EXPECT_EQ(child<QLineEdit>("netpathtxt")->text().trimmed(), "");
+  QTest::keyClick(list, Qt::Key_Up);
+
+  QTest::keyClick(list, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>("netpathtxt"));
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+  }
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(dialogFolder, "/sync/anne/");
 }
 
 TEST_F(QuillonWindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
@@ -260,14 +391,45 @@ TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   window->show();
   QSignalSpy done(window.get(), &QuillonWindow::importDone);
 
+  // What the panel shows while the run goes on: on top of everything, its heading
+  // whole, and the documents done of all documents.
+  auto* panel = child<QWidget>("doimportpanel");
+  auto* heading = child<QLabel>("Label4");
+  auto* counter = child<QLabel>("Label5");
+  int looks = 0;
+  QStringList counters;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!panel->isVisible()) return;
+    ++looks;
+    for (QLabel* label : {heading, counter}) {
+      for (QPoint corner : {label->rect().topLeft(), label->rect().bottomRight(),
+                            label->rect().center()}) {
+        QWidget* seen = window->childAt(label->mapTo(window.get(), corner));
+        EXPECT_TRUE(seen == label || seen == panel) << label->objectName().toStdString();
+      }
+    }
+    EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+    EXPECT_LE(counter->fontMetrics().horizontalAdvance(counter->text()), counter->width());
+    if (counters.isEmpty() || counters.back() != counter->text()) counters << counter->text();
+  });
+  watcher.start(0);
+
   clickRow(0);
   child<QPushButton>("selbut")->click();
+  watcher.stop();
 
   EXPECT_FALSE(enabledDuringDialog);
   EXPECT_EQ(dialogFolder.toStdString(), sample.pdaFolders[0].string() + "/");
   EXPECT_EQ(done.count(), 1);
-  ASSERT_FALSE(prompts.progressCounts().empty());
-  EXPECT_EQ(child<QLabel>("Label5")->text(), QString::number(prompts.progressCounts().back()));
+  EXPECT_GT(looks, 0);
+  ASSERT_FALSE(counters.isEmpty());
+  const QRegularExpression ofAll("^(\\d+) of (\\d+) documents$");
+  const QRegularExpressionMatch last = ofAll.match(counter->text());
+  ASSERT_TRUE(last.hasMatch()) << counter->text().toStdString();
+  EXPECT_EQ(last.captured(1), last.captured(2));
+  EXPECT_GE(last.captured(2).toInt(), 2);
+  EXPECT_TRUE(counters.contains("0 of " + last.captured(2) + " documents"));
   EXPECT_FALSE(child<QWidget>("doimportpanel")->isVisible());
   EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "5    ");
 }

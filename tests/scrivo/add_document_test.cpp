@@ -170,6 +170,49 @@ TEST_F(AddDocumentTest, AMoveWhoseCopyFailsKeepsTheSource) {
   EXPECT_EQ(docList(), settingsRecord("FILEOPT=MOVE"));
 }
 
+// A copy the user cancels leaves no file (not even part of one) in the store, no record,
+// the source where it was and a file it would have replaced whole.
+TEST_F(AddDocumentTest, ACancelledCopyStoresNothing) {
+  const std::string big(2 * 1024 * 1024 + 17, 'b');
+  struct Case {
+    bool move;
+    int cancelAt;
+    const char* storedBefore;  // nullptr: no clash
+  };
+  for (const Case& c : {Case{false, 0, nullptr}, Case{true, 1, nullptr}, Case{false, 2, "old"}}) {
+    SCOPED_TRACE(::testing::Message() << c.move << c.cancelAt);
+    ScrivoFolder fresh;
+    const fs::path source = fresh.source("Big.pdf", big);
+    if (c.storedBefore) fresh.stored("Big.pdf", c.storedBefore);
+    ScriptedPrompts cancelling;
+    cancelling.cancelCopyAtReport = c.cancelAt;
+    if (c.storedBefore) {
+      cancelling.expect({answerNote("n", c.move), answerYesNo(texts::kFileExistsCaption, false)});
+    } else {
+      cancelling.expect({answerNote("n", c.move)});
+    }
+    const Session session = fresh.session(key);
+    TDocsFileList docs(platform::Env::system());
+    loadDocuments(session, docs);
+    ScrivoContext context{session, docs, cancelling, platform::Env::system(), shell};
+
+    EXPECT_EQ(DocumentAdder(context).addFiles({source}).outcome, Outcome::nothingChanged);
+    EXPECT_TRUE(cancelling.messages.empty());
+    EXPECT_EQ(cancelling.copiedNames, std::vector<std::string>{"Big.pdf"});
+    EXPECT_EQ(readFile(source), big);
+    std::vector<std::string> inStore;
+    for (const auto& entry : fs::directory_iterator(fresh.store())) {
+      inStore.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(inStore, c.storedBefore ? std::vector<std::string>{"Big.pdf"}
+                                      : std::vector<std::string>{});
+    if (c.storedBefore) {
+      EXPECT_EQ(readFile(fresh.store() / "Big.pdf"), c.storedBefore);
+    }
+    EXPECT_EQ(readFile(fresh.docList()), settingsRecord(c.move ? "FILEOPT=MOVE" : "FILEOPT=COPY"));
+  }
+}
+
 TEST_F(AddDocumentTest, ASameNamedAttachmentOfTheItemIsReplaced) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "A.DOC", "old") +
                                   docRecord("2", "OTHER", "a.doc", "other item"));
@@ -228,6 +271,17 @@ TEST_F(AddDocumentTest, TextWithoutAWindows1252FormIsRefused) {
   ASSERT_EQ(addFiles({folder.source("café.pdf")}).outcome, Outcome::done);
   EXPECT_EQ(docList(),
             settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "caf\xE9.pdf", "f\xFCr"));
+
+  // Only the name is stored: folders named in any script are no hindrance.
+  const fs::path folderInChinese = folder.outside() / "文件";
+  fs::create_directories(folderInChinese);
+  writeFile(folderInChinese / "ok.txt", "fine");
+  prompts.expect({answerNote("")});
+  ASSERT_EQ(addFiles({folderInChinese / "ok.txt"}).outcome, Outcome::done);
+  EXPECT_EQ(readFile(folder.store() / "ok.txt"), "fine");
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") +
+                           docRecord("1", "CUST1", "caf\xE9.pdf", "f\xFCr") +
+                           docRecord("2", "CUST1", "ok.txt"));
 }
 
 TEST_F(AddDocumentTest, AReadOnlyDocumentListStopsBeforeAnyFileIsTouched) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,18 +20,25 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QProgressDialog>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <gmock/gmock.h>
 
 #include "scrivo/note_dialog.h"
 #include "scrivo/placement_dialog.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/special_dialog.h"
+#include "captions_fit.h"
+#include "modal_dialog.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {
 namespace {
 
 using namespace scrivo::testing;
+using testing_support::whenDialog;
 namespace fs = std::filesystem;
 
 // The application lives from before the first test to after the last one, and goes
@@ -183,6 +192,22 @@ TEST_F(DocsWindowTest, AReadOnlyListIsShown) {
   EXPECT_EQ(cell(0, 1), "lead.txt");
 }
 
+// Every caption of the window and its two dialogs is drawn whole, the five buttons alike,
+// and nothing lies over a caption (also run at 144 DPI).
+TEST_F(DocsWindowTest, CaptionsFitAndShow) {
+  TfrmDocs& w = open();
+  testing_support::expectCaptionsFitAndShow(&w, "frmDocs");
+  for (QToolButton* button : {w.btnAdd, w.btnAddText, w.btnDelete, w.btnShow}) {
+    EXPECT_EQ(button->font(), w.btnExit->font()) << button->objectName().toStdString();
+  }
+  TfrmNote note(&w);
+  note.show();
+  testing_support::expectCaptionsFitAndShow(&note, "frmNote");
+  TfrmSpecial special(&w);
+  special.show();
+  testing_support::expectCaptionsFitAndShow(&special, "frmSpecial");
+}
+
 TEST_F(DocsWindowTest, ListsTheItemsAttachmentsAndOpensThem) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "b.doc", "note b") +
                                   docRecord("2", "OTHER", "x.doc") +
@@ -262,6 +287,17 @@ TEST_F(DocsWindowTest, WhatCannotRoundTripThroughAFieldIsRefusedWithAMessage) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(spaced.string())),
                 QUrl::fromLocalFile(QString::fromStdString(plain.string()))});
+}
+
+// Only a file's name is stored, so a folder named in any script is welcome.
+TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
+  TfrmDocs& w = open();
+  const fs::path chineseFolder = folder.outside() / "\u6587\u4EF6";
+  fs::create_directories(chineseFolder);
+  writeFile(chineseFolder / "ok.txt", "fine");
+  prompts.expect({answerNote("")});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString((chineseFolder / "ok.txt").string()))});
   QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w.grdDocs->viewport(), &enter);
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -278,6 +314,11 @@ TEST_F(DocsWindowTest, WhatCannotRoundTripThroughAFieldIsRefusedWithAMessage) {
   prompts.expect({answerAddress("example.com/a\tb", true), expectMessage(texts::kNotStorableCaption)});
   QTest::mouseClick(w.btnAddText, Qt::LeftButton);
   EXPECT_FALSE(fs::exists(folder.docList()));
+}
+
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "ok.txt"));
+  EXPECT_EQ(cell(0, 1), "ok.txt");
 }
 
 TEST_F(DocsWindowTest, AddsAnAddress) {
@@ -415,6 +456,110 @@ TEST_F(DocsWindowTest, TheDeleteQuestionsAsMessageBoxes) {
             std::string(texts::kDeleteDocumentCaption) + "|" + texts::kDeleteDocumentText);
   EXPECT_EQ(shell.recycled, (std::vector<fs::path>{folder.store() / "a.doc"}));
   EXPECT_EQ(docList(), settingsRecord() + docRecord("", "", ""));
+}
+
+// The keyboard as Windows users know it: Tab to a button and Return presses it; the
+// Delete key in the list starts Delete.
+TEST_F(DocsWindowTest, ReturnPressesTheFocusedButtonAndDeleteDeletes) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc"));
+  TfrmDocs& w = open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.grdDocs->setFocus();
+
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, false)});
+  QTest::keyClick(w.grdDocs, Qt::Key_Delete);
+  EXPECT_TRUE(prompts.done());
+
+  for (int presses = 0; presses < 8 && QApplication::focusWidget() != w.btnShow; ++presses) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), w.btnShow);
+  QTest::keyClick(w.btnShow, Qt::Key_Return);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"file:" + (folder.store() / "a.doc").string()});
+
+  QTest::keyClick(w.btnShow, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), w.btnDelete);
+  prompts.expect({answerYesNo(texts::kDeleteItemCaption, false)});
+  QTest::keyClick(w.btnDelete, Qt::Key_Return);
+  EXPECT_TRUE(prompts.done());
+}
+
+// Adding through the real open dialog and note dialog, typed into as a user would.
+TEST_F(DocsWindowTest, AddDocumentThroughTheOpenAndNoteDialogsByKeyboard) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "m.doc"));
+  TfrmDocs& w = open(false);
+  const fs::path source = folder.source("b.pdf", std::string(3 * 1024 * 1024, 'p'));
+  whenDialog<QFileDialog>([&](QFileDialog* modal) {
+    auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+
+    ASSERT_NE(name, nullptr);
+    // Into the folder first, as a user finds a file, then the name.
+    QTest::keyClicks(name, QString::fromStdString(source.parent_path().string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClicks(name, "b.pdf");
+    auto* buttons = modal->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    whenDialog<TfrmNote>([](TfrmNote* note) {
+      EXPECT_EQ(QApplication::focusWidget(), note->txtNote);
+      QTest::keyClicks(QApplication::focusWidget(), "typed note");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+  });
+  QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+  EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "m.doc") +
+                           docRecord("2", "CUST1", "b.pdf", "typed note"));
+  EXPECT_EQ(fs::file_size(folder.store() / "b.pdf"), 3u * 1024 * 1024);
+  EXPECT_EQ(w.CurrentRow(), 1);
+  EXPECT_TRUE(w.grdDocs->isEnabled());
+}
+
+// A long copy runs on a worker: the window shows the bytes copied of all bytes, takes no
+// clicks on the list meanwhile (they would act on rows about to change), and Cancel
+// stops it.
+TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc") +
+                                  docRecord("2", "CUST1", "b.doc"));
+  TfrmDocs& w = open(false);
+  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  std::atomic<bool> onWorker{false};
+  const std::thread::id windowThread = std::this_thread::get_id();
+  const CopyWork slowCopy = [&](const platform::CopyProgress& progress) {
+    onWorker = std::this_thread::get_id() != windowThread;
+    for (std::uint64_t done = 0; done < 100 * kMegabyte; done += kMegabyte) {
+      if (!progress(done, 100 * kMegabyte)) return platform::IoStatus::error(platform::IoErrorKind::other);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return platform::IoStatus::success();
+  };
+
+  QString shown;
+  bool listEnabled = true;
+  int rowAfterClick = -1;
+  whenDialog<QProgressDialog>([&](QProgressDialog* progress) {
+    EXPECT_TRUE(progress->isVisible());
+    QTest::qWait(150);
+    shown = progress->labelText();
+    listEnabled = w.grdDocs->isEnabled() || w.btnDelete->isEnabled();
+    QTest::mouseClick(w.grdDocs->viewport(), Qt::LeftButton, {},
+                      w.grdDocs->visualRect(w.grdDocs->model()->index(1, 1)).center());
+    rowAfterClick = w.CurrentRow();
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  const CopyOutcome outcome = w.runCopy("Big File.pdf", slowCopy);
+
+  EXPECT_TRUE(onWorker);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("Big File.pdf"));
+  EXPECT_THAT(shown.toStdString(), ::testing::ContainsRegex("[0-9.]+ MB of 100.0 MB"));
+  EXPECT_FALSE(listEnabled);
+  EXPECT_EQ(rowAfterClick, 1);
+  EXPECT_TRUE(w.grdDocs->isEnabled());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -126,6 +126,17 @@ std::optional<AddressAnswer> ScriptedPrompts::askAddress() {
   return AddressAnswer{*step->text, step->web, step->addressNote};
 }
 
+CopyOutcome ScriptedPrompts::runCopy(std::string_view name, const CopyWork& copy) {
+  copiedNames.emplace_back(name);
+  int reports = 0;
+  bool stopped = false;
+  platform::IoStatus status = copy([&](std::uint64_t, std::uint64_t) {
+    stopped = cancelCopyAtReport && reports++ == *cancelCopyAtReport;
+    return !stopped;
+  });
+  return {status, stopped && !status.ok()};
+}
+
 platform::Shell::OpenResult RecordingShell::openFile(const fs::path& file) {
   opened.push_back("file:" + file.string());
   return fileResult;

@@ -63,6 +63,12 @@ class ScriptedPrompts : public ScrivoPrompts {
       const std::filesystem::path& proposed) override;
   std::optional<AddressAnswer> askAddress() override;
 
+  // When set, the user cancels a copy into the store at this progress report (0 is the
+  // report before the first byte).
+  std::optional<int> cancelCopyAtReport;
+  std::vector<std::string> copiedNames;
+  CopyOutcome runCopy(std::string_view name, const CopyWork& copy) override;
+
  private:
   std::optional<Step> next(Step::Kind kind, std::string_view what);
   std::deque<Step> steps_;
