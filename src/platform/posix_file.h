@@ -30,6 +30,7 @@ class PosixFile final : public File {
   IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override;
   IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override;
   IoStatus size(std::uint64_t& bytes) override;
+  IoStatus sync() override;
   IoStatus lockForAppend(std::unique_ptr<HeldLock>& lock) override;
 
  private:

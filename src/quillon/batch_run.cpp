@@ -43,7 +43,14 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   const ImportOutcome outcome = session.runImport();
   prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
   out << "Progress steps: " << prompts.lastProgress() << '\n';
-  return status(outcome == ImportOutcome::finished ? BatchExit::finished : BatchExit::refused);
+  switch (outcome) {
+    case ImportOutcome::finished: return status(BatchExit::finished);
+    case ImportOutcome::finishedWithFailures:
+    case ImportOutcome::stopped: return status(BatchExit::failed);
+    case ImportOutcome::wrongFolder:
+    case ImportOutcome::customerFileFull: break;
+  }
+  return status(BatchExit::refused);
 }
 
 }  // namespace

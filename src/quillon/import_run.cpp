@@ -26,13 +26,48 @@ ImportRun::ImportRun(hostfiles::RoutineContext& context, std::filesystem::path d
       hostAccounts_(hostfiles::makeAccountList()),
       documents_(hostfiles::makeInvoiceHeaderTable()) {}
 
+ImportRun::~ImportRun() = default;
+
 ImportOutcome ImportRun::ripexport() {
-  if (!prepare()) return ImportOutcome::wrongFolder;
-  if (!mergeCustomers()) return ImportOutcome::customerFileFull;
+  progresscount_ = 0;
+  if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
+    context_.prompts.message(pdaFolder_.string() + " Folder Path is wrong!  ",
+                             hostfiles::Icon::none);
+    return ImportOutcome::wrongFolder;
+  }
+  renumberedAccount_.assign(hostfiles::kInvoiceTableLast + 1, false);
+  renumberedAccount2_.assign(hostfiles::kInvoiceTableLast + 1, false);
+  runStep(kAccountUpdateFailure, [&] {
+    std::vector<hostfiles::CategoryRecord> categories(hostfiles::kCategoryTableLast + 1);
+    for (auto& category : categories) hostfiles::blank(hostfiles::recordBytes(category));
+    hostfiles::loadfile(context_, hostfiles::kCategoryFileName, dataFolder_,
+                        hostfiles::RecordKind::category, hostfiles::tableBytes(categories));
+    books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
+    hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
+  });
+  // Nothing new is imported before what a stopped run left is finished.
+  if (!finishStoppedRun()) return closeRun(ImportOutcome::stopped);
+
+  prepare();
+  if (std::optional<ImportOutcome> ended = mergeCustomers()) return closeRun(*ended);
   transferDocuments();
   copyBack();
   adjustHeldDocuments();
-  return ImportOutcome::finished;
+  return closeRun(ImportOutcome::finished);
+}
+
+ImportOutcome ImportRun::closeRun(ImportOutcome outcome) {
+  if (journal_) {
+    journal_->finish();
+    for (const std::string& file : journal_->failedWrites()) {
+      needsALook("A write failed: " + file + ".");
+    }
+  }
+  if (needsALook_.empty()) return outcome;
+  std::string text = "These need a person's look:";
+  for (const std::string& line : needsALook_) text += "\r" + line;
+  context_.prompts.message(text, hostfiles::Icon::exclamation);
+  return outcome == ImportOutcome::finished ? ImportOutcome::finishedWithFailures : outcome;
 }
 
 void ImportRun::progressStep() {
@@ -51,21 +86,7 @@ int ImportRun::documentsToRead() const {
   return std::min(documentCount_, hostfiles::kInvoiceTableLast);
 }
 
-bool ImportRun::prepare() {
-  progresscount_ = 0;
-  if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(pdaFolder_.string() + " Folder Path is wrong!  ",
-                             hostfiles::Icon::none);
-    return false;
-  }
-  runStep(kAccountUpdateFailure, [&] {
-    std::vector<hostfiles::CategoryRecord> categories(hostfiles::kCategoryTableLast + 1);
-    for (auto& category : categories) hostfiles::blank(hostfiles::recordBytes(category));
-    hostfiles::loadfile(context_, hostfiles::kCategoryFileName, dataFolder_,
-                        hostfiles::RecordKind::category, hostfiles::tableBytes(categories));
-    books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
-    hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
-  });
+void ImportRun::prepare() {
   runStep(kAccountUpdateFailure, [&] {
     pdaAccountCount_ = hostfiles::loadaccountsbysize(context_, hostfiles::kAccountFileName,
                                                      pdaFolder_, pdaAccounts_);
@@ -84,7 +105,6 @@ bool ImportRun::prepare() {
                     hostfiles::RecordKind::blankLongInvoiceBody);
   });
   progressStep();
-  return true;
 }
 
 }  // namespace quillon

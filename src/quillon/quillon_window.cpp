@@ -401,7 +401,9 @@ void QuillonWindow::selbutClick() {
   QApplication::processEvents();
   const ImportOutcome outcome = session_.runImport([this](int count) { showProgress(count); });
   // A run that stopped early leaves the panel up until the program ends.
-  if (outcome == ImportOutcome::finished) doimportpanel_->hide();
+  if (outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures) {
+    doimportpanel_->hide();
+  }
   QApplication::restoreOverrideCursor();
   setEnabled(true);
   prompts.message(kSyncAfterReminder, hostfiles::Icon::none);
