@@ -96,6 +96,7 @@ IoStatus FaultSeamEnv::syncFile(File& file) {
     if (crashed_) throw SimulatedCrash{};
     return IoStatus::error(failure_);
   }
+  if (skipDurability_) return IoStatus::success();
   auto* seamFile = dynamic_cast<SeamFile*>(&file);
   return EnvWrapper::syncFile(seamFile ? seamFile->inner() : file);
 }
@@ -104,6 +105,11 @@ IoStatus FaultSeamEnv::replaceFile(const std::filesystem::path& from, const std:
   if (isArmedCall()) {
     if (crashed_) throw SimulatedCrash{};
     return IoStatus::error(failure_);
+  }
+  if (skipDurability_) {
+    std::error_code error;
+    std::filesystem::rename(target().resolveName(from), to, error);
+    return error ? IoStatus::fromErrno(error.value()) : IoStatus::success();
   }
   return EnvWrapper::replaceFile(from, to);
 }

@@ -37,6 +37,9 @@ class FaultSeamEnv : public EnvWrapper {
   // Whether the armed fault has happened.
   bool fired() const { return fired_; }
   IoErrorKind failure() const { return failure_; }
+  // Syncs and folder syncs are counted but not made: for tests, where a stop is
+  // simulated and durability costs only time.
+  void skipDurability() { skipDurability_ = true; }
 
   IoStatus openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                     std::unique_ptr<File>& file) override;
@@ -65,6 +68,7 @@ class FaultSeamEnv : public EnvWrapper {
   IoErrorKind failure_ = IoErrorKind::diskFull;
   bool fired_ = false;
   bool crashed_ = false;
+  bool skipDurability_ = false;
 };
 
 }  // namespace platform

@@ -119,9 +119,22 @@ void ImportRun::transferDocument(int position) {
 
 bool ImportRun::finishDocument(DocumentUnit& unit) {
   const int position = unit.position;
+  // A step whose write failed is not marked done: the document stays unfinished on the
+  // handheld and in the journal, and the next run does the step again.
+  const std::size_t failuresBefore = journal_->failedWrites().size();
+  auto stepFailed = [&] {
+    if (journal_->failedWrites().size() == failuresBefore) return false;
+    unfinishedDocuments_.insert(position);
+    needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book +
+               " as number " + std::to_string(unit.invoiceNumber) +
+               " but could not be finished because a write failed; it stays on the handheld and the next "
+               "import finishes it.");
+    return true;
+  };
   if (!unit.bodyWritten) {
     if (unit.pdaLongBody > 0 && unit.longBodyIndex < 0) {
       if (!hostfiles::appendLongBody(context_, unit.book, unit.invoiceNumber, dataFolder_, unit.longBody, unit.body)) {
+        stepFailed();
         return false;
       }
       unit.longBodyIndex = fields::roundToInt16(hostfiles::fieldValue(unit.body.LongBodyIndex));
@@ -130,6 +143,7 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
     hostfiles::putText(unit.body.LongBodyIndex, std::to_string(std::max(unit.longBodyIndex, 0)));
     if (!hostfiles::saveonea(context_, unit.book + hostfiles::kInvoiceBodyFileSuffix, dataFolder_,
                              RecordKind::invoiceBody, unit.invoiceNumber, recordBytes(unit.body))) {
+      stepFailed();
       return false;
     }
     hostfiles::recordLastInvoice(context_, setup_, unit.header, dataFolder_, unit.book, unit.invoiceNumber,
@@ -155,6 +169,7 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
       hostfiles::saveonea(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
                           RecordKind::invoiceSetup, 0, recordBytes(setup_));
     });
+    if (stepFailed()) return false;
     mark(position, Mark::paymentDone);
     unit.paymentDone = true;
   }
@@ -168,18 +183,21 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
       }
       hostfiles::ItemLine& item =
           inLongBody ? unit.longBody.Lines[line] : unit.body.BodyLines[line - kFirstBodyLine];
-      if (line == unit.linesDone && !unit.lineNotes.empty()) {
+      // The writes noted since the last line done belong to the first line still to do.
+      if (!unit.lineNotes.empty()) {
         finishLine(unit, line, item);
       } else {
         adjustLine(kInvoiceUpdateFailure, docType, item, dataFolder_);
       }
+      if (stepFailed()) return false;
       mark(position, Mark::lineDone, line);
       unit.linesDone = line + 1;
       unit.lineNotes.clear();
     }
   }
-  placed_[position] = true;
-  if (!emptyOnHandheld(unit)) return false;
+  // Its stock moved in the data folder: not held on the handheld any more.
+  if (static_cast<std::size_t>(position) < placed_.size()) placed_[position] = true;
+  if (!emptyOnHandheld(unit) || stepFailed()) return false;
   mark(position, Mark::end);
   journal_->setUnit(0);
   return true;

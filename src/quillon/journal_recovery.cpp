@@ -312,10 +312,8 @@ bool ImportRun::finishStoppedRun() {
     journal_->setUnit(0);
     const std::string name = unit.book + std::to_string(unit.invoiceNumber);
     if (!finished) {
+      // Listed by the step that failed.
       unfinishedDocuments_.insert(unit.position);
-      needsALook("Document " + std::to_string(unit.position) + " of the handheld (" + name +
-                 " in the data folder) could not be finished after the stopped import; it stays on the "
-                 "handheld and the next import tries again.");
       continue;
     }
     finishedFromStoppedRun_.push_back("document " + std::to_string(unit.position) + " of the handheld is " + name);

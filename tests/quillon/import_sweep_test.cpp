@@ -1,0 +1,135 @@
+// Stops a small sample import at every call that changes a file, in three ways (the
+// write fails; the run is killed before it; the run is killed half-way through it),
+// reruns it cleanly, and checks that the result is what one clean run gives: every
+// document placed once with all its lines, payments and stock moved once, no customer
+// lost or doubled, every counted file whole.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "../hostfiles/host_folder.h"
+#include "hostfiles/prompts.h"
+#include "hostfiles/routine_context.h"
+#include "import_invariants.h"
+#include "platform/fault_env.h"
+#include "quillon/import_run.h"
+#include "tools/sample_folder.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FaultSeamEnv;
+using testing_support::TempFolder;
+
+// Yes to every question, book A for invoices and Q for quotes; shows nothing.
+class AnsweringPrompts : public hostfiles::Prompts {
+ public:
+  void message(std::string_view, hostfiles::Icon, std::string_view) override {}
+  bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view, std::string_view) override {
+    return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
+  }
+  void progress(int) override {}
+  void printLine(std::string_view) override {}
+  void endPrintJob() override {}
+  std::string currencyText(fields::Currency) override { return {}; }
+};
+
+tools::SampleSizes smallSample() {
+  tools::SampleSizes sizes;
+  sizes.accounts = 20;  // free slots at 5 and 18
+  sizes.parts = 4;
+  sizes.documents = 6;  // a long body (1), held (5), a "Y" payment (6)
+  sizes.linesPerDocument = 2;
+  sizes.users = 1;
+  sizes.newCustomers = 3;  // two take the free slots, one is appended
+  sizes.editedCustomers = 1;
+  return sizes;
+}
+
+class ImportSweepTest : public ::testing::Test {
+ protected:
+  ImportSweepTest() {
+    ::setenv("TALLY_TODAY", "2026-03-15", 1);
+    tools::makeSampleFolder(root / "template", 7, smallSample());
+    invariants.emplace(root / "template" / "data", root / "template" / "pda" / "user1");
+  }
+  ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
+
+  fs::path fresh() {
+    const fs::path run = root / "run";
+    fs::remove_all(run);
+    fs::copy(root / "template", run, fs::copy_options::recursive);
+    return run;
+  }
+
+  // One import in `run` through `env`; a simulated stop ends it where it happens.
+  static void import(platform::Env& env, const fs::path& run) {
+    AnsweringPrompts prompts;
+    hostfiles::RoutineContext context{env, prompts};
+    context.retry.attempts = 1;
+    ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+    try {
+      importRun.ripexport();
+    } catch (const platform::SimulatedCrash&) {
+    }
+  }
+
+  void check(const fs::path& run, const std::string& context) {
+    invariants->check(run / "data", run / "pda" / "user1", context);
+  }
+
+  TempFolder root;
+  std::optional<testing_support::ImportInvariants> invariants;
+};
+
+TEST_F(ImportSweepTest, OneCleanRunKeepsEveryInvariant) {
+  const fs::path run = fresh();
+  import(platform::Env::system(), run);
+  check(run, "clean run");
+}
+
+TEST_F(ImportSweepTest, EveryMutatingCallStoppedOrFailedThenRerunLeavesTheSameInvariants) {
+  std::int64_t calls = 0;
+  {
+    const fs::path run = fresh();
+    FaultSeamEnv counting(platform::Env::system());
+    counting.skipDurability();
+    import(counting, run);
+    calls = counting.mutatingCalls();
+  }
+  ASSERT_GT(calls, 100);
+  const struct {
+    FaultSeamEnv::Fault fault;
+    const char* name;
+  } faults[] = {{FaultSeamEnv::Fault::crashBefore, "killed before"},
+                {FaultSeamEnv::Fault::crashTorn, "killed half-way through"},
+                {FaultSeamEnv::Fault::fail, "failed"}};
+  for (const auto& fault : faults) {
+    const char* from = std::getenv("SWEEP_FROM");
+    for (std::int64_t call = from ? std::atoll(from) : 1; call <= calls; ++call) {
+      const fs::path run = fresh();
+      FaultSeamEnv seam(platform::Env::system());
+      seam.skipDurability();
+      seam.arm(call, fault.fault);
+      import(seam, run);
+      ASSERT_TRUE(seam.fired()) << "call " << call;
+      FaultSeamEnv rerun(platform::Env::system());
+      rerun.skipDurability();
+      import(rerun, run);
+      check(run, std::string(fault.name) + " mutating call " + std::to_string(call) + " of " +
+                     std::to_string(calls));
+      if (HasFailure()) return;
+      if (call % 50 == 0) std::printf("%s: %lld of %lld\n", fault.name, static_cast<long long>(call), static_cast<long long>(calls));
+    }
+  }
+  std::printf("mutating calls swept: %lld, in three ways each\n", static_cast<long long>(calls));
+}
+
+}  // namespace
+}  // namespace quillon
