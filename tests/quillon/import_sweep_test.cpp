@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../hostfiles/host_folder.h"
+#include "import_folder.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "import_invariants.h"
@@ -92,6 +93,93 @@ TEST_F(ImportSweepTest, OneCleanRunKeepsEveryInvariant) {
   const fs::path run = fresh();
   import(platform::Env::system(), run);
   check(run, "clean run");
+}
+
+// Every write to one file fails, as on a full disk.
+class FailingFileEnv : public platform::EnvWrapper {
+ public:
+  explicit FailingFileEnv(std::string name) : EnvWrapper(platform::Env::system()), name_(std::move(name)) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
+    if (status && path.filename() == name_) file = std::make_unique<ReadOnly>(std::move(file));
+    return status;
+  }
+
+ private:
+  class ReadOnly : public platform::File {
+   public:
+    explicit ReadOnly(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+      return file_->readAt(offset, out, got);
+    }
+    platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override {
+      return platform::IoStatus::error(platform::IoErrorKind::diskFull);
+    }
+    platform::IoStatus size(std::uint64_t& bytes) override { return file_->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return file_->lockForAppend(lock);
+    }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+  };
+  std::string name_;
+};
+
+ImportOutcome importWith(platform::Env& env, const fs::path& run) {
+  AnsweringPrompts prompts;
+  hostfiles::RoutineContext context{env, prompts};
+  ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+  return importRun.ripexport();
+}
+
+TEST_F(ImportSweepTest, DocumentsWhoseBodiesCannotBeWrittenGetNoPaymentOrStockAndTheNextRunFinishesThem) {
+  const fs::path run = fresh();
+  const auto stockBefore = testing_support::readBytes(run / "data" / "STOCK.2pb");
+  FailingFileEnv fullDisk("AINVBOT.IV1");
+  EXPECT_EQ(importWith(fullDisk, run), ImportOutcome::finishedWithFailures);
+
+  // The invoices' headers are in the book, but nothing else moved for them: no payment,
+  // no stock, and the handheld still holds them.
+  const auto books = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "data" / "AINVTOP.IV1");
+  EXPECT_GT(testing_support::countOf(books), 3);
+  EXPECT_FALSE(fs::exists(run / "data" / "03-2026.ab0") &&
+               testing_support::countIn(testing_support::readBytes(run / "data" / "03-2026.ab0")) > 0);
+  EXPECT_EQ(testing_support::readBytes(run / "data" / "STOCK.2pb"), stockBefore);
+  const auto onHandheld = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "pda" / "user1" / "0INVTOP.IV1");
+  for (std::size_t g = 1; g < onHandheld.size(); ++g) {
+    EXPECT_EQ(testing_support::trimmed(onHandheld[g].SendFlag),
+              testing_support::trimmed(testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(
+                  root / "template" / "pda" / "user1" / "0INVTOP.IV1")[g].SendFlag))
+        << "document " << g;
+  }
+
+  EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  check(run, "after the disk had room again");
+}
+
+TEST_F(ImportSweepTest, FailedCustomerMergeStopsTheRunBeforeAnyDocumentMoves) {
+  const fs::path run = fresh();
+  FailingFileEnv fullDisk("actnote.ab6");
+  EXPECT_EQ(importWith(fullDisk, run), ImportOutcome::stopped);
+  EXPECT_EQ(testing_support::readBytes(run / "data" / "AINVTOP.IV1"),
+            testing_support::readBytes(root / "template" / "data" / "AINVTOP.IV1"));
+  EXPECT_EQ(testing_support::readBytes(run / "pda" / "user1" / "0INVBOT.IV1").substr(2644),
+            testing_support::readBytes(root / "template" / "pda" / "user1" / "0INVBOT.IV1").substr(2644));
+
+  EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  check(run, "after the disk had room again");
+}
+
+TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
+  const fs::path run = fresh();
+  ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  const auto data = testing_support::snapshot(run / "data");
+  const auto pda = testing_support::snapshot(run / "pda" / "user1");
+  ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  EXPECT_EQ(testing_support::snapshot(run / "data"), data);
+  EXPECT_EQ(testing_support::snapshot(run / "pda" / "user1"), pda);
 }
 
 TEST_F(ImportSweepTest, EveryMutatingCallStoppedOrFailedThenRerunLeavesTheSameInvariants) {
