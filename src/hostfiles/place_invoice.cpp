@@ -55,7 +55,8 @@ void reportPlacementFailure(Prompts& prompts, int error) {
 // Appends the header to the book unless it holds `limit` invoices: count, record and new
 // count within one exclusive open. Returns the new index, or nullopt when the book is full.
 std::optional<int> appendHeader(RoutineContext& context, const std::string& fileName,
-                                const std::filesystem::path& folder, int limit, InvoiceHeaderRecord& header) {
+                                const std::filesystem::path& folder, int limit, InvoiceHeaderRecord& header,
+                                bool& noted) {
   CountedFile file(context, folder, fileName, kInvoiceHeaderLength, OpenFor::writing);
   const int count = file.readCount();
   if (count >= limit) return std::nullopt;
@@ -63,6 +64,7 @@ std::optional<int> appendHeader(RoutineContext& context, const std::string& file
   const int index = count + 1;
   putText(header.InvoiceIndex, numberText(index));
   if (context.notes) context.notes->beforeAppend(folder, fileName, index, count, recordBytes(header));
+  noted = true;
   file.writeRecord(index, recordBytes(header));
   file.writeCount(index, CountSpelling::trimmed);
   return index;
@@ -151,6 +153,7 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
   const char* question = quote ? "Input the book you wish to put QUOTES into "
                                : "Input the book you wish to put INVOICES into ";
   bool aBookWasFull = false;
+  bool noted = false;  // the header's append was announced
   std::optional<int> index;
   const bool completed = withBasicErrors(
       [&] {
@@ -173,7 +176,7 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
             return;
           }
           index = appendHeader(context, placement.CurrentBook + kInvoiceHeaderFileSuffix, folders.dataFolder,
-                               placement.BookLimit, header);
+                               placement.BookLimit, header, noted);
           if (!index) {
             context.prompts.message(" Invoice book " + placement.CurrentBook + " is Full! ", Icon::none);
             choice.clear();
@@ -186,6 +189,11 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
           result.errorForRun = error;  // the run's own handler reports it
         } else {
           reportPlacementFailure(context.prompts, error);
+          if (context.notes) {
+            context.notes->writeFailed(joinFolder(folders.dataFolder, placement.CurrentBook + kInvoiceHeaderFileSuffix)
+                                           .string(),
+                                       noted);
+          }
         }
       });
   if (!completed || !index) return result;

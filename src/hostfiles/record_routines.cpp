@@ -72,9 +72,10 @@ void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int
 
 // Tells whoever listens that a write of the record with `index` failed.
 void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
-                     int index) {
+                     int index, bool afterNote = false) {
   if (context.notes) {
-    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", record " + std::to_string(index + 1));
+    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", record " + std::to_string(index + 1),
+                               afterNote);
   }
 }
 
@@ -263,6 +264,7 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
   requireSize(buffer, recordLength(kind));
   if (index <= 0) return false;
   bool readDone = false;
+  bool noted = false;
   return withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::updating);
@@ -272,6 +274,7 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
         change();
         if (saveRuleOf(kind) == SaveRule::numberedIndexAboveZero) putIndex(buffer, index);
         if (context.notes) context.notes->beforeUpdate(folder, fileName, index, before, buffer);
+        noted = true;
         file.writeRecord(index, buffer);
       },
       [&](int error) {
@@ -280,7 +283,7 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
         } else {
           showLoadOneFailure(context, "loadoneN", fileName, loadCode, index, error);
         }
-        noteFailedWrite(context, folder, fileName, index);
+        noteFailedWrite(context, folder, fileName, index, noted);
       });
 }
 
@@ -290,6 +293,7 @@ ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName
   requireSize(buffer, recordLength(RecordKind::account));
   if (index <= 0) return ClaimOutcome::taken;
   ClaimOutcome outcome = ClaimOutcome::failed;
+  bool noted = false;
   withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(RecordKind::account), OpenFor::updating);
@@ -302,12 +306,13 @@ ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName
         }
         putIndex(buffer, index);
         if (context.notes) context.notes->beforeUpdate(folder, fileName, index, before, buffer);
+        noted = true;
         file.writeRecord(index, buffer);
         outcome = ClaimOutcome::written;
       },
       [&](int) {
         showSaveoneaFailure(context, fileName, code, index);
-        noteFailedWrite(context, folder, fileName, index);
+        noteFailedWrite(context, folder, fileName, index, noted);
       });
   return outcome;
 }
@@ -317,6 +322,7 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
   const int code = codeFor(Routine::savenewa, kind);
   requireSize(buffer, recordLength(kind));
   AppendResult result;
+  bool noted = false;
   const bool completed = withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::writing);
@@ -332,6 +338,7 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
         result.newIndex = next;
         if (kind == RecordKind::account) putIndex(buffer, next);
         noteAppend(context, folder, fileName, next, stored, buffer);
+        noted = true;
         file.writeRecord(next, buffer);
         file.writeCount(next, CountSpelling::trimmed);
         result.outcome = AppendOutcome::written;
@@ -342,7 +349,7 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
                                     std::string(fileName) + leadingSpaceNumber(code) +
                                     leadingSpaceNumber(result.newIndex),
                                 Icon::critical);
-        noteFailedWrite(context, folder, fileName, result.newIndex);
+        noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) {
     result.outcome = AppendOutcome::failed;
@@ -355,6 +362,7 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
                       std::span<char> buffer, int& count) {
   requireSize(buffer, recordLength(RecordKind::monthBook));
   AppendResult result;
+  bool noted = false;
   const bool completed = withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(RecordKind::monthBook), OpenFor::writing);
@@ -363,6 +371,7 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
         const int next = fields::roundToInt16(stored + 1.0);
         putIndex(buffer, next);
         noteAppend(context, folder, fileName, next, stored, buffer);
+        noted = true;
         file.writeRecord(next, buffer);
         file.writeCount(next, CountSpelling::leadingSpace);
         result = {AppendOutcome::written, next};
@@ -370,7 +379,7 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
       },
       [&](int error) {
         context.prompts.message("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), Icon::none);
-        noteFailedWrite(context, folder, fileName, result.newIndex);
+        noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) count = 0;
   return result;

@@ -28,8 +28,9 @@ class WriteNotes {
                             std::span<const char> before, std::span<const char> after) = 0;
 
   // A write of a record routine failed; its message has been shown. `what` names the
-  // file and the record for the run's closing list.
-  virtual void writeFailed(std::string_view what) = 0;
+  // file and the record for the run's closing list. `afterNote`: the write was the one
+  // just announced by beforeAppend or beforeUpdate, which therefore did not happen.
+  virtual void writeFailed(std::string_view what, bool afterNote = false) = 0;
 };
 
 }  // namespace hostfiles

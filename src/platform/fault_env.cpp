@@ -63,7 +63,11 @@ bool FaultSeamEnv::isArmedCall() {
 
 FaultSeamEnv::WriteVerdict FaultSeamEnv::beforeWrite(std::uint64_t offset, std::size_t length) {
   WriteVerdict verdict;
-  if (!isArmedCall()) return verdict;
+  const bool armed = isArmedCall();
+  const std::uint64_t end = offset + length;
+  const std::uint64_t boundary = length == 0 ? offset : (end - 1) / kSector * kSector;
+  if (boundary > offset) tearable_.push_back(calls_);
+  if (!armed) return verdict;
   if (fault_ == Fault::fail) {
     verdict.fail = true;
     return verdict;
@@ -71,8 +75,6 @@ FaultSeamEnv::WriteVerdict FaultSeamEnv::beforeWrite(std::uint64_t offset, std::
   verdict.crash = true;
   if (fault_ == Fault::crashTorn) {
     // The last sector boundary inside the write: what lies before it reached the disk.
-    const std::uint64_t end = offset + length;
-    const std::uint64_t boundary = (end - 1) / kSector * kSector;
     if (boundary > offset) verdict.bytesBeforeCrash = static_cast<std::size_t>(boundary - offset);
   }
   return verdict;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/env.h"
 
@@ -34,6 +35,9 @@ class FaultSeamEnv : public EnvWrapper {
   void arm(std::int64_t call, Fault fault, IoErrorKind failure = IoErrorKind::diskFull);
   // The mutating calls counted so far.
   std::int64_t mutatingCalls() const { return calls_; }
+  // The numbers of the counted calls that were writes crossing a sector boundary: the
+  // only ones a stop can tear.
+  const std::vector<std::int64_t>& tearableCalls() const { return tearable_; }
   // Whether the armed fault has happened.
   bool fired() const { return fired_; }
   IoErrorKind failure() const { return failure_; }
@@ -69,6 +73,7 @@ class FaultSeamEnv : public EnvWrapper {
   bool fired_ = false;
   bool crashed_ = false;
   bool skipDurability_ = false;
+  std::vector<std::int64_t> tearable_;
 };
 
 }  // namespace platform

@@ -221,7 +221,7 @@ bool ImportRun::finishCustomer(CustomerUnit& unit) {
       if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
                                position, recordBytes(header_))) {
         journal_->writeFailed(hostfiles::joinFolder(pdaFolder_, kPdaHeaderFile).string() + ", document " +
-                              std::to_string(position));
+                              std::to_string(position), false);
         continue;
       }
       hostfiles::InvoiceHeaderRecord& document = documents_[position];

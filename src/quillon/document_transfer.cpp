@@ -5,6 +5,8 @@
 // next one, and the document is placed exactly once. A document that could not be read
 // or placed stays on the handheld untouched, for the next run.
 
+#include <cmath>
+
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/payment_posting.h"
@@ -183,6 +185,10 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
       }
       hostfiles::ItemLine& item =
           inLongBody ? unit.longBody.Lines[line] : unit.body.BodyLines[line - kFirstBodyLine];
+      // A line that names no part moves nothing and needs no mark.
+      if (hostfiles::trimmedText(item.PartFile).empty() || std::nearbyint(hostfiles::fieldValue(item.PartIndex)) <= 0) {
+        continue;
+      }
       // The writes noted since the last line done belong to the first line still to do.
       if (!unit.lineNotes.empty()) {
         finishLine(unit, line, item);

@@ -228,6 +228,14 @@ void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::strin
         std::string(after.begin() + first, after.begin() + last)}});
 }
 
-void ImportJournal::writeFailed(std::string_view what) { failedWrites_.emplace_back(what); }
+void ImportJournal::writeFailed(std::string_view what, bool afterNote) {
+  failedWrites_.emplace_back(what);
+  if (!afterNote || unit_ == 0) return;
+  try {
+    add(JournalEntry::markOf(unit_, Mark::noteFailed));
+  } catch (const BasicError&) {
+    // Listed already; the unit's result is then decided by looking at the record.
+  }
+}
 
 }  // namespace quillon

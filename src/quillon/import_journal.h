@@ -44,6 +44,7 @@ enum class Mark : std::int32_t {
   lineDone,        // item line `value` (0-59 long body, 60-79 body) moved its stock
   pdaEmptying,     // the handheld's records are being emptied
   customerPlaced,  // the customer has account number `value` in the data folder
+  noteFailed,      // the write announced by the note just before failed: it did not happen
   end,             // the unit is complete
 };
 
@@ -111,7 +112,7 @@ class ImportJournal final : public hostfiles::WriteNotes {
                     std::span<const char> record) override;
   void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
                     std::span<const char> before, std::span<const char> after) override;
-  void writeFailed(std::string_view what) override;
+  void writeFailed(std::string_view what, bool afterNote) override;
 
  private:
   std::filesystem::path path() const;

@@ -48,7 +48,7 @@ ImportOutcome ImportRun::ripexport() {
   // Nothing new is imported before what a stopped run left is finished.
   if (!finishStoppedRun()) return closeRun(ImportOutcome::stopped);
 
-  prepare();
+  if (!prepare()) return closeRun(ImportOutcome::stopped);
   if (std::optional<ImportOutcome> ended = mergeCustomers()) return closeRun(*ended);
   transferDocuments();
   copyBack();
@@ -86,7 +86,8 @@ int ImportRun::documentsToRead() const {
   return std::min(documentCount_, hostfiles::kInvoiceTableLast);
 }
 
-void ImportRun::prepare() {
+bool ImportRun::prepare() {
+  const std::size_t failuresBefore = journal_->failedWrites().size();
   runStep(kAccountUpdateFailure, [&] {
     pdaAccountCount_ = hostfiles::loadaccountsbysize(context_, hostfiles::kAccountFileName,
                                                      pdaFolder_, pdaAccounts_);
@@ -95,6 +96,12 @@ void ImportRun::prepare() {
     hostAccountCount_ = hostfiles::loadaccounts(context_, hostfiles::kAccountFileName,
                                                 dataFolder_, hostAccounts_);
   });
+  // Without both account lists the merge would skip customers whose documents then
+  // name numbers the data folder does not hold.
+  if (journal_->failedWrites().size() != failuresBefore) {
+    needsALook("The account lists could not be loaded; nothing was imported.");
+    return false;
+  }
   runStep(kAccountUpdateFailure, [&] {
     documentCount_ = hostfiles::loadivaray(context_, kPdaHeaderFile, pdaFolder_, documents_);
   });
@@ -105,6 +112,7 @@ void ImportRun::prepare() {
                     hostfiles::RecordKind::blankLongInvoiceBody);
   });
   progressStep();
+  return true;
 }
 
 }  // namespace quillon

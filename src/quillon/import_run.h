@@ -104,7 +104,8 @@ class ImportRun {
   void needsALook(std::string text);
 
   // The phases, each in its own file.
-  void prepare();
+  // False when the account lists could not be loaded: nothing may be imported then.
+  bool prepare();
   // Nothing when every customer was merged; otherwise how the run ends.
   std::optional<ImportOutcome> mergeCustomers();
   ImportOutcome closeRun(ImportOutcome outcome);

@@ -5,6 +5,7 @@
 // whose journal note exists but whose result is not known is decided by looking at the
 // record itself.
 
+#include <functional>
 #include <map>
 
 #include "fields/currency.h"
@@ -70,7 +71,8 @@ bool ImportRun::appendHappened(const JournalEntry& note) {
 ImportRun::UpdateCheck ImportRun::finishUpdate(const JournalEntry& note) {
   const std::string& fileName = note.texts[1];
   const RecordKind kind = endsWith(fileName, hostfiles::kYearSalesExtension) ? RecordKind::yearSales
-                                                                               : RecordKind::partDetail;
+                           : endsWith(fileName, hostfiles::kAccountFileName)  ? RecordKind::account
+                                                                              : RecordKind::partDetail;
   const int index = note.numbers[0];
   const auto offset = static_cast<std::size_t>(note.numbers[1]);
   const std::string& before = note.texts[2];
@@ -149,17 +151,34 @@ std::optional<ImportRun::DocumentUnit> ImportRun::resolveDocument(const std::vec
   const JournalEntry* headerNote = nullptr;
   const JournalEntry* longBodyNote = nullptr;
   const JournalEntry* paymentNote = nullptr;
+  // What a failed write takes back: the note made just before it.
+  std::function<void()> forgetLastNote = [] {};
   for (std::size_t i = 1; i < entries.size(); ++i) {
     const JournalEntry& entry = entries[i];
     if (entry.type == EntryType::append && entry.texts.size() >= 3 && entry.numbers.size() >= 2 &&
         entry.texts[0] == dataFolder_.string()) {
       const std::string& file = entry.texts[1];
-      if (endsWith(file, hostfiles::kInvoiceHeaderFileSuffix)) headerNote = &entry;
-      else if (endsWith(file, hostfiles::kLongInvoiceBodyFileSuffix)) longBodyNote = &entry;
-      else if (endsWith(file, ".ab0")) paymentNote = &entry;
-    } else if (entry.type == EntryType::update && entry.texts.size() >= 4 && entry.texts[0] == dataFolder_.string() &&
-               !endsWith(entry.texts[1], hostfiles::kAccountFileName)) {
-      unit.lineNotes.push_back(entry);
+      const JournalEntry** slot = endsWith(file, hostfiles::kInvoiceHeaderFileSuffix)       ? &headerNote
+                                  : endsWith(file, hostfiles::kLongInvoiceBodyFileSuffix) ? &longBodyNote
+                                  : endsWith(file, ".ab0")                                ? &paymentNote
+                                                                                          : nullptr;
+      if (slot) {
+        const JournalEntry* previous = *slot;
+        *slot = &entry;
+        forgetLastNote = [slot, previous] { *slot = previous; };
+      }
+    } else if (entry.type == EntryType::update && entry.texts.size() >= 4 && entry.texts[0] == dataFolder_.string()) {
+      if (endsWith(entry.texts[1], hostfiles::kAccountFileName)) {
+        forgetLastNote = [] {};
+      } else {
+        unit.lineNotes.push_back(entry);
+        forgetLastNote = [&unit] {
+          if (!unit.lineNotes.empty()) unit.lineNotes.pop_back();
+        };
+      }
+    } else if (entry.isMark(Mark::noteFailed)) {
+      forgetLastNote();
+      forgetLastNote = [] {};
     } else if (entry.type == EntryType::mark) {
       const std::int32_t value = entry.markValue();
       if (entry.isMark(Mark::placed)) unit.invoiceNumber = value;
@@ -196,11 +215,14 @@ std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(const std::vec
   unit.accountNo = begin.numbers[0];
   for (std::size_t i = 1; i + 1 < begin.numbers.size(); i += 2) unit.renumber.emplace_back(begin.numbers[i], begin.numbers[i + 1]);
   const JournalEntry* accountNote = nullptr;
+  const JournalEntry* previousNote = nullptr;
   for (std::size_t i = 1; i < entries.size(); ++i) {
     const JournalEntry& entry = entries[i];
     if (entry.isMark(Mark::customerPlaced)) unit.newNo = entry.markValue();
+    if (entry.isMark(Mark::noteFailed)) accountNote = previousNote;  // that write did not happen
     if ((entry.type == EntryType::append || entry.type == EntryType::update) && entry.texts.size() >= 3 &&
         entry.texts[0] == dataFolder_.string() && endsWith(entry.texts[1], hostfiles::kAccountFileName)) {
+      previousNote = accountNote;
       accountNote = &entry;
     }
   }
@@ -211,17 +233,10 @@ std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(const std::vec
       if (accountNote->type == EntryType::append) {
         if (appendHappened(*accountNote)) unit.newNo = index;
       } else {
-        // A free slot taken: the whole record as written is in the note's "after".
-        hostfiles::AccountRecord stored;
-        if (hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_, RecordKind::accountSecond, index,
-                                recordBytes(stored))) {
-          const auto bytes = recordBytes(stored);
-          const auto offset = static_cast<std::size_t>(accountNote->numbers[1]);
-          const std::string& after = accountNote->texts[3];
-          if (offset + after.size() <= bytes.size() && std::equal(after.begin(), after.end(), bytes.begin() + offset)) {
-            unit.newNo = index;
-          }
-        }
+        // A free slot taken, perhaps torn half-way: a record that is a mix of the free
+        // slot and this customer is this customer's, and is made whole.
+        const UpdateCheck check = finishUpdate(*accountNote);
+        if (check == UpdateCheck::done || check == UpdateCheck::completed) unit.newNo = index;
       }
     }
   }

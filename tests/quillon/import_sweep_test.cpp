@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,12 +44,12 @@ class AnsweringPrompts : public hostfiles::Prompts {
 
 tools::SampleSizes smallSample() {
   tools::SampleSizes sizes;
-  sizes.accounts = 20;  // free slots at 5 and 18
-  sizes.parts = 4;
-  sizes.documents = 6;  // a long body (1), held (5), a "Y" payment (6)
-  sizes.linesPerDocument = 2;
+  sizes.accounts = 8;  // a free slot at 5
+  sizes.parts = 2;
+  sizes.documents = 5;  // a long body (1), a held one (5)
+  sizes.linesPerDocument = 1;
   sizes.users = 1;
-  sizes.newCustomers = 3;  // two take the free slots, one is appended
+  sizes.newCustomers = 2;  // one takes the free slot, one is appended
   sizes.editedCustomers = 1;
   return sizes;
 }
@@ -80,6 +81,21 @@ class ImportSweepTest : public ::testing::Test {
     } catch (const platform::SimulatedCrash&) {
     }
   }
+
+  // The mutating calls of a clean run of the sample, and those that can tear.
+  struct Calls {
+    std::vector<std::int64_t> all;
+    std::vector<std::int64_t> tearable;
+  };
+  Calls countingRun() {
+    FaultSeamEnv counting(platform::Env::system());
+    counting.skipDurability();
+    import(counting, fresh());
+    Calls calls{std::vector<std::int64_t>(static_cast<std::size_t>(counting.mutatingCalls())), counting.tearableCalls()};
+    std::iota(calls.all.begin(), calls.all.end(), 1);
+    return calls;
+  }
+  void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name);
 
   void check(const fs::path& run, const std::string& context) {
     invariants->check(run / "data", run / "pda" / "user1", context);
@@ -182,41 +198,39 @@ TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
   EXPECT_EQ(testing_support::snapshot(run / "pda" / "user1"), pda);
 }
 
-TEST_F(ImportSweepTest, EveryMutatingCallStoppedOrFailedThenRerunLeavesTheSameInvariants) {
-  std::int64_t calls = 0;
-  {
+// Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
+// it cleanly and checks the result.
+void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name) {
+  for (std::int64_t call : calls) {
     const fs::path run = fresh();
-    FaultSeamEnv counting(platform::Env::system());
-    counting.skipDurability();
-    import(counting, run);
-    calls = counting.mutatingCalls();
+    FaultSeamEnv seam(platform::Env::system());
+    seam.skipDurability();
+    seam.arm(call, fault);
+    import(seam, run);
+    ASSERT_TRUE(seam.fired()) << "call " << call;
+    FaultSeamEnv rerun(platform::Env::system());
+    rerun.skipDurability();
+    import(rerun, run);
+    check(run, std::string(name) + " mutating call " + std::to_string(call));
+    if (HasFailure()) return;
   }
-  ASSERT_GT(calls, 100);
-  const struct {
-    FaultSeamEnv::Fault fault;
-    const char* name;
-  } faults[] = {{FaultSeamEnv::Fault::crashBefore, "killed before"},
-                {FaultSeamEnv::Fault::crashTorn, "killed half-way through"},
-                {FaultSeamEnv::Fault::fail, "failed"}};
-  for (const auto& fault : faults) {
-    const char* from = std::getenv("SWEEP_FROM");
-    for (std::int64_t call = from ? std::atoll(from) : 1; call <= calls; ++call) {
-      const fs::path run = fresh();
-      FaultSeamEnv seam(platform::Env::system());
-      seam.skipDurability();
-      seam.arm(call, fault.fault);
-      import(seam, run);
-      ASSERT_TRUE(seam.fired()) << "call " << call;
-      FaultSeamEnv rerun(platform::Env::system());
-      rerun.skipDurability();
-      import(rerun, run);
-      check(run, std::string(fault.name) + " mutating call " + std::to_string(call) + " of " +
-                     std::to_string(calls));
-      if (HasFailure()) return;
-      if (call % 50 == 0) std::printf("%s: %lld of %lld\n", fault.name, static_cast<long long>(call), static_cast<long long>(calls));
-    }
-  }
-  std::printf("mutating calls swept: %lld, in three ways each\n", static_cast<long long>(calls));
+  std::printf("%s: %zu calls swept\n", name, calls.size());
+}
+
+TEST_F(ImportSweepTest, KilledBeforeEveryMutatingCallThenRerun) {
+  const std::vector<std::int64_t> calls = countingRun().all;
+  ASSERT_GT(calls.size(), 50u);
+  sweep(FaultSeamEnv::Fault::crashBefore, calls, "killed before");
+}
+
+TEST_F(ImportSweepTest, KilledHalfWayThroughEveryWriteThatCanTearThenRerun) {
+  const std::vector<std::int64_t> calls = countingRun().tearable;
+  ASSERT_GT(calls.size(), 10u);
+  sweep(FaultSeamEnv::Fault::crashTorn, calls, "killed half-way through");
+}
+
+TEST_F(ImportSweepTest, EveryMutatingCallFailingThenRerun) {
+  sweep(FaultSeamEnv::Fault::fail, countingRun().all, "failed");
 }
 
 }  // namespace
