@@ -1,64 +1,41 @@
 #!/usr/bin/env bash
 # Converts one picture set to 320-pixel-wide .bmp files with pzconvert (the prismo
 # library), vipsthumbnail and ImageMagick's convert, side by side in one run, and prints
-# the times and ratios.
+# wall and CPU times and the ratios; then prismo_set_bench compares prismo with
+# libjpeg-turbo's own decoding of the set's JPEGs at the same DCT scale.
 #
 #   bench/compare_tools.sh [WORK_FOLDER]
 #
-# The set: 32 JPEG photos of 2 to 12 megapixels (landscape and portrait),
-# two each of PNG, GIF, TIFF and BMP; generated with libvips, photo-like (smooth shapes
-# with fine grain). It is kept in WORK_FOLDER (default /tmp/prismo_compare) for reruns.
+# The set: 41 real photos from Debian's wallpaper packages and formats derived from them
+# (JPEG baseline, progressive and CMYK, PNG with and without alpha, GIF, TIFF, BMP),
+# built once by make-picture-set.sh (PICTURE_SET_BUILDER, by default the one in the
+# shared folder beside the repository; it installs the wallpaper packages) into
+# PICTURE_SET_CACHE (default /var/tmp/tw-picture-set), outside the repository, and
+# reused from there. The outputs go to WORK_FOLDER (default /tmp/prismo_compare).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work=${1:-/tmp/prismo_compare}
-pictures=$work/pictures
-mkdir -p "$pictures"
+cache=${PICTURE_SET_CACHE:-/var/tmp/tw-picture-set}
+builder=${PICTURE_SET_BUILDER:-$PWD/../shared/bench/make-picture-set.sh}
+pictures=$cache/set
+mkdir -p "$work"
 
-for tool in vips vipsthumbnail /usr/bin/convert; do
+for tool in vipsthumbnail /usr/bin/convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install libvips-tools imagemagick" >&2; exit 1; }
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target pzconvert >/dev/null
-pzconvert=$PWD/build/release/src/prismo/pzconvert
-
-# --- the picture set -------------------------------------------------------------------
-make_photo() {  # make_photo WIDTH HEIGHT SEED OUT
-  local w=$1 h=$2 seed=$3 out=$4 t=$work/tmp
-  mkdir -p "$t"
-  vips perlin "$t/a.v" "$w" "$h" --cell-size $((160 + seed % 7 * 40)) --seed "$seed"
-  vips perlin "$t/b.v" "$w" "$h" --cell-size 96 --seed $((seed + 1))
-  vips perlin "$t/c.v" "$w" "$h" --cell-size 40 --seed $((seed + 2))
-  vips bandjoin "$t/a.v $t/b.v $t/c.v" "$t/abc.v"
-  vips linear "$t/abc.v" "$t/lin.v" 110 128
-  vips gaussnoise "$t/noise.v" "$w" "$h" --sigma 6 --mean 0
-  vips add "$t/lin.v" "$t/noise.v" "$t/sum.v"
-  vips cast "$t/sum.v" "$t/u8.v" uchar
-  vips copy "$t/u8.v" "$out" --interpretation srgb
-  rm -f "$t"/*.v
-}
-
-if [ ! -f "$pictures/.complete" ]; then
-  echo "making the picture set in $pictures ..."
-  rm -f "$pictures"/*
-  sizes=(1632x1224 2048x1536 2592x1944 3264x2448 4000x3000 3000x4000 2448x3264 3840x2160)
-  for i in $(seq 1 32); do
-    size=${sizes[$((i % ${#sizes[@]}))]}
-    make_photo "${size%x*}" "${size#*x}" "$i" "$pictures/photo$(printf %02d "$i").jpg[Q=88]"
-  done
-  make_photo 1024 768 101 "$pictures/web1.png"
-  make_photo 1920 1080 102 "$pictures/web2.png"
-  make_photo 800 600 103 "$pictures/anim1.gif"
-  make_photo 1200 900 104 "$pictures/anim2.gif"
-  make_photo 2480 3508 105 "$pictures/scan1.tif"
-  make_photo 1700 2338 106 "$pictures/scan2.tif[compression=lzw]"
-  make_photo 1024 768 107 "$work/old1.png"
-  make_photo 640 480 108 "$work/old2.png"
-  /usr/bin/convert "$work/old1.png" BMP3:"$pictures/old1.bmp"
-  /usr/bin/convert "$work/old2.png" BMP3:"$pictures/old2.bmp"
-  touch "$pictures/.complete"
+if [ ! -f "$cache/set.INDEX.txt" ]; then
+  [ -x "$builder" ] || { echo "no picture set in $cache and no builder at $builder" >&2; exit 1; }
+  echo "making the picture set in $cache ..."
+  "$builder" "$cache"
 fi
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target pzconvert prismo_set_bench >/dev/null
+pzconvert=$PWD/build/release/src/prismo/pzconvert
+set_bench=$PWD/build/release/bench/prismo_set_bench
+
 mapfile -t files < <(find "$pictures" -maxdepth 1 -type f ! -name '.*' | sort)
 count=${#files[@]}
 megapixels=$(for f in "${files[@]}"; do vipsheader -f width "$f"; vipsheader -f height "$f"; done |
@@ -67,8 +44,8 @@ echo "$count pictures, $megapixels megapixels in all, on $(nproc) cores"
 
 # --- the runs --------------------------------------------------------------------------
 # Each tool runs $rounds times, the tools taking turns, so that load from other programs
-# on the machine hits them alike; the fastest round of each counts. CPU seconds (user +
-# system) are the work done, whatever else the machine runs meanwhile.
+# on the machine hits them alike; the fastest round of each counts, for wall and for CPU
+# seconds (user + system: the work done, whatever else the machine runs meanwhile).
 rounds=${ROUNDS:-3}
 tools=(pzconvert pzconvert_one_at_a_time vipsthumbnail vipsthumbnail_all_cores imagemagick_convert)
 declare -A wall cpu
@@ -95,10 +72,9 @@ for round in $(seq 1 "$rounds"); do
     made=$(find "$out" -type f -name '*.bmp' | wc -l)
     [ "$made" -eq "$count" ] || { echo "$tool made $made of $count pictures" >&2; exit 1; }
     read -r e u s <"$work/time"
-    if [ -z "${wall[$tool]:-}" ] || [ "$(echo "$e < ${wall[$tool]}" | bc)" -eq 1 ]; then
-      wall[$tool]=$e
-      cpu[$tool]=$(echo "$u + $s" | bc)
-    fi
+    c=$(echo "$u + $s" | bc)
+    if [ -z "${wall[$tool]:-}" ] || [ "$(echo "$e < ${wall[$tool]}" | bc)" -eq 1 ]; then wall[$tool]=$e; fi
+    if [ -z "${cpu[$tool]:-}" ] || [ "$(echo "$c < ${cpu[$tool]}" | bc)" -eq 1 ]; then cpu[$tool]=$c; fi
   done
 done
 
@@ -108,12 +84,17 @@ for tool in "${tools[@]}"; do
 done
 ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
 echo
-echo "ratios, wall time and CPU time (above 1: pzconvert is faster)"
-for pair in "vipsthumbnail pzconvert" "vipsthumbnail_all_cores pzconvert" "imagemagick_convert pzconvert" \
-  "vipsthumbnail pzconvert_one_at_a_time"; do
-  read -r other ours <<<"$pair"
-  printf '  %-24s / %-24s wall %5s   CPU %5s\n' "$other" "$ours" \
-    "$(ratio "${wall[$other]}" "${wall[$ours]}")" "$(ratio "${cpu[$other]}" "${cpu[$ours]}")"
+echo "ratios, wall time and CPU time (user + system)"
+for pair in "pzconvert vipsthumbnail_all_cores 0.8 at most" "imagemagick_convert pzconvert 5 at least" \
+  "pzconvert vipsthumbnail -" "pzconvert_one_at_a_time vipsthumbnail -"; do
+  read -r first second goal bound <<<"$pair"
+  printf '  %-24s / %-24s wall %5s   CPU %5s' "$first" "$second" \
+    "$(ratio "${wall[$first]}" "${wall[$second]}")" "$(ratio "${cpu[$first]}" "${cpu[$second]}")"
+  [ "$goal" = "-" ] && echo || echo "   (goal: $goal $bound)"
 done
-echo "goals: vipsthumbnail / pzconvert at least 1, imagemagick_convert / pzconvert at least 4"
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+echo
+echo "prismo per JPEG against libjpeg-turbo's decode at the same DCT scale (goal: 1.15 at most)"
+"$set_bench" "$pictures" --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true |
+  grep -E '^ratio|^peak'

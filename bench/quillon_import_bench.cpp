@@ -1,8 +1,13 @@
 // A whole import of a large sample folder (1000 documents of 80 item lines, 9000
-// accounts, 2000 parts per price book), against the bare record I/O the same import does:
-// every open, read, write and append lock of a traced run, replayed without any of the
-// import's logic. Prints documents per second and the ratio of the two times.
+// accounts, 2000 parts per price book), and of a smaller one where one item line in ten
+// carries a stale part index (its part is found by its code), each against two replays
+// of the record I/O of its own traced run without any of the import's logic: every open,
+// read and write with plain open/close/pread/pwrite (no share modes, no append lock: the
+// honest floor), and every open, read, write and append lock through the suite's own
+// file layer (the cost of sharing files with other workstations). Prints both ratios.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "platform/env.h"
@@ -25,18 +31,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kImport = "BM_ImportLargeFolder";
-constexpr const char* kRecordIo = "BM_ReplayRecordIo";
+enum Case { large, staleIndexes };
+const char* const kCaseNames[] = {"large", "stale_indexes"};
 
-tools::SampleSizes largeSizes() {
+tools::SampleSizes sizesOf(Case which) {
   tools::SampleSizes sizes;
   sizes.accounts = 9000;
   sizes.parts = 2000;
-  sizes.documents = 1000;
+  sizes.documents = which == large ? 1000 : 200;
   sizes.linesPerDocument = 80;
   sizes.users = 1;
   sizes.newCustomers = 5;
   sizes.editedCustomers = 5;
+  sizes.staleIndexPercent = which == large ? 0 : 10;
   return sizes;
 }
 
@@ -127,7 +134,7 @@ class TracingEnv : public platform::EnvWrapper {
     platform::IoStatus status = target().openFile(path, mode, create, opened);
     if (!status) return status;
     const int id = trace_.files++;
-    trace_.paths.push_back(path.string());
+    trace_.paths.push_back(target().resolveName(path).string());  // as spelt on disk
     trace_.operations.push_back({Operation::open, id, static_cast<int>(trace_.paths.size() - 1),
                                  mode, create});
     file = std::make_unique<TracingFile>(std::move(opened), trace_, id);
@@ -138,13 +145,14 @@ class TracingEnv : public platform::EnvWrapper {
   Trace& trace_;
 };
 
-// The sample folder, made once; each run works on a fresh copy of it.
+// A sample folder, made once; each run works on a fresh copy of it.
 class Folders {
  public:
-  Folders() {
-    root_ = fs::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
+  explicit Folders(Case which) {
+    root_ = fs::temp_directory_path() /
+            ("quillon-bench-" + std::to_string(::getpid()) + "-" + kCaseNames[which]);
     fs::remove_all(root_);
-    tools::makeSampleFolder(root_ / "template", 20261215, largeSizes());
+    tools::makeSampleFolder(root_ / "template", 20261215, sizesOf(which));
   }
   ~Folders() { fs::remove_all(root_); }
 
@@ -160,9 +168,10 @@ class Folders {
   fs::path root_;
 };
 
-const Folders& folders() {
-  static const Folders made;
-  return made;
+const Folders& folders(Case which) {
+  static const Folders large(Case::large);
+  static const Folders stale(Case::staleIndexes);
+  return which == Case::large ? large : stale;
 }
 
 int import(platform::Env& env, const fs::path& run) {
@@ -173,14 +182,54 @@ int import(platform::Env& env, const fs::path& run) {
   return prompts.messages;
 }
 
-const Trace& trace() {
-  static const Trace recorded = [] {
-    Trace traced;
-    TracingEnv env(traced);
-    import(env, folders().freshCopy());
-    return traced;
-  }();
-  return recorded;
+const Trace& trace(Case which) {
+  static std::map<Case, Trace> traces;
+  if (const auto known = traces.find(which); known != traces.end()) return known->second;
+  Trace& traced = traces[which];
+  TracingEnv env(traced);
+  import(env, folders(which).freshCopy());
+  return traced;
+}
+
+// The same opens, reads and writes with the operating system's plain calls. Returns the
+// number of opens that failed (none should).
+int replayPlain(const Trace& trace) {
+  int failedOpens = 0;
+  std::vector<int> files(static_cast<std::size_t>(trace.files), -1);
+  std::vector<char> buffer(1 << 16, ' ');
+  for (const Operation& op : trace.operations) {
+    int& fd = files[static_cast<std::size_t>(op.file)];
+    switch (op.kind) {
+      case Operation::open: {
+        int flags = (op.mode == platform::ShareMode::denyWrite ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+        if (op.create == platform::CreateMode::createIfMissing) flags |= O_CREAT;
+        fd = ::open(trace.paths[static_cast<std::size_t>(op.path)].c_str(), flags, 0666);
+        if (fd < 0) ++failedOpens;
+        break;
+      }
+      case Operation::read:
+        if (buffer.size() < op.length) buffer.resize(op.length, ' ');
+        if (fd >= 0) benchmark::DoNotOptimize(::pread(fd, buffer.data(), op.length, static_cast<off_t>(op.offset)));
+        break;
+      case Operation::write:
+        if (buffer.size() < op.length) buffer.resize(op.length, ' ');
+        if (fd >= 0) benchmark::DoNotOptimize(::pwrite(fd, buffer.data(), op.length, static_cast<off_t>(op.offset)));
+        break;
+      case Operation::size: {
+        struct stat info {};
+        if (fd >= 0) ::fstat(fd, &info);
+        break;
+      }
+      case Operation::lock:
+      case Operation::unlock:
+        break;
+      case Operation::close:
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        break;
+    }
+  }
+  return failedOpens;
 }
 
 void replay(const Trace& trace) {
@@ -222,61 +271,68 @@ void replay(const Trace& trace) {
   }
 }
 
-void BM_ImportLargeFolder(benchmark::State& state) {
+Case caseOf(const benchmark::State& state) { return static_cast<Case>(state.range(0)); }
+
+void BM_Import(benchmark::State& state) {
+  const Case which = caseOf(state);
   for (auto _ : state) {
     state.PauseTiming();
-    const fs::path run = folders().freshCopy();
+    const fs::path run = folders(which).freshCopy();
     state.ResumeTiming();
     benchmark::DoNotOptimize(import(platform::Env::system(), run));
   }
   state.counters["documents/s"] =
-      benchmark::Counter(largeSizes().documents, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(sizesOf(which).documents, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ImportLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-void BM_ReplayRecordIo(benchmark::State& state) {
-  const Trace& recorded = trace();
+void BM_ReplayThroughFileLayer(benchmark::State& state) {
+  const Case which = caseOf(state);
+  const Trace& recorded = trace(which);
   for (auto _ : state) {
     state.PauseTiming();
-    folders().freshCopy();
+    folders(which).freshCopy();
     state.ResumeTiming();
     replay(recorded);
   }
   state.counters["operations"] = static_cast<double>(recorded.operations.size());
   state.counters["opens"] = recorded.files;
 }
-BENCHMARK(BM_ReplayRecordIo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// The console report, followed by the ratio of the import's time to its bare record I/O.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) realPerCall_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
+void BM_ReplayPlain(benchmark::State& state) {
+  const Case which = caseOf(state);
+  const Trace& recorded = trace(which);
+  for (auto _ : state) {
+    state.PauseTiming();
+    folders(which).freshCopy();
+    state.ResumeTiming();
+    state.counters["failed opens"] = replayPlain(recorded);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto work = realPerCall_.find(kImport);
-    const auto baseline = realPerCall_.find(kRecordIo);
-    if (work == realPerCall_.end() || baseline == realPerCall_.end() || baseline->second <= 0) return;
-    std::printf("documents per second: %.0f\n", largeSizes().documents / (work->second / 1000.0));
-    std::printf("ratio import / its bare record I/O (real time): %.2f (%.0f ms / %.0f ms)\n",
-                work->second / baseline->second, work->second, baseline->second);
-  }
+}
 
- private:
-  std::map<std::string, double> realPerCall_;
-};
+void cases(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("case")->Arg(Case::large)->Arg(Case::staleIndexes);
+  benchmark->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+BENCHMARK(BM_Import)->Apply(cases);
+BENCHMARK(BM_ReplayThroughFileLayer)->Apply(cases);
+BENCHMARK(BM_ReplayPlain)->Apply(cases);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::setenv("TALLY_TODAY", "2026-12-15", 1);
   benchmark::Initialize(&argc, argv);
-  folders();
-  RatioReporter reporter;
+  std::vector<bench_support::RatioReporter::Pair> pairs;
+  for (const Case which : {Case::large, Case::staleIndexes}) {
+    const std::string arg = "/case:" + std::to_string(which);
+    const std::string what = std::string(", ") + kCaseNames[which];
+    pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time", "BM_ReplayPlain" + arg + "/iterations:1/real_time",
+                     "import / plain replay of its I/O" + what});
+    pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
+                     "BM_ReplayThroughFileLayer" + arg + "/iterations:1/real_time",
+                     "import / replay of its I/O through the file layer" + what});
+  }
+  bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

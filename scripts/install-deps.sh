@@ -4,12 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config libcli11-dev
   qt6-base-dev qt6-image-formats-plugins
   libvips-dev libvips-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  imagemagick bc time
+  bc time
+  # benchmarks (bench/): libjpeg-turbo's decoder as the baseline of prismo's JPEG path
+  libjpeg-dev
 )
 
 missing=()

@@ -6,10 +6,7 @@ namespace fields {
 
 namespace {
 
-int foldedByte(char c) {
-  const int byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') ? byte - ('a' - 'A') : byte;
-}
+int foldedByte(char c) { return static_cast<unsigned char>(FoldToUpper(c)); }
 
 }  // namespace
 

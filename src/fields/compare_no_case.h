@@ -9,4 +9,7 @@ namespace fields {
 // a text that is a prefix of the other sorts first. Other bytes are not folded.
 int CompareNoCase(std::string_view a, std::string_view b);
 
+// The byte as CompareNoCase compares it: a-z folded to A-Z, every other byte unchanged.
+inline char FoldToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+
 }  // namespace fields

@@ -89,6 +89,16 @@ void CountedFile::readRecord(int index, std::span<char> out) {
   std::memset(out.data() + got, ' ', out.size() - got);
 }
 
+int CountedFile::readRecords(int first, std::span<char> out) {
+  if (out.size() % recordLength_ != 0) throw std::logic_error("read of part of a record");
+  const std::uint64_t offset = offsetOf(first);
+  std::size_t got = 0;
+  if (file_) run([&] { return file_->readAt(offset, out, got); });
+  const std::size_t records = (got + recordLength_ - 1) / recordLength_;
+  std::memset(out.data() + got, ' ', records * recordLength_ - got);
+  return static_cast<int>(records);
+}
+
 void CountedFile::writeRecord(int index, std::span<const char> data) {
   if (mode_ != OpenFor::writing && mode_ != OpenFor::updating)
     throw std::logic_error("write to a file opened for reading");

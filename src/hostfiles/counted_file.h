@@ -66,6 +66,10 @@ class CountedFile {
   // of a short or empty file, read with the missing bytes as spaces. A negative index is
   // error 63.
   void readRecord(int index, std::span<char> out);
+  // Reads whole records from data index `first` on into `out` (a multiple of the record
+  // length), as far as the file holds them, in one read; returns how many it read. A
+  // last record cut short by the end of the file reads with the missing bytes as spaces.
+  int readRecords(int first, std::span<char> out);
   // Writes data (at most one record) at the start of the record with data index `index`.
   void writeRecord(int index, std::span<const char> data);
 

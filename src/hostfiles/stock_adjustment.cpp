@@ -1,7 +1,11 @@
 #include "hostfiles/stock_adjustment.h"
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fields/number_text.h"
 #include "fields/text_value.h"
@@ -76,6 +80,24 @@ bool partAtIndexMatches(RoutineContext& context, const std::string& partList,
   return partCodeKey(part.PartCode) == partCodeKey(line.PartCode);
 }
 
+// The first index of `wanted` among the `count` parts of the open list, 0 when none
+// holds it; remembers every code's first index for the rest of the run. A list whose
+// header counts more parts than it holds is searched as far as it goes, and failing to
+// find the code there is error 62 (input past end of file), as reading part by part
+// would find it.
+int searchWholeList(RoutineContext& context, CountedFile& file, const std::filesystem::path& path,
+                    const platform::FileStamp& stamp, int count, const std::string& wanted) {
+  std::vector<PriceBookRecord> parts(static_cast<std::size_t>(count));
+  const int held = file.readRecords(1, std::span(reinterpret_cast<char*>(parts.data()),
+                                                 parts.size() * sizeof(PriceBookRecord)));
+  std::unordered_map<std::string, int> firstIndexes;
+  for (int k = 1; k <= held; ++k) firstIndexes.emplace(partCodeKey(parts[k - 1].PartCode), k);
+  if (held == count) context.partCodes.remember(path, stamp, count, firstIndexes);
+  if (const auto found = firstIndexes.find(wanted); found != firstIndexes.end()) return found->second;
+  if (held < count) throw BasicError(basic::kInputPastEnd, "record " + std::to_string(held + 2) + " is past the end");
+  return 0;
+}
+
 // The month picks a slot of the year-sales record: one outside 1-12 (a run whose date
 // could not be set) is refused before anything is written.
 void requireCalendarMonth(int month) {
@@ -128,14 +150,20 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
       [&] {
         CountedFile file(context, folder, fileName, kPriceBookRecordLength, OpenFor::reading);
         search.count = file.readCount();
-        PriceBookRecord part;
-        for (int k = 1; k <= search.count; ++k) {
-          file.readRecord(k, recordBytes(part));
+        if (search.count <= 0) return;
+        // Nobody can change the list while it is open here, so what this run learnt of it
+        // holds as long as its stamp and count are the same.
+        const std::filesystem::path path = joinFolder(folder, fileName);
+        const platform::FileStamp stamp = context.env.stamp(path);
+        if (const std::optional<int> known = context.partCodes.find(path, stamp, search.count, wanted)) {
+          PriceBookRecord part;
+          file.readRecord(*known, recordBytes(part));
           if (partCodeKey(part.PartCode) == wanted) {
-            search.index = k;
+            search.index = *known;
             return;
           }
         }
+        search.index = searchWholeList(context, file, path, stamp, search.count, wanted);
       },
       [&](int) {
         context.prompts.message(std::string(fileName) + " File could not be loaded ", Icon::critical);

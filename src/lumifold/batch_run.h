@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/exit_status.h"
 #include "lumifold/command_line.h"
 #include "lumifold/lumifold_folders.h"
 #include "lumifold/picture_converter.h"
@@ -9,8 +10,13 @@
 
 namespace lumifold {
 
-// Exit statuses of the command-line modes.
-enum ExitStatus : int { kExitDone = 0, kExitFailure = 1, kExitBadArguments = 2, kExitNothingChanged = 3 };
+// Exit statuses of the command-line modes, the suite's own.
+enum ExitStatus : int {
+  kExitDone = cli::kExitDone,
+  kExitFailure = cli::kExitFailed,
+  kExitBadArguments = cli::kExitUsage,
+  kExitNothingChanged = cli::kExitNotDone
+};
 
 struct BatchOutput {
   std::ostream& out;     // results: part rows, summaries

@@ -5,54 +5,108 @@
 namespace lumifold {
 namespace {
 
-class Parser {
- public:
-  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+const char kSynopsis[] =
+    "usage: lumifold [--folder DIR]\n"
+    "       lumifold [--folder DIR] --convert [--src DIR] [SIZE]\n"
+    "       lumifold [--folder DIR] --list-parts BOOK.pb9\n"
+    "       lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [SIZE]\n"
+    "       lumifold [--folder DIR] --attach-by-code BOOK.pb9 [--src DIR] [SIZE]\n"
+    "SIZE is one of --size W H, --width W --keep-ratio, --no-resize; without it the\n"
+    "settings of prismo.ini apply. DIR defaults to the program's own folder.\n";
 
-  std::variant<CommandLine, std::string> run() {
-    while (at_ < args_.size()) {
-      const std::string& option = args_[at_++];
-      if (auto error = take(option)) return *error;
+const char kDescription[] =
+    "Converts pictures into .bmp files in the PICTURES folder of Tallywick's data folder\n"
+    "and attaches them to price-book parts. Without a mode option it shows its window.";
+
+const char kFooter[] =
+    "Exit status: 0 done, 1 a failure (a picture or a record could not be written),\n"
+    "2 wrong command line or unknown book or part, 3 nothing changed.";
+
+// What was typed, before the checks that options go together.
+struct Typed {
+  std::string folder;
+  std::string src;
+  std::string book;
+  std::string picture;
+  std::string part;
+  std::string listBook;
+  std::string codeBook;
+  std::vector<std::string> size;
+  std::string width;
+  bool convert = false;
+  bool keepRatio = false;
+  bool noResize = false;
+};
+
+class Checker {
+ public:
+  Checker(const CLI::App& app, const Typed& typed) : app_(app), typed_(typed) {}
+
+  // The command line, or what is wrong with it.
+  std::variant<CommandLine, std::string> check() {
+    using Mode = CommandLine::Mode;
+    const std::pair<const char*, Mode> modes[] = {{"--convert", Mode::convert},
+                                                  {"--list-parts", Mode::listParts},
+                                                  {"--attach", Mode::attach},
+                                                  {"--attach-by-code", Mode::attachByCode}};
+    for (const auto& [option, mode] : modes) {
+      if (!given(option)) continue;
+      if (line_.mode != Mode::window)
+        return std::string("Only one of --convert, --list-parts, --attach and --attach-by-code may be given (") +
+               option + ").";
+      line_.mode = mode;
     }
-    return check();
+    const std::pair<const char*, const std::string&> values[] = {
+        {"--folder", typed_.folder},       {"--src", typed_.src},       {"--book", typed_.book},
+        {"--part", typed_.part},           {"--list-parts", typed_.listBook},
+        {"--attach", typed_.picture},      {"--attach-by-code", typed_.codeBook}};
+    for (const auto& [option, value] : values) {
+      if (given(option) && value.empty()) return std::string(option) + " needs a value.";
+    }
+    if (given("--folder")) line_.folder = std::filesystem::path(typed_.folder);
+    if (given("--src")) line_.src = typed_.src;
+    if (given("--book")) line_.book = typed_.book;
+    if (given("--list-parts")) line_.book = typed_.listBook;
+    if (given("--attach-by-code")) line_.book = typed_.codeBook;
+    if (given("--attach")) line_.picture = typed_.picture;
+    if (given("--part")) line_.part = typed_.part;
+    if (auto error = sizeOption()) return *error;
+    return combination();
   }
 
  private:
-  std::optional<std::string> take(const std::string& option) {
-    using Mode = CommandLine::Mode;
-    if (option == "--help" || option == "-h") return setMode(Mode::help, option);
-    if (option == "--folder") return value(option, folder_);
-    if (option == "--src") return value(option, line_.src);
-    if (option == "--book") return value(option, line_.book);
-    if (option == "--part") return value(option, line_.part);
-    if (option == "--convert") return setMode(Mode::convert, option);
-    if (option == "--list-parts") return modeWithValue(Mode::listParts, option, line_.book);
-    if (option == "--attach") return modeWithValue(Mode::attach, option, line_.picture);
-    if (option == "--attach-by-code") return modeWithValue(Mode::attachByCode, option, line_.book);
-    if (option == "--no-resize") return sizeOption(option, SizeOption{});
-    if (option == "--size") {
+  bool given(const char* option) const { return app_.get_option(option)->count() > 0; }
+
+  std::optional<std::string> sizeOption() {
+    int kinds = 0;
+    for (const char* option : {"--size", "--width", "--no-resize"}) kinds += given(option) ? 1 : 0;
+    if (kinds > 1) return std::string("Only one of --size, --width and --no-resize may be given.");
+    if (given("--size")) {
       SizeOption size{true, false, "", ""};
-      if (auto error = number(option, size.width)) return error;
-      if (auto error = number(option, size.height)) return error;
-      return sizeOption(option, size);
+      if (auto error = pixels("--size", typed_.size[0], size.width)) return error;
+      if (auto error = pixels("--size", typed_.size[1], size.height)) return error;
+      line_.size = size;
     }
-    if (option == "--width") {
-      widthSeen_ = true;
+    if (given("--width") != typed_.keepRatio) return std::string("--width and --keep-ratio go together.");
+    if (given("--width")) {
       SizeOption size{true, true, "", ""};
-      if (auto error = number(option, size.width)) return error;
-      return sizeOption(option, size);
+      if (auto error = pixels("--width", typed_.width, size.width)) return error;
+      line_.size = size;
     }
-    if (option == "--keep-ratio") {
-      keepRatioSeen_ = true;
-      return std::nullopt;
-    }
-    return "Unknown option " + option + ".";
+    if (typed_.noResize) line_.size = SizeOption{};
+    return std::nullopt;
   }
 
-  std::variant<CommandLine, std::string> check() {
+  static std::optional<std::string> pixels(const char* option, const std::string& text, std::string& target) {
+    auto value = readWholeNumber(text);
+    if (!value || *value <= 0)
+      return std::string(option) + " needs a number of pixels greater than 0, not \"" + text + "\".";
+    target = std::to_string(*value);
+    return std::nullopt;
+  }
+
+  std::variant<CommandLine, std::string> combination() const {
     using Mode = CommandLine::Mode;
-    if (folder_) line_.folder = std::filesystem::path(*folder_);
-    if (widthSeen_ != keepRatioSeen_) return std::string("--width and --keep-ratio go together.");
     const bool sizeAllowed = line_.mode == Mode::convert || line_.mode == Mode::attach ||
                              line_.mode == Mode::attachByCode;
     if (line_.size && !sizeAllowed) return std::string("Size options need --convert, --attach or --attach-by-code.");
@@ -61,59 +115,43 @@ class Parser {
     }
     if (line_.mode == Mode::attach) {
       if (!line_.book || !line_.part) return std::string("--attach needs --book and --part.");
-    } else if (line_.part || (line_.book && line_.mode != Mode::listParts &&
-                              line_.mode != Mode::attachByCode)) {
+    } else if (given("--book") || given("--part")) {
       return std::string("--book and --part go with --attach.");
     }
     return line_;
   }
 
-  std::optional<std::string> setMode(CommandLine::Mode mode, const std::string& option) {
-    if (line_.mode != CommandLine::Mode::window) return "Only one of --convert, --list-parts, --attach and --attach-by-code may be given (" + option + ").";
-    line_.mode = mode;
-    return std::nullopt;
-  }
-
-  std::optional<std::string> modeWithValue(CommandLine::Mode mode, const std::string& option,
-                                           std::optional<std::string>& target) {
-    if (auto error = setMode(mode, option)) return error;
-    return value(option, target);
-  }
-
-  std::optional<std::string> value(const std::string& option, std::optional<std::string>& target) {
-    if (at_ >= args_.size() || args_[at_].empty()) return option + " needs a value.";
-    if (target) return option + " is given twice.";
-    target = args_[at_++];
-    return std::nullopt;
-  }
-
-  std::optional<std::string> number(const std::string& option, std::string& target) {
-    if (at_ >= args_.size()) return option + " needs a number of pixels.";
-    auto value = readWholeNumber(args_[at_]);
-    if (!value || *value <= 0) return option + " needs a number of pixels greater than 0, not \"" + args_[at_] + "\".";
-    target = std::to_string(*value);
-    ++at_;
-    return std::nullopt;
-  }
-
-  std::optional<std::string> sizeOption(const std::string& option, const SizeOption& size) {
-    if (line_.size) return "Only one of --size, --width and --no-resize may be given (" + option + ").";
-    line_.size = size;
-    return std::nullopt;
-  }
-
-  const std::vector<std::string>& args_;
-  std::size_t at_ = 0;
+  const CLI::App& app_;
+  const Typed& typed_;
   CommandLine line_;
-  std::optional<std::string> folder_;
-  bool widthSeen_ = false;
-  bool keepRatioSeen_ = false;
 };
 
 }  // namespace
 
-std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& args) {
-  return Parser(args).run();
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                         std::ostream& err) {
+  cli::CommandLineParser parser("lumifold", kSynopsis, kDescription);
+  CLI::App& app = parser.app();
+  app.footer(kFooter);
+  Typed typed;
+  app.add_option("--folder", typed.folder, "Lumifold's folder: prismo.ini, the price books, PICTURES")->type_name("DIR");
+  app.add_flag("--convert", typed.convert, "Convert every picture of the source folder into PICTURES");
+  app.add_option("--list-parts", typed.listBook, "List the parts of a price book")->type_name("BOOK.pb9");
+  app.add_option("--attach", typed.picture, "Convert one picture and attach it to a part")->type_name("PICTURE");
+  app.add_option("--attach-by-code", typed.codeBook, "Attach every picture named by a part's code")
+      ->type_name("BOOK.pb9");
+  app.add_option("--src", typed.src, "The source folder (default: prismo.ini's)")->type_name("DIR");
+  app.add_option("--book", typed.book, "The price book of --attach")->type_name("BOOK.pb9");
+  app.add_option("--part", typed.part, "The part code of --attach (letter case ignored)")->type_name("CODE");
+  app.add_option("--size", typed.size, "Convert to exactly W by H pixels")->expected(2)->type_name("W H");
+  app.add_option("--width", typed.width, "Convert to W pixels wide (with --keep-ratio)")->type_name("W");
+  app.add_flag("--keep-ratio", typed.keepRatio, "The height follows the picture's aspect ratio");
+  app.add_flag("--no-resize", typed.noResize, "Keep each picture's size");
+
+  if (std::optional<cli::Exit> exit = parser.parse(args, out, err)) return *exit;
+  std::variant<CommandLine, std::string> checked = Checker(app, typed).check();
+  if (const std::string* error = std::get_if<std::string>(&checked)) return parser.mistake(*error, err);
+  return std::get<CommandLine>(checked);
 }
 
 }  // namespace lumifold

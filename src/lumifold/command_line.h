@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "cli/command_line.h"
 
 namespace lumifold {
 
@@ -17,7 +19,7 @@ struct SizeOption {
 };
 
 struct CommandLine {
-  enum class Mode { window, help, convert, listParts, attach, attachByCode };
+  enum class Mode { window, convert, listParts, attach, attachByCode };
   Mode mode = Mode::window;
   std::optional<std::filesystem::path> folder;  // --folder: Lumifold's folder
   std::optional<std::string> src;               // --src
@@ -27,17 +29,9 @@ struct CommandLine {
   std::optional<SizeOption> size;               // otherwise the settings file's
 };
 
-inline constexpr const char* kUsage =
-    "Usage:\n"
-    "  lumifold [--folder DIR]\n"
-    "  lumifold [--folder DIR] --convert [--src DIR] [SIZE]\n"
-    "  lumifold [--folder DIR] --list-parts BOOK.pb9\n"
-    "  lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [SIZE]\n"
-    "  lumifold [--folder DIR] --attach-by-code BOOK.pb9 [--src DIR] [SIZE]\n"
-    "SIZE is one of --size W H, --width W --keep-ratio, --no-resize; without it the\n"
-    "settings of prismo.ini apply. DIR defaults to the program's own folder.\n";
-
-// The parsed command line, or the message that says what is wrong with it.
-std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& args);
+// Reads the program's arguments (without the program name). --help and --version print
+// on `out` and end the program with 0; a mistake is named on `err` and ends it with 2.
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                         std::ostream& err);
 
 }  // namespace lumifold

@@ -16,6 +16,10 @@ class FolderPicker {
   // The chosen folder, or nullopt when the user cancelled. `owner` is the native handle
   // of the window the picker belongs to.
   virtual std::optional<std::string> pickFolder(void* owner) = 0;
+
+  // Why the last pickFolder gave no folder when the user did not cancel (the picker
+  // could not be shown); empty after a cancel or a choice.
+  virtual std::string failure() const { return {}; }
 };
 
 }  // namespace lumifold

@@ -494,7 +494,14 @@ void TForm1::deleteDuePreviews() { previewFiles_.deleteDue(PreviewFiles::Clock::
 
 void TForm1::Button1Click() {
   auto picked = picker_.pickFolder(reinterpret_cast<void*>(winId()));
-  if (!picked) return;
+  if (!picked) {
+    const std::string failure = picker_.failure();
+    if (!failure.empty()) {
+      prompts_->message("The folder picker could not be shown: " + failure + ".", "Lumifold",
+                        MessageIcon::error);
+    }
+    return;
+  }
   txtSrcDir->setText(qs(*picked));
   if (isVisible()) txtSrcDir->setFocus();
   txtSrcDir->deselect();

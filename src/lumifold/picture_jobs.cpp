@@ -1,18 +1,23 @@
 #include "lumifold/picture_jobs.h"
 
+#include <algorithm>
 #include <system_error>
+#include <thread>
 
-#include "lumifold/batch_conversion.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/picture_name_field.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/whole_number.h"
+#include "prismo/batch_convert.h"
 
 namespace lumifold {
 namespace {
 constexpr const char* kCaption = "Lumifold";
-}
+
+// Pictures converted side by side: one per core, at most four.
+unsigned conversionThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+}  // namespace
 
 PictureJobs::PictureJobs(LumifoldFolders folders, PictureConverter& converter,
                          LumifoldPrompts& prompts, platform::Env& env)
@@ -55,27 +60,35 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
                                           const std::vector<PictureEntry>& pictures,
                                           SizeRequest size) {
   ConvertAllSummary summary;
-  std::vector<BatchConversion::Item> items;
+  std::vector<prismo::BatchItem> items;
   for (const PictureEntry& picture : pictures) {
     if (picture.checked) {
       items.push_back({sourceFolder / picture.name,
                        convertedPicturePath(folders_.pictures, picture.name)});
     }
   }
-  BatchConversion batch(converter_, items, size);
-  // The bar follows the list: it moves on as each picture in list order is done.
+  prismo::BatchConversion batch(
+      std::move(items), conversionThreads(),
+      [this, size](const prismo::BatchItem& item, std::string& reason) {
+        const ConversionResult result =
+            checked(converter_.convert(item.source, item.target, size), item.target);
+        reason = result.reason;
+        return result.ok;
+      });
+  // The bar follows the list: it moves on as each picture in list order is done. A
+  // picture whose .bmp a later one of the same stem replaces counts as converted, as
+  // converting in list order would have it.
   ProgressSteps progress(static_cast<int>(pictures.size()));
   std::size_t item = 0;
   for (const PictureEntry& picture : pictures) {
     if (picture.checked) {
-      ConversionResult result;
-      prompts_.whileWaiting([&] { result = batch.waitFor(item); });
-      result = checked(result, items[item].target);
+      prismo::BatchOutcome outcome;
+      prompts_.whileWaiting([&] { outcome = batch.waitFor(item); });
       ++item;
-      if (result.ok) {
-        ++summary.converted;
+      if (outcome.state == prismo::BatchOutcome::State::failed) {
+        summary.failures.push_back(picture.name + ": " + outcome.reason);
       } else {
-        summary.failures.push_back(picture.name + ": " + result.reason);
+        ++summary.converted;
       }
     }
     progress.advance();

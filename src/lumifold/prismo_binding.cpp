@@ -19,9 +19,10 @@ int32_t PZ_CALL FolderNameCallback(int32_t length, const char* folder) {
   return 1;
 }
 
+// The reason the calling thread's last call into prismo failed; empty when it gave none.
 std::string lastPrismoError() {
   int32_t length = pz_GetLastError(nullptr, 0);
-  if (length <= 0) return "the picture could not be converted";
+  if (length <= 0) return {};
   std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
   pz_GetLastError(buffer.data(), static_cast<int32_t>(buffer.size()));
   return std::string(buffer.data());
@@ -36,12 +37,17 @@ ConversionResult PrismoConverter::convert(const std::filesystem::path& source,
                         size.height) != 0) {
     return {true, ""};
   }
-  return {false, lastPrismoError()};
+  const std::string reason = lastPrismoError();
+  return {false, reason.empty() ? "the picture could not be converted" : reason};
 }
 
 std::optional<std::string> PrismoFolderPicker::pickFolder(void* owner) {
   PickedFolder.clear();
-  if (pz_GetFolderName(owner, FolderNameCallback) == 0) return std::nullopt;
+  failure_.clear();
+  if (pz_GetFolderName(owner, FolderNameCallback) == 0) {
+    failure_ = lastPrismoError();  // empty when the user cancelled
+    return std::nullopt;
+  }
   return PickedFolder;
 }
 

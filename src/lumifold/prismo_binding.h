@@ -16,6 +16,10 @@ class PrismoConverter : public PictureConverter {
 class PrismoFolderPicker : public FolderPicker {
  public:
   std::optional<std::string> pickFolder(void* owner) override;
+  std::string failure() const override { return failure_; }
+
+ private:
+  std::string failure_;
 };
 
 }  // namespace lumifold

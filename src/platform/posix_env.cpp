@@ -16,7 +16,14 @@ class PosixEnv final : public Env {
  public:
   IoStatus openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                     std::unique_ptr<File>& file) override {
-    return posix::PosixFile::open(resolveName(path), mode, create, file);
+    if (create == CreateMode::createIfMissing) {
+      return posix::PosixFile::open(resolveName(path), mode, create, file);
+    }
+    // A name spelt as on disk opens at once; only a miss looks for another spelling.
+    IoStatus status = posix::PosixFile::open(path, mode, create, file);
+    if (status.kind != IoErrorKind::notFound && status.kind != IoErrorKind::pathNotFound) return status;
+    const std::filesystem::path resolved = resolveName(path);
+    return resolved == path ? status : posix::PosixFile::open(resolved, mode, create, file);
   }
 
   FileStamp stamp(const std::filesystem::path& path) override {

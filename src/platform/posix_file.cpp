@@ -53,7 +53,8 @@ PosixFile::PosixFile(int fd, bool writable)
 IoStatus PosixFile::open(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                          std::unique_ptr<File>& file) {
   const bool writable = mode != ShareMode::denyWrite;
-  // O_NONBLOCK keeps a FIFO planted under a record file's name from hanging the open.
+  // O_NONBLOCK keeps a FIFO planted under a record file's name from hanging the open; it
+  // changes nothing for the regular files that pass the checks below, so it stays.
   int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   if (create == CreateMode::createIfMissing) flags |= O_CREAT;
   const int fd = ::open(path.c_str(), flags, 0666);
@@ -65,10 +66,6 @@ IoStatus PosixFile::open(const std::filesystem::path& path, ShareMode mode, Crea
   if (!S_ISREG(info.st_mode)) return IoStatus::error(IoErrorKind::accessDenied, EISDIR);
   if (writable && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     return IoStatus::error(IoErrorKind::accessDenied, EACCES);
-  }
-  const int statusFlags = ::fcntl(fd, F_GETFL);
-  if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
-    return IoStatus::fromErrno(errno);
   }
   if (IoStatus status = takeShareLocks(fd, mode); !status) return status;
 

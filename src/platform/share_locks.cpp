@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <random>
 #include <thread>
-#include <vector>
 
 namespace platform::posix {
 namespace {
@@ -26,37 +27,67 @@ enum LockByte : off_t {
   appending = 5,    // the suite's append lock (exclusive)
 };
 
+// A set of lock bytes, one bit per byte.
+using ByteSet = unsigned;
+constexpr ByteSet bit(LockByte byte) { return 1u << byte; }
+
 // The bytes a handle announces itself by.
-std::vector<LockByte> announcedBy(ShareMode mode) {
+ByteSet announcedBy(ShareMode mode) {
   switch (mode) {
-    case ShareMode::sharedReadWrite: return {reading, writing};
-    case ShareMode::exclusive: return {reading, writing, denyingRead, denyingWrite};
-    case ShareMode::denyWrite: return {reading, denyingWrite};
+    case ShareMode::sharedReadWrite: return bit(reading) | bit(writing);
+    case ShareMode::exclusive: return bit(reading) | bit(writing) | bit(denyingRead) | bit(denyingWrite);
+    case ShareMode::denyWrite: return bit(reading) | bit(denyingWrite);
   }
-  return {reading, writing, denyingRead, denyingWrite};
+  return bit(reading) | bit(writing) | bit(denyingRead) | bit(denyingWrite);
 }
 
 // Windows' rule: an open's access must be allowed by every holder's share, and every
 // holder's access by the open's share. So each access conflicts with the share that
 // forbids it, and the other way round.
-LockByte conflictingWith(LockByte byte) {
-  switch (byte) {
-    case reading: return denyingRead;
-    case denyingRead: return reading;
-    case writing: return denyingWrite;
-    case denyingWrite: return writing;
-    default: return byte;
+ByteSet conflictingWith(ByteSet bytes) {
+  ByteSet conflicts = 0;
+  if (bytes & bit(reading)) conflicts |= bit(denyingRead);
+  if (bytes & bit(denyingRead)) conflicts |= bit(reading);
+  if (bytes & bit(writing)) conflicts |= bit(denyingWrite);
+  if (bytes & bit(denyingWrite)) conflicts |= bit(writing);
+  return conflicts;
+}
+
+// A run of neighbouring lock bytes, taken, released or tested with one call.
+struct ByteRun {
+  off_t first;
+  off_t count;
+};
+
+// The runs of a set of lock bytes, in byte order (at most three for six bytes).
+struct ByteRuns {
+  std::array<ByteRun, 3> runs{};
+  std::size_t count = 0;
+  const ByteRun* begin() const { return runs.data(); }
+  const ByteRun* end() const { return runs.data() + count; }
+};
+
+ByteRuns runsOf(ByteSet bytes) {
+  ByteRuns result;
+  for (off_t byte = 0; bytes >> byte != 0; ++byte) {
+    if ((bytes & (1u << byte)) == 0) continue;
+    if (result.count > 0 && result.runs[result.count - 1].first + result.runs[result.count - 1].count == byte) {
+      ++result.runs[result.count - 1].count;
+    } else {
+      result.runs[result.count++] = {byte, 1};
+    }
   }
+  return result;
 }
 
 constexpr auto kGuardPatience = std::chrono::seconds(1);
 
-flock lockRecord(short type, LockByte byte) {
+flock lockRecord(short type, ByteRun run) {
   flock lock{};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kLockBase + byte;
-  lock.l_len = 1;
+  lock.l_start = kLockBase + run.first;
+  lock.l_len = run.count;
   return lock;  // l_pid stays 0, as open-file-description locks require
 }
 
@@ -68,78 +99,63 @@ IoStatus lockFailure(int errnoValue) {
   return IoStatus::error(IoErrorKind::other, errnoValue);
 }
 
-IoStatus setLock(int fd, short type, LockByte byte) {
-  flock lock = lockRecord(type, byte);
-  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return lockFailure(errno);
+IoStatus setLock(int fd, short type, ByteSet bytes) {
+  for (const ByteRun run : runsOf(bytes)) {
+    flock lock = lockRecord(type, run);
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return lockFailure(errno);
+  }
   return IoStatus::success();
 }
 
-// Whether a handle other than fd's holds any lock on the byte.
-IoStatus heldByOther(int fd, LockByte byte, bool& held) {
-  flock lock = lockRecord(F_WRLCK, byte);
-  if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return lockFailure(errno);
-  held = lock.l_type != F_UNLCK;
+// What other handles hold on a set of bytes.
+enum class Others { none, inside, conflicting };
+
+// Whether a handle other than fd's holds a lock on any of the bytes: `inside` when that
+// lock covers the guard byte (its holder is between raising and lowering its flag, and
+// will let go in a moment), `conflicting` otherwise.
+IoStatus heldByOthers(int fd, ByteSet bytes, Others& others) {
+  others = Others::none;
+  for (const ByteRun run : runsOf(bytes)) {
+    flock lock = lockRecord(F_WRLCK, run);
+    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return lockFailure(errno);
+    if (lock.l_type == F_UNLCK) continue;
+    others = lock.l_start == kLockBase + guard ? Others::inside : Others::conflicting;
+    return IoStatus::success();
+  }
   return IoStatus::success();
 }
-
-// Mutual exclusion among openers with shared locks only, so that it also works on a
-// descriptor opened for reading: raise the flag (a shared lock on the guard byte), then
-// look whether anyone else's flag is up; if so, lower it and try again a moment later.
-// Two openers can never both see the other's flag down.
-class GuardedSection {
- public:
-  explicit GuardedSection(int fd) : fd_(fd) {}
-  ~GuardedSection() {
-    if (entered_) setLock(fd_, F_UNLCK, guard);
-  }
-  GuardedSection(const GuardedSection&) = delete;
-  GuardedSection& operator=(const GuardedSection&) = delete;
-
-  IoStatus enter() {
-    thread_local std::minstd_rand jitter{std::random_device{}()};
-    const auto deadline = std::chrono::steady_clock::now() + kGuardPatience;
-    for (;;) {
-      IoStatus status = setLock(fd_, F_RDLCK, guard);
-      bool othersInside = true;
-      if (status) status = heldByOther(fd_, guard, othersInside);
-      if (status && !othersInside) {
-        entered_ = true;
-        return status;
-      }
-      setLock(fd_, F_UNLCK, guard);
-      if (!status && status.kind != IoErrorKind::sharingViolation) return status;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        return IoStatus::error(IoErrorKind::sharingViolation);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200 + jitter() % 1800));
-    }
-  }
-
- private:
-  int fd_;
-  bool entered_ = false;
-};
 
 }  // namespace
 
+// Mutual exclusion among openers with shared locks only, so that it also works on a
+// descriptor opened for reading: raise the flag (a shared lock on the guard byte) together
+// with the bytes this handle announces, then look whether anyone else's flag is up or
+// anyone holds what this handle's access or share forbids; if a flag is up, lower
+// everything and try again a moment later. Two openers can never both see the other's
+// flag down, and no opener looks at the announced bytes without its own flag up, so
+// announcing before looking decides nothing early. The flag goes down at the end.
 IoStatus takeShareLocks(int fd, ShareMode mode) {
-  GuardedSection section(fd);
-  if (IoStatus status = section.enter(); !status) return status;
-
-  const std::vector<LockByte> mine = announcedBy(mode);
-  for (LockByte byte : mine) {
-    bool held = false;
-    if (IoStatus status = heldByOther(fd, conflictingWith(byte), held); !status) return status;
-    if (held) return IoStatus::error(IoErrorKind::sharingViolation);
+  thread_local std::minstd_rand jitter{std::random_device{}()};
+  const ByteSet mine = announcedBy(mode);
+  const ByteSet flagAndMine = bit(guard) | mine;
+  const auto deadline = std::chrono::steady_clock::now() + kGuardPatience;
+  for (;;) {
+    Others others = Others::none;
+    IoStatus status = setLock(fd, F_RDLCK, flagAndMine);
+    if (status) status = heldByOthers(fd, bit(guard) | conflictingWith(mine), others);
+    if (status && others == Others::none) return setLock(fd, F_UNLCK, bit(guard));
+    if (status && others == Others::conflicting) return IoStatus::error(IoErrorKind::sharingViolation);
+    setLock(fd, F_UNLCK, flagAndMine);
+    if (!status && status.kind != IoErrorKind::sharingViolation) return status;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return IoStatus::error(IoErrorKind::sharingViolation);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + jitter() % 1800));
   }
-  for (LockByte byte : mine) {
-    if (IoStatus status = setLock(fd, F_RDLCK, byte); !status) return status;
-  }
-  return IoStatus::success();
 }
 
-IoStatus tryLockAppendByte(int fd) { return setLock(fd, F_WRLCK, appending); }
+IoStatus tryLockAppendByte(int fd) { return setLock(fd, F_WRLCK, bit(appending)); }
 
-void unlockAppendByte(int fd) { setLock(fd, F_UNLCK, appending); }
+void unlockAppendByte(int fd) { setLock(fd, F_UNLCK, bit(appending)); }
 
 }  // namespace platform::posix

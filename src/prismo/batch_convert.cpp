@@ -1,55 +1,97 @@
 #include "prismo/batch_convert.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <thread>
+#include <system_error>
 
 namespace prismo {
 
 namespace {
 
-// Item indices grouped by target, groups in the order of their first item.
-std::vector<std::vector<std::size_t>> groupByTarget(const std::vector<BatchItem>& items) {
-  std::vector<std::vector<std::size_t>> groups;
-  std::map<std::filesystem::path, std::size_t> groupOf;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const auto [at, isNew] = groupOf.try_emplace(items[i].target, groups.size());
-    if (isNew) groups.emplace_back();
-    groups[at->second].push_back(i);
-  }
-  return groups;
+// Targets that may name one file: letter case ignored, as Windows' file systems do.
+std::string targetKey(const std::filesystem::path& target) {
+  std::string key = target.lexically_normal().generic_string();
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  return key;
 }
 
-void convertGroup(const std::vector<BatchItem>& items, const std::vector<std::size_t>& group,
-                  const ConvertOne& convert, std::vector<BatchOutcome>& outcomes) {
-  bool written = false;
-  for (auto it = group.rbegin(); it != group.rend(); ++it) {
-    BatchOutcome& outcome = outcomes[*it];
-    if (written) {
-      outcome.state = BatchOutcome::State::replaced;
-      continue;
-    }
-    written = convert(items[*it], outcome.reason);
-    outcome.state = written ? BatchOutcome::State::converted : BatchOutcome::State::failed;
-  }
+// Whether writing `later` wrote `earlier` too: the same path, or, where the file system
+// ignores letter case, the same file under another spelling.
+bool sameFile(const std::filesystem::path& earlier, const std::filesystem::path& later) {
+  if (earlier == later) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(earlier, later, error) && !error;
 }
 
 }  // namespace
 
-std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers,
-                                       const ConvertOne& convert) {
-  std::vector<BatchOutcome> outcomes(items.size());
-  const auto groups = groupByTarget(items);
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t g = next++; g < groups.size(); g = next++) convertGroup(items, groups[g], convert, outcomes);
-  };
-  const std::size_t threads = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(groups.size(), 1));
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& thread : pool) thread.join();
+BatchConversion::BatchConversion(std::vector<BatchItem> items, unsigned workers, ConvertOne convert)
+    : items_(std::move(items)), convert_(std::move(convert)), outcomes_(items_.size()) {
+  std::map<std::string, std::size_t> groupOfTarget;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const auto [at, added] = groupOfTarget.emplace(targetKey(items_[i].target), groups_.size());
+    if (added) groups_.emplace_back();
+    groups_[at->second].push_back(i);
+  }
+  const std::size_t count = std::min<std::size_t>(std::max(workers, 1u), groups_.size());
+  for (std::size_t t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
+}
+
+BatchConversion::~BatchConversion() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void BatchConversion::work() {
+  for (;;) {
+    std::size_t group = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_ || nextGroup_ == groups_.size()) return;
+      group = nextGroup_++;
+    }
+    convertGroup(groups_[group]);
+  }
+}
+
+void BatchConversion::convertGroup(const std::vector<std::size_t>& group) {
+  std::vector<std::filesystem::path> written;
+  for (auto it = group.rbegin(); it != group.rend(); ++it) {
+    const BatchItem& item = items_[*it];
+    const bool replaced = std::any_of(written.begin(), written.end(),
+                                      [&item](const auto& target) { return sameFile(item.target, target); });
+    BatchOutcome outcome;
+    if (replaced) {
+      outcome.state = BatchOutcome::State::replaced;
+    } else if (convert_(item, outcome.reason)) {
+      outcome.state = BatchOutcome::State::converted;
+      written.push_back(item.target);
+    }
+    publish(*it, std::move(outcome));
+  }
+}
+
+void BatchConversion::publish(std::size_t item, BatchOutcome outcome) {
+  std::lock_guard lock(mutex_);
+  outcomes_[item] = std::move(outcome);
+  done_.notify_all();
+}
+
+BatchOutcome BatchConversion::waitFor(std::size_t i) {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return outcomes_[i].has_value(); });
+  return *outcomes_[i];
+}
+
+std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers, const ConvertOne& convert) {
+  BatchConversion batch(items, workers, convert);
+  std::vector<BatchOutcome> outcomes;
+  outcomes.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) outcomes.push_back(batch.waitFor(i));
   return outcomes;
 }
 

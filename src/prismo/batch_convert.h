@@ -1,9 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace prismo {
@@ -14,27 +18,57 @@ struct BatchItem {
   std::filesystem::path target;
 };
 
-// What became of one item, in the batch's order.
+// What became of one item.
 struct BatchOutcome {
   enum class State {
     converted,
     failed,    // `reason` says why
-    replaced,  // not converted: a later item of the batch writes the same target
+    replaced,  // not converted: a later item of the batch wrote the same file
   };
   State state = State::failed;
   std::string reason;
 };
 
-// Converts one item; returns false and fills `reason` on failure.
+// Converts one item; returns false and fills `reason` on failure. Called from several
+// threads at once.
 using ConvertOne = std::function<bool(const BatchItem&, std::string& reason)>;
 
-// Converts a batch on up to `workers` threads with the result that converting it in
-// list order gives: where several items share a target, the last one that converts is
-// the one left there. Items of one target are tried from the last back to the first,
-// on one thread, stopping at the first success; the earlier ones count as replaced.
-// `convert` must be callable from several threads at once.
-std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers,
-                                       const ConvertOne& convert);
+// Converts a batch on worker threads and leaves the files that converting it one by one
+// in list order leaves. Items whose targets may name one file (the same path, letter
+// case aside, as on Windows' file systems) form a group that one thread converts from
+// the last item back: the first that converts stays, and each earlier item whose target
+// is that same file counts as replaced without being converted.
+class BatchConversion {
+ public:
+  BatchConversion(std::vector<BatchItem> items, unsigned workers, ConvertOne convert);
+  // Waits for the conversions under way; those not begun are dropped.
+  ~BatchConversion();
+  BatchConversion(const BatchConversion&) = delete;
+  BatchConversion& operator=(const BatchConversion&) = delete;
+
+  const std::vector<BatchItem>& items() const { return items_; }
+
+  // Blocks until item i's outcome is known.
+  BatchOutcome waitFor(std::size_t i);
+
+ private:
+  void work();
+  void convertGroup(const std::vector<std::size_t>& group);
+  void publish(std::size_t item, BatchOutcome outcome);
+
+  std::vector<BatchItem> items_;
+  ConvertOne convert_;
+  std::vector<std::vector<std::size_t>> groups_;  // item indices, in list order
+  std::vector<std::optional<BatchOutcome>> outcomes_;
+  std::size_t nextGroup_ = 0;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::thread> threads_;
+};
+
+// Converts the whole batch and gives every item's outcome, in list order.
+std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers, const ConvertOne& convert);
 
 // The conventional target of `source` in `folder`: its stem (the name up to its last
 // dot; a name without a dot is its own stem) followed by ".bmp".

@@ -1,15 +1,14 @@
 #include "prismo/bmp_file.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "prismo/conversion_error.h"
+#include "prismo/temporary_files.h"
 
 namespace prismo {
 
@@ -67,19 +66,6 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// A fresh name beside the target that no other writer (thread or process) is using.
-std::filesystem::path temporaryNameBeside(const std::filesystem::path& target) {
-  static std::atomic<std::uint64_t> counter{0};
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::uint64_t tag = random() ^ counter.fetch_add(1);
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(tag));
-  std::string name(1, '.');
-  name += target.filename().string();
-  name += suffix;
-  return std::filesystem::path(target).replace_filename(name);
-}
-
 // Creates a new temporary file beside `target`; never opens an existing file.
 FileHandle createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& name) {
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -129,6 +115,7 @@ void writeBmpFileReplacing(const std::filesystem::path& target, const RgbPixels&
                           std::to_string(pixels.width) + " x " + std::to_string(pixels.height) +
                           " pixels is too large");
   }
+  removeStaleTemporariesOnce(target.parent_path());
   std::filesystem::path temporary;
   FileHandle file = createTemporaryBeside(target, temporary);
   std::vector<char> buffer(1 << 16);

@@ -58,7 +58,8 @@ bool fits(int width, int height);
 // Writes `pixels` as a bitmap to a new temporary file beside `target` and renames it
 // over `target`, so the target is either its old self or the complete new picture.
 // Throws ConversionError naming the target when the folder is missing or the write or
-// the rename fails; no temporary file is left behind.
+// the rename fails; no temporary file is left behind. The first write into a folder
+// removes the temporaries that killed conversions left there (temporary_files.h).
 void writeBmpFileReplacing(const std::filesystem::path& target, const RgbPixels& pixels);
 
 }  // namespace prismo

@@ -1,4 +1,4 @@
-// The exported folder picker: Qt's folder dialog, modal to the caller's window.
+// The folder picker module: Qt's folder dialog, modal to the caller's window.
 //
 // A Qt host (Lumifold) already runs a QApplication: the dialog is shown on that
 // application's user-interface thread, handing the call over when it comes from another
@@ -11,13 +11,40 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <type_traits>
 
-#include "prismo/last_error.h"
-#include "prismo/prismo.h"
+#include "prismo/folder_picker_module.h"
+
+#if defined(_WIN32)
+#  define PICKER_EXPORT __declspec(dllexport)
+#else
+#  define PICKER_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
+
+// Where the reason a folder could not be picked goes: the caller's buffer.
+class Reason {
+ public:
+  Reason(char* buffer, int32_t size) : buffer_(buffer), size_(size) {
+    if (buffer_ && size_ > 0) buffer_[0] = '\0';
+  }
+  void set(const std::string& text) const {
+    if (!buffer_ || size_ <= 0) return;
+    const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size_) - 1);
+    std::memcpy(buffer_, text.data(), copied);
+    buffer_[copied] = '\0';
+  }
+
+ private:
+  char* buffer_;
+  int32_t size_;
+};
 
 // Makes the dialog modal to the owner: a widget of this process, or else a foreign
 // native window, which is returned so that it lives as long as the dialog.
@@ -57,12 +84,12 @@ bool canOpenWindowsWithoutHost() {
 #endif
 }
 
-// Runs the dialog where Qt allows it; sets the thread's last error when it cannot.
-QString pickFolderOnUiThread(void* owner) {
+// Runs the dialog where Qt allows it; gives the reason when it cannot.
+QString pickFolderOnUiThread(void* owner, const Reason& reason) {
   QCoreApplication* host = QCoreApplication::instance();
   if (host) {
     if (!qobject_cast<QApplication*>(host)) {
-      prismo::setLastError("the host application cannot show dialogs (it runs no Qt widgets)");
+      reason.set("the host application cannot show dialogs (it runs no Qt widgets)");
       return {};
     }
     if (QThread::currentThread() == host->thread()) return pickFolder(owner);
@@ -72,7 +99,7 @@ QString pickFolderOnUiThread(void* owner) {
     return chosen;
   }
   if (!canOpenWindowsWithoutHost()) {
-    prismo::setLastError("there is no display to show the folder picker on");
+    reason.set("there is no display to show the folder picker on");
     return {};
   }
   static int argc = 1;
@@ -84,15 +111,13 @@ QString pickFolderOnUiThread(void* owner) {
 
 }  // namespace
 
-extern "C" PZ_API int32_t PZ_CALL pz_GetFolderName(void* owner, pz_FolderNameCallback callback) {
-  prismo::clearLastError();
-  if (!callback) {
-    prismo::setLastError("no callback was given for the chosen folder");
-    return 0;
-  }
-  const QString chosen = pickFolderOnUiThread(owner);
+extern "C" PICKER_EXPORT int32_t PZ_CALL prismo_PickFolder(void* owner, pz_FolderNameCallback callback,
+                                                            char* reasonBuffer, int32_t reasonSize) {
+  const Reason reason(reasonBuffer, reasonSize);
+  const QString chosen = pickFolderOnUiThread(owner, reason);
   if (chosen.isEmpty()) return 0;
   const QByteArray folder = QFile::encodeName(chosen);  // the system's 8-bit encoding
   callback(static_cast<int32_t>(folder.size()), folder.constData());
   return 1;
 }
+static_assert(std::is_same_v<decltype(&prismo_PickFolder), prismo_PickFolderEntry>);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "prismo/bmp_reader.h"
 #include "prismo/conversion_error.h"
 
 namespace prismo {
@@ -84,12 +85,11 @@ std::vector<char> readWholeFile(const std::filesystem::path& source) {
 }
 
 // Names the engine's reader for these bytes, among the kinds of picture this library
-// accepts. The general-purpose ImageMagick reader is allowed for Windows bitmaps only:
-// it understands scripts and vector formats that have no place in a picture folder.
+// accepts. Windows bitmaps never get here: the library reads them itself.
 std::string_view checkPictureKind(const std::filesystem::path& source, const std::vector<char>& bytes) {
-  static constexpr std::array<std::string_view, 8> kAccepted = {
-      "jpegload_buffer", "pngload_buffer",  "gifload_buffer",  "tiffload_buffer",
-      "webpload_buffer", "heifload_buffer", "jxlload_buffer", "magickload_buffer"};
+  static constexpr std::array<std::string_view, 7> kAccepted = {
+      "jpegload_buffer", "pngload_buffer",  "gifload_buffer", "tiffload_buffer",
+      "webpload_buffer", "heifload_buffer", "jxlload_buffer"};
   const char* typeName = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
   std::string_view nickname;
   if (typeName) {
@@ -98,11 +98,7 @@ std::string_view checkPictureKind(const std::filesystem::path& source, const std
   } else {
     vips_error_clear();
   }
-  bool accepted = false;
-  for (std::string_view kind : kAccepted) accepted = accepted || kind == nickname;
-  const bool isWindowsBitmap = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-  if (nickname == "magickload_buffer" && !isWindowsBitmap) accepted = false;
-  if (!accepted) {
+  if (std::find(kAccepted.begin(), kAccepted.end(), nickname) == kAccepted.end()) {
     throw ConversionError("cannot read " + quoted(source) +
                           ": not a picture of a known kind (JPEG, PNG, GIF, TIFF, BMP, WebP, HEIF)");
   }
@@ -139,18 +135,27 @@ int jpegShrinkFor(VipsImage* header, const TargetBox& box) {
   return 1;
 }
 
+std::string claimedSize(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
 // The picture's header, read without decoding any pixels. A header that claims more
 // pixels than any camera or scanner makes is refused here: decoding it, even scaled,
-// would run for minutes over data that is not there.
-Image readHeader(const std::filesystem::path& source, const std::vector<char>& bytes) {
+// would run for minutes over data that is not there. An animation counts the pixels of
+// all its frames, as its decoder walks through them.
+Image readHeader(const std::filesystem::path& source, const std::vector<char>& bytes, std::string_view kind) {
   VipsImage* header = vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr);
   if (!header) throw ConversionError("cannot read " + quoted(source) + ": " + takeEngineMessage());
   Image image(header);
   const int width = vips_image_get_width(header);
   const int height = vips_image_get_height(header);
   if (static_cast<double>(width) * height > kMaxSourcePixels) {
-    throw ConversionError("cannot read " + quoted(source) + ": it claims " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels, more than any photo or scan");
+    throw ConversionError("cannot read " + quoted(source) + ": it claims " + claimedSize(width, height) +
+                          " pixels, more than any photo or scan");
+  }
+  const bool animation = kind == "gifload_buffer" || kind == "webpload_buffer";
+  const int frames = animation ? vips_image_get_n_pages(header) : 1;
+  if (static_cast<double>(width) * height * frames > kMaxSourcePixels) {
+    throw ConversionError("cannot read " + quoted(source) + ": it claims " + std::to_string(frames) +
+                          " frames of " + claimedSize(width, height) + " pixels, more than any animation holds");
   }
   return image;
 }
@@ -158,7 +163,7 @@ Image readHeader(const std::filesystem::path& source, const std::vector<char>& b
 Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, std::string_view kind,
                 const TargetBox& box) {
   const ThumbnailSize size = thumbnailSizeFor(box);
-  const Image header = readHeader(source, bytes);
+  const Image header = readHeader(source, bytes, kind);
   const int shrink = kind == "jpegload_buffer" ? jpegShrinkFor(header.get(), box) : 1;
   VipsImage* out = nullptr;
   int failed = 0;
@@ -183,6 +188,30 @@ template <typename Operation>
 Image apply(const std::filesystem::path& source, const Image& in, Operation operation) {
   VipsImage* out = nullptr;
   if (operation(in.get(), &out) != 0) {
+    throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
+  }
+  return Image(out);
+}
+
+// A Windows bitmap, read by the library's own reader into `bitmap`, whose pixels the
+// returned image uses in place: `bitmap` must outlive it.
+Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<char>& bytes, const TargetBox& box,
+                        BmpImage& bitmap) {
+  try {
+    bitmap = readBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                     static_cast<std::uint64_t>(kMaxSourcePixels));
+  } catch (const BmpReadError& failure) {
+    throw ConversionError("cannot read " + quoted(source) + ": " + failure.what());
+  }
+  VipsImage* pixels = vips_image_new_from_memory(bitmap.pixels.get(), bitmap.size(), bitmap.width,
+                                                 bitmap.height, bitmap.bands, VIPS_FORMAT_UCHAR);
+  if (!pixels) throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
+  const Image whole = apply(source, Image(pixels), [](VipsImage* in, VipsImage** out) {
+    return vips_copy(in, out, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);  // so a fourth band is alpha
+  });
+  const ThumbnailSize size = thumbnailSizeFor(box);
+  VipsImage* out = nullptr;
+  if (vips_thumbnail_image(whole.get(), &out, size.width, "height", size.height, "size", size.size, nullptr) != 0) {
     throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
   }
   return Image(out);
@@ -236,8 +265,10 @@ DecodedPicture::DecodedPicture(std::uint8_t* pixels, int width, int height)
 DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBox& box) {
   ensureEngineStarted();
   std::vector<char> bytes = readWholeFile(source);
-  const std::string_view kind = checkPictureKind(source, bytes);
-  Image image = toOpaqueRgb8(source, thumbnail(source, bytes, kind, box));
+  BmpImage bitmap;  // declared before the images that may use its pixels
+  const bool isBitmap = looksLikeBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  Image image = toOpaqueRgb8(source, isBitmap ? thumbnailOfBitmap(source, bytes, box, bitmap)
+                                              : thumbnail(source, bytes, checkPictureKind(source, bytes), box));
 
   const int width = vips_image_get_width(image.get());
   const int height = vips_image_get_height(image.get());

@@ -4,8 +4,7 @@
 //   pzconvert [--width W] [--height H] [--jobs N] --out FOLDER PICTURE...
 //
 // W and H are the library's size request (default -1 -1: each picture keeps its size;
-// --width 320 alone keeps the aspect ratio). Exit status: 0 all converted, 1 some
-// failed, 2 bad arguments.
+// --width 320 alone keeps the aspect ratio).
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -18,16 +17,21 @@
 #include <thread>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "prismo/batch_convert.h"
 #include "prismo/prismo.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pzconvert [--width W] [--height H] [--jobs N] --out FOLDER PICTURE...\n"
-    "  W, H   the size in pixels; -1 or leaving one out keeps the aspect ratio,\n"
-    "         leaving both out keeps each picture's own size\n"
-    "  N      how many pictures to convert at once (default: one per core)\n";
+const char kSynopsis[] = "usage: pzconvert [--width W] [--height H] [--jobs N] --out FOLDER PICTURE...\n";
+
+const char kDescription[] =
+    "Converts pictures into .bmp files in FOLDER through the prismo library, on all cores,\n"
+    "with the result converting them in the order given leaves: of two pictures with the\n"
+    "same name the later one's .bmp stays. W and H are the size in pixels; -1 or leaving\n"
+    "one out keeps the aspect ratio, leaving both out keeps each picture's own size.";
+
+const char kFooter[] = "Exit status: 0 all converted, 1 some failed, 2 wrong command line.";
 
 struct Options {
   std::int32_t width = -1;
@@ -44,38 +48,38 @@ std::optional<std::int32_t> wholeNumber(std::string_view text) {
   return value;
 }
 
-// nullopt after printing what is wrong.
-std::optional<Options> parse(int argc, char** argv) {
+// The options, or how the program ends after printing help, the version or a mistake.
+cli::Parsed<Options> parse(int argc, char** argv) {
+  cli::CommandLineParser parser("pzconvert", kSynopsis, kDescription);
+  CLI::App& app = parser.app();
+  app.footer(kFooter);
+  std::string width, height, jobs, out;
+  std::vector<std::string> pictures;
+  app.add_option("--width", width, "Width in pixels")->type_name("W");
+  app.add_option("--height", height, "Height in pixels")->type_name("H");
+  app.add_option("--jobs", jobs, "How many pictures to convert at once (default: one per core)")->type_name("N");
+  app.add_option("--out", out, "The folder the .bmp files go to")->type_name("FOLDER")->required();
+  app.add_option("PICTURE", pictures, "The pictures to convert")->required();
+
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::optional<cli::Exit> exit = parser.parse(args, std::cout, std::cerr)) return *exit;
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if ((arg == "--width" || arg == "--height" || arg == "--jobs") && hasValue) {
-      const auto value = wholeNumber(argv[++i]);
-      if (!value || (arg == "--jobs" && *value < 1)) {
-        std::cerr << "pzconvert: " << arg << " needs a whole number, not \"" << argv[i] << "\"\n";
-        return std::nullopt;
-      }
-      if (arg == "--width") options.width = *value;
-      if (arg == "--height") options.height = *value;
-      if (arg == "--jobs") options.jobs = static_cast<unsigned>(*value);
-    } else if (arg == "--out" && hasValue) {
-      options.out = argv[++i];
-    } else if (arg.starts_with("--")) {
-      std::cerr << "pzconvert: unknown option or missing value: " << arg << "\n";
-      return std::nullopt;
-    } else {
-      options.pictures.emplace_back(argv[i]);
-    }
+  for (auto [name, text, target] : {std::tuple{"--width", &width, &options.width},
+                                    std::tuple{"--height", &height, &options.height}}) {
+    if (text->empty()) continue;
+    const auto value = wholeNumber(*text);
+    if (!value) return parser.mistake(std::string(name) + " needs a whole number, not \"" + *text + "\"", std::cerr);
+    *target = *value;
   }
-  if (options.out.empty() || options.pictures.empty()) {
-    std::cerr << kUsage;
-    return std::nullopt;
+  if (!jobs.empty()) {
+    const auto value = wholeNumber(jobs);
+    if (!value || *value < 1) return parser.mistake("--jobs needs a whole number above 0, not \"" + jobs + "\"", std::cerr);
+    options.jobs = static_cast<unsigned>(*value);
   }
-  if (!std::filesystem::is_directory(options.out)) {
-    std::cerr << "pzconvert: the folder \"" << options.out.string() << "\" does not exist\n";
-    return std::nullopt;
-  }
+  options.out = out;
+  if (!std::filesystem::is_directory(options.out))
+    return parser.mistake("the folder \"" + out + "\" does not exist", std::cerr);
+  for (const std::string& picture : pictures) options.pictures.emplace_back(picture);
   return options;
 }
 
@@ -88,8 +92,9 @@ std::string lastError() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parse(argc, argv);
-  if (!options) return 2;
+  const cli::Parsed<Options> parsed = parse(argc, argv);
+  if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return exit->status;
+  const Options* options = &std::get<Options>(parsed);
 
   std::vector<prismo::BatchItem> items;
   for (const auto& picture : options->pictures) items.push_back({picture, prismo::bmpTargetIn(options->out, picture)});
@@ -118,7 +123,7 @@ int main(int argc, char** argv) {
   std::cout << "converted " << converted << " of " << items.size() << " pictures into \"" << options->out.string()
             << "\"\n";
   for (const auto& outcome : outcomes) {
-    if (outcome.state == prismo::BatchOutcome::State::failed) return 1;
+    if (outcome.state == prismo::BatchOutcome::State::failed) return cli::kExitFailed;
   }
-  return 0;
+  return cli::kExitDone;
 }

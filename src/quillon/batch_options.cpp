@@ -7,6 +7,23 @@ namespace {
 
 constexpr int kHighestUserNumber = 20;
 
+const char kSynopsis[] =
+    "usage: quillon\n"
+    "       quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]\n"
+    "                                [--invoice-book L] [--quote-book L] [--log FILE]\n"
+    "                                [--continue-without-network-files]\n";
+
+const char kDescription[] =
+    "Imports a handheld's new customers and documents into Tallywick's books and sends\n"
+    "fresh price books back. Run it in the folder that holds NETPATH.FIL. Without\n"
+    "arguments it shows its window; --batch runs the import without one, printing every\n"
+    "message and question with the answer given.";
+
+const char kFooter[] =
+    "Exit status: 0 the import ran, 1 anything else went wrong, 2 wrong command line or\n"
+    "unknown user, 3 the run refused to start or stopped early (wrong folder, customer\n"
+    "file full, a question answered No).";
+
 std::optional<int> parseUserNumber(const std::string& text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -25,58 +42,78 @@ std::optional<char> parseBookLetter(const std::string& text) {
   return letter;
 }
 
-BatchArguments fail(std::string error) { return {std::nullopt, std::move(error)}; }
+// What was typed, before it is checked.
+struct Typed {
+  std::string user;
+  std::string pda;
+  std::string answers;
+  std::string invoiceBook;
+  std::string quoteBook;
+  std::string log;
+  bool yes = false;
+  bool no = false;
+};
+
+// What is wrong with the batch options, or empty.
+std::string check(const CLI::App& app, const Typed& typed, BatchOptions& options) {
+  auto given = [&app](const char* name) { return app.get_option(name)->count() > 0; };
+  if (!given("--user")) return "--user N is required";
+  const std::optional<int> user = parseUserNumber(typed.user);
+  if (!user) return "--user needs a user number from 1 to 20, not \"" + typed.user + "\"";
+  options.userNumber = *user;
+  if (given("--pda")) {
+    if (typed.pda.empty()) return "--pda needs a folder";
+    options.pdaFolder = typed.pda;
+  }
+  if (int(typed.yes) + int(typed.no) + int(given("--answers")) > 1)
+    return "give only one of --yes, --no and --answers";
+  if (typed.yes) options.yesNo = YesNoPolicy::alwaysYes;
+  if (typed.no) options.yesNo = YesNoPolicy::alwaysNo;
+  if (given("--answers")) options.answersFile = typed.answers;
+  for (auto [name, text, book] : {std::tuple{"--invoice-book", &typed.invoiceBook, &options.invoiceBook},
+                                  std::tuple{"--quote-book", &typed.quoteBook, &options.quoteBook}}) {
+    if (!given(name)) continue;
+    *book = parseBookLetter(*text);
+    if (!*book) return std::string(name) + " needs one letter from A to Z, not \"" + *text + "\"";
+  }
+  if (given("--log")) {
+    if (typed.log.empty()) return "--log needs a file";
+    options.logFile = typed.log;
+  }
+  return {};
+}
 
 }  // namespace
 
-bool isBatchCommandLine(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && arguments.front() == "--batch";
-}
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& arguments,
+                                         std::ostream& out, std::ostream& err) {
+  cli::CommandLineParser parser("quillon", kSynopsis, kDescription);
+  CLI::App& app = parser.app();
+  app.footer(kFooter);
+  CommandLine line;
+  Typed typed;
+  CLI::Option* batch = app.add_flag("--batch", line.batch, "Import without a window");
+  const std::vector<CLI::Option*> batchOptions{
+      app.add_option("--user", typed.user, "The user whose handheld is imported, 1 to 20")->type_name("N"),
+      app.add_option("--pda", typed.pda, "The PDA folder (default: the user's stored one)")->type_name("DIR"),
+      app.add_flag("--yes", typed.yes, "Answer every question Yes"),
+      app.add_flag("--no", typed.no, "Answer every question No"),
+      app.add_option("--answers", typed.answers, "Answer from this file, one answer per line")
+          ->type_name("FILE"),
+      app.add_option("--invoice-book", typed.invoiceBook, "The invoice book's letter")->type_name("L"),
+      app.add_option("--quote-book", typed.quoteBook, "The quote book's letter")->type_name("L"),
+      app.add_option("--log", typed.log, "Append what was done and refused, with times, to FILE")
+          ->type_name("FILE"),
+      app.add_flag("--continue-without-network-files", line.options.continueWithoutNetworkFiles,
+                   "Go on when the data folder lacks Tallywick's network files (never answered by --yes)"),
+  };
+  for (CLI::Option* option : batchOptions) option->needs(batch);
 
-BatchArguments parseBatchArguments(const std::vector<std::string>& arguments) {
-  if (!isBatchCommandLine(arguments)) return fail("the first argument must be --batch");
-  BatchOptions options;
-  bool haveUser = false;
-  bool haveAnswerMode = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& name = arguments[i];
-    const bool takesValue = name == "--user" || name == "--pda" || name == "--answers" ||
-                            name == "--invoice-book" || name == "--quote-book";
-    if (takesValue && i + 1 >= arguments.size()) return fail(name + " needs a value");
-    const std::string value = takesValue ? arguments[++i] : std::string();
-    if (name == "--user") {
-      if (haveUser) return fail("--user is given twice");
-      auto number = parseUserNumber(value);
-      if (!number) return fail("--user needs a user number from 1 to 20, not \"" + value + "\"");
-      options.userNumber = *number;
-      haveUser = true;
-    } else if (name == "--pda") {
-      if (options.pdaFolder) return fail("--pda is given twice");
-      if (value.empty()) return fail("--pda needs a folder");
-      options.pdaFolder = value;
-    } else if (name == "--yes" || name == "--no" || name == "--answers") {
-      if (haveAnswerMode) return fail("give only one of --yes, --no and --answers");
-      haveAnswerMode = true;
-      if (name == "--yes") options.yesNo = YesNoPolicy::alwaysYes;
-      if (name == "--no") options.yesNo = YesNoPolicy::alwaysNo;
-      if (name == "--answers") options.answersFile = value;
-    } else if (name == "--invoice-book" || name == "--quote-book") {
-      auto letter = parseBookLetter(value);
-      if (!letter) return fail(name + " needs one letter from A to Z, not \"" + value + "\"");
-      auto& book = name == "--invoice-book" ? options.invoiceBook : options.quoteBook;
-      if (book) return fail(name + " is given twice");
-      book = letter;
-    } else {
-      return fail("unknown argument \"" + name + "\"");
-    }
-  }
-  if (!haveUser) return fail("--user N is required");
-  return {options, {}};
-}
-
-std::string batchUsage() {
-  return "usage: quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]\n"
-         "                         [--invoice-book L] [--quote-book L]\n";
+  if (std::optional<cli::Exit> exit = parser.parse(arguments, out, err)) return *exit;
+  if (!line.batch) return line;
+  const std::string error = check(app, typed, line.options);
+  if (!error.empty()) return parser.mistake(error, err);
+  return line;
 }
 
 }  // namespace quillon

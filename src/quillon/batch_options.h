@@ -1,18 +1,22 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/exit_status.h"
+
 namespace quillon {
 
-// Exit status of `quillon --batch`.
+// Exit status of `quillon --batch`, the suite's own.
 enum class BatchExit {
-  finished = 0,      // the import ran to its end
-  failed = 1,        // anything else went wrong
-  badArguments = 2,  // the command line or the user number is wrong
-  refused = 3,       // the run refused to start or stopped early
+  finished = cli::kExitDone,        // the import ran to its end
+  failed = cli::kExitFailed,        // anything else went wrong
+  badArguments = cli::kExitUsage,   // the command line or the user number is wrong
+  refused = cli::kExitNotDone,      // the run refused to start or stopped early
 };
 
 // How the yes/no questions of a batch run are answered.
@@ -20,7 +24,8 @@ enum class YesNoPolicy { fromAnswers, alwaysYes, alwaysNo };
 
 // The command line of a scheduled or scripted import:
 //   quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]
-//                            [--invoice-book L] [--quote-book L]
+//                            [--invoice-book L] [--quote-book L] [--log FILE]
+//                            [--continue-without-network-files]
 struct BatchOptions {
   int userNumber = 0;                               // 1 to 20
   std::optional<std::filesystem::path> pdaFolder;   // overrides the user's stored folder
@@ -28,20 +33,19 @@ struct BatchOptions {
   std::optional<std::filesystem::path> answersFile;
   std::optional<char> invoiceBook;                  // upper-case letter A-Z
   std::optional<char> quoteBook;
+  std::optional<std::filesystem::path> logFile;     // appended to: what was done and refused
+  bool continueWithoutNetworkFiles = false;         // the one question --yes does not answer
 };
 
-struct BatchArguments {
-  std::optional<BatchOptions> options;  // set when the arguments are well formed
-  std::string error;                    // otherwise what is wrong with them
+// What Quillon was asked to do: without arguments it shows its window.
+struct CommandLine {
+  bool batch = false;
+  BatchOptions options;  // with `batch`
 };
 
-// True when the command line asks for the batch mode (its first argument is --batch).
-bool isBatchCommandLine(const std::vector<std::string>& arguments);
-
-// Parses the arguments after the program name, starting with "--batch".
-BatchArguments parseBatchArguments(const std::vector<std::string>& arguments);
-
-// The usage text printed with a wrong command line.
-std::string batchUsage();
+// Reads the arguments after the program name. --help and --version print on `out` and
+// end the program with 0; a mistake is named on `err` and ends it with 2.
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& arguments,
+                                         std::ostream& out, std::ostream& err);
 
 }  // namespace quillon

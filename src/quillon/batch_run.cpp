@@ -55,14 +55,8 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
 
 }  // namespace
 
-int runBatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
              platform::Env& env, const std::filesystem::path& workingFolder) {
-  const BatchArguments parsed = parseBatchArguments(arguments);
-  if (!parsed.options) {
-    err << "quillon: " << parsed.error << '\n' << batchUsage();
-    return status(BatchExit::badArguments);
-  }
-  const BatchOptions& options = *parsed.options;
   std::vector<std::string> answers;
   if (options.answersFile) {
     auto lines = readAnswersFile(*options.answersFile);

@@ -1,5 +1,5 @@
-#include <QApplication>
-
+// Quillon: without arguments it shows its window; `--batch` imports without one. No Qt
+// here: a batch run or a wrong command line never loads it.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -7,32 +7,18 @@
 
 #include "quillon/batch_options.h"
 #include "quillon/batch_run.h"
-#include "quillon/prompts_dialog.h"
-#include "quillon/quillon_session.h"
-#include "quillon/quillon_window.h"
+#include "quillon/window_entry.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const cli::Parsed<quillon::CommandLine> parsed =
+      quillon::readCommandLine(arguments, std::cout, std::cerr);
+  if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return exit->status;
+  const quillon::CommandLine& line = std::get<quillon::CommandLine>(parsed);
   const std::filesystem::path workingFolder = std::filesystem::current_path();
-  if (quillon::isBatchCommandLine(arguments)) {
-    return quillon::runBatch(arguments, std::cout, std::cerr, platform::Env::system(),
+  if (line.batch) {
+    return quillon::runBatch(line.options, std::cout, std::cerr, platform::Env::system(),
                              workingFolder);
   }
-  if (!arguments.empty()) {
-    std::cerr << "Quillon starts without arguments, or in batch mode:\n"
-              << quillon::batchUsage();
-    return static_cast<int>(quillon::BatchExit::badArguments);
-  }
-
-  QApplication application(argc, argv);
-  quillon::PromptsDialog prompts;
-  quillon::QuillonSession session(platform::Env::system(), prompts, workingFolder);
-  quillon::QuillonWindow window(session);
-  prompts.setParent(&window);
-  if (!window.startUp()) return 0;
-  prompts.setPrintFolder(workingFolder / session.dataFolder());
-  QObject::connect(&window, &quillon::QuillonWindow::importDone, &application,
-                   &QApplication::quit, Qt::QueuedConnection);
-  window.show();
-  return application.exec();
+  return quillon::runWindow(argc, argv, workingFolder);
 }

@@ -1,11 +1,50 @@
 #include "recordlist/array_list.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "fields/compare_no_case.h"
 
 #include "recordlist/range_error.h"
 
 namespace recordlist {
+namespace {
+
+// A record of the view being sorted by name: its position and its folded name.
+struct SortEntry {
+  std::string_view name;
+  std::int32_t position;
+};
+
+// The list's quicksort over items[lo..hi], ordered by compare (<0, 0, >0): middle pivot
+// fixed for a pass, both scans stopping on items equal to it, recursion on the left part
+// and a loop on the right. The order of items that compare equal is whatever this exact
+// scheme produces; the programs' lists rely on it staying the same.
+template <class Item, class Compare>
+void quickSort(std::vector<Item>& items, std::int32_t lo, std::int32_t hi, const Compare& compare) {
+  auto at = [&](std::int32_t k) -> Item& { return items[static_cast<std::size_t>(k)]; };
+  std::int32_t i = 0;
+  do {
+    i = lo;
+    std::int32_t j = hi;
+    const Item pivot = at(lo + (hi - lo) / 2);
+    do {
+      while (compare(at(i), pivot) < 0) ++i;
+      while (compare(at(j), pivot) > 0) --j;
+      if (i <= j) {
+        std::swap(at(i), at(j));
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (lo < j) quickSort(items, lo, j, compare);
+    lo = i;
+  } while (i < hi);
+}
+
+}  // namespace
 
 TPlainArrayList::TPlainArrayList(const RecordType& type, platform::Env& env)
     : routine_(type, env) {}
@@ -140,34 +179,41 @@ void TGenericArrayList::FilterAndSort() {
     if (include) view.push_back(p);
   }
   viewIndex_ = std::move(view);
-  if (!viewIndex_.empty()) quickSort(0, ViewCount() - 1);
+  sortView();
   viewMode_ = 1;
 }
 
-// The order of records that compare equal is whatever this exact scheme produces; the
-// programs' lists rely on it staying the same.
-void TGenericArrayList::quickSort(std::int32_t lo, std::int32_t hi) {
-  const auto compare = Type().CompareRecords;
-  auto record = [&](std::int32_t viewPosition) {
-    return recordAt(viewIndex_[static_cast<std::size_t>(viewPosition)]);
-  };
-  std::int32_t i = 0;
-  do {
-    i = lo;
-    std::int32_t j = hi;
-    const auto pivot = record(lo + (hi - lo) / 2);
-    do {
-      while (compare(record(i), pivot) < 0) ++i;
-      while (compare(record(j), pivot) > 0) --j;
-      if (i <= j) {
-        std::swap(viewIndex_[static_cast<std::size_t>(i)], viewIndex_[static_cast<std::size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (lo < j) quickSort(lo, j);
-    lo = i;
-  } while (i < hi);
+void TGenericArrayList::sortView() {
+  if (viewIndex_.empty()) return;
+  const std::int32_t last = ViewCount() - 1;
+  const RecordType& type = Type();
+  if (type.SortName == nullptr) {
+    quickSort(viewIndex_, 0, last, [&](std::int32_t a, std::int32_t b) {
+      return type.CompareRecords(recordAt(a), recordAt(b));
+    });
+    return;
+  }
+  // Each name folded once, all into one buffer; comparing two folded names byte by byte
+  // as unsigned (std::string_view's order) gives what CompareNoCase gives the originals.
+  std::vector<std::string_view> names;
+  names.reserve(viewIndex_.size());
+  std::size_t total = 0;
+  for (const std::int32_t position : viewIndex_) {
+    names.push_back(type.SortName(recordAt(position)));
+    total += names.back().size();
+  }
+  std::string folded(total, '\0');
+  std::vector<SortEntry> entries;
+  entries.reserve(viewIndex_.size());
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string_view name = names[k];
+    for (std::size_t b = 0; b < name.size(); ++b) folded[at + b] = fields::FoldToUpper(name[b]);
+    entries.push_back({std::string_view(folded.data() + at, name.size()), viewIndex_[k]});
+    at += name.size();
+  }
+  quickSort(entries, 0, last, [](const SortEntry& a, const SortEntry& b) { return a.name.compare(b.name); });
+  for (std::size_t k = 0; k < entries.size(); ++k) viewIndex_[k] = entries[k].position;
 }
 
 std::int32_t TGenericArrayList::FindRecord(std::span<const char> key,

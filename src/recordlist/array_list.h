@@ -123,7 +123,8 @@ class TGenericArrayList : public TPlainArrayList {
   std::int32_t FindRecord(std::span<const char> key, const KeyCompare& compare) const;
 
  private:
-  void quickSort(std::int32_t lo, std::int32_t hi);
+  // Sorts the view by CompareRecords, or by the type's sort names folded once.
+  void sortView();
 
   std::vector<std::int32_t> viewIndex_;
   std::uint8_t viewMode_ = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 
 namespace recordlist {
@@ -22,6 +23,10 @@ struct RecordType {
   int (*CompareRecords)(std::span<const char> a, std::span<const char> b);
   // Decides which records enter a view when the list has no OnFilter of its own.
   void (*DefaultFilter)(std::span<const char> record, bool& include);
+  // When CompareRecords is CompareNoCase of one text of each record: that text. The view
+  // then folds each record's text once instead of at every comparison. Empty: the view
+  // compares whole records with CompareRecords.
+  std::string_view (*SortName)(std::span<const char> record) = nullptr;
 
   // Throws std::invalid_argument unless `record` is exactly one record long.
   void checkLength(std::size_t recordSize) const {

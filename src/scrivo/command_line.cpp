@@ -1,10 +1,12 @@
 #include "scrivo/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace scrivo {
+namespace {
 
-const char kUsage[] =
+const char kSynopsis[] =
     "usage: scrivo KEY DOCLIST NAME\n"
     "       scrivo KEY DOCLIST NAME --list\n"
     "       scrivo KEY DOCLIST NAME --add PATH... [--note TEXT] [--copy | --move]\n"
@@ -12,7 +14,15 @@ const char kUsage[] =
     "       scrivo KEY DOCLIST NAME --add-link ADDRESS [--email | --web] [--note TEXT]\n"
     "       scrivo KEY DOCLIST NAME --delete RECNO... [--remove-file]\n";
 
-namespace {
+const char kDescription[] =
+    "Shows the attachments (documents, e-mail addresses, web links) of the Tallywick item\n"
+    "KEY kept in the document list DOCLIST; NAME is the item's name for the heading.\n"
+    "Run it in the folder that holds NETPATH.FIL. Without an action it opens its window;\n"
+    "an action runs without one. Messages go to standard error, the list to standard output.";
+
+const char kFooter[] =
+    "Exit status: 0 done, 1 a write failed, 2 wrong command line, 3 something not done\n"
+    "(cancelled, too long, name clash, record not found).";
 
 std::optional<int> strictNumber(const std::string& text) {
   int value = 0;
@@ -22,131 +32,93 @@ std::optional<int> strictNumber(const std::string& text) {
   return value;
 }
 
-bool isAction(const std::string& arg) {
-  return arg == "--list" || arg == "--add" || arg == "--add-link" || arg == "--delete";
+bool operandsComeFirst(const std::vector<std::string>& args) {
+  return args.size() >= 3 &&
+         std::none_of(args.begin(), args.begin() + 3,
+                      [](const std::string& arg) { return arg.starts_with("--"); });
 }
-
-class Parser {
- public:
-  Parser(const std::vector<std::string>& args, CommandLine& line) : args_(args), line_(line) {}
-
-  // An error text, or empty when the options were read.
-  std::string parse() {
-    const std::string action = args_[i_++];
-    if (action == "--list")
-      line_.action = CommandLine::Action::list;
-    else if (action == "--add")
-      line_.action = CommandLine::Action::add;
-    else if (action == "--add-link")
-      line_.action = CommandLine::Action::addLink;
-    else
-      line_.action = CommandLine::Action::remove;
-
-    while (i_ < args_.size()) {
-      const std::string& arg = args_[i_++];
-      std::string error = arg.starts_with("--") ? option(arg) : operand(arg);
-      if (!error.empty()) return error;
-    }
-    return finalCheck();
-  }
-
- private:
-  std::string operand(const std::string& arg) {
-    switch (line_.action) {
-      case CommandLine::Action::add:
-        line_.paths.push_back(arg);
-        return {};
-      case CommandLine::Action::addLink:
-        if (sawAddress_) return "only one ADDRESS may be given";
-        line_.address = arg;
-        sawAddress_ = true;
-        return {};
-      case CommandLine::Action::remove:
-        if (auto number = strictNumber(arg)) {
-          line_.recordNumbers.push_back(*number);
-          return {};
-        }
-        return "RECNO must be a record number: " + arg;
-      default:
-        return "unexpected argument: " + arg;
-    }
-  }
-
-  std::string option(const std::string& arg) {
-    using Action = CommandLine::Action;
-    const Action action = line_.action;
-    if (arg == "--note" && (action == Action::add || action == Action::addLink)) {
-      if (i_ >= args_.size()) return "--note needs a TEXT";
-      line_.note = args_[i_++];
-      return {};
-    }
-    if ((arg == "--copy" || arg == "--move") && action == Action::add) {
-      const bool move = arg == "--move";
-      if (line_.move && *line_.move != move) return "give only one of --copy and --move";
-      line_.move = move;
-      return {};
-    }
-    if (arg == "--on-clash" && action == Action::add) {
-      const std::string answer = i_ < args_.size() ? args_[i_++] : "";
-      if (answer == "rename")
-        line_.onClash = CommandLine::OnClash::rename;
-      else if (answer == "replace")
-        line_.onClash = CommandLine::OnClash::replace;
-      else
-        return "--on-clash takes rename or replace";
-      return {};
-    }
-    if ((arg == "--email" || arg == "--web") && action == Action::addLink) {
-      const bool web = arg == "--web";
-      if (sawKind_ && line_.web != web) return "give only one of --email and --web";
-      line_.web = web;
-      sawKind_ = true;
-      return {};
-    }
-    if (arg == "--remove-file" && action == Action::remove) {
-      line_.removeFile = true;
-      return {};
-    }
-    return "unknown option here: " + arg;
-  }
-
-  std::string finalCheck() const {
-    switch (line_.action) {
-      case CommandLine::Action::add:
-        return line_.paths.empty() ? "--add needs at least one PATH" : "";
-      case CommandLine::Action::addLink:
-        return sawAddress_ ? "" : "--add-link needs an ADDRESS";
-      case CommandLine::Action::remove:
-        return line_.recordNumbers.empty() ? "--delete needs at least one RECNO" : "";
-      default:
-        return {};
-    }
-  }
-
-  const std::vector<std::string>& args_;
-  CommandLine& line_;
-  std::size_t i_ = 3;
-  bool sawAddress_ = false;
-  bool sawKind_ = false;
-};
 
 }  // namespace
 
-std::optional<ParsedCommandLine> parseCommandLine(const std::vector<std::string>& args) {
-  if (args.size() < 3) return std::nullopt;
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
+                                         std::ostream& out, std::ostream& err) {
+  using Action = CommandLine::Action;
+  cli::CommandLineParser parser("scrivo", kSynopsis, kDescription);
+  CLI::App& app = parser.app();
+  app.footer(kFooter);
+
   CommandLine line;
-  line.itemKey = args[0];
-  line.docListFile = args[1];
-  line.itemName = args[2];
+  std::vector<std::string> operands;
+  std::vector<std::string> recordTexts;
+  std::string note;
+  std::string onClash;
+  bool listed = false;
+  bool copied = false;
+  bool moved = false;
+  bool emailed = false;
+  app.add_option("operands", operands, "KEY DOCLIST NAME: the item's key, the document list, the item's name")
+      ->type_name("");
 
-  bool anyAction = false;
-  for (std::size_t i = 3; i < args.size(); ++i) anyAction = anyAction || isAction(args[i]);
-  if (!anyAction) return ParsedCommandLine(line);  // the window; further arguments unused
-  if (!isAction(args[3])) return ParsedCommandLine("the action must follow NAME: " + args[3]);
+  CLI::Option* list = app.add_flag("--list", listed, "List the item's attachments, tab-separated");
+  CLI::Option* add = app.add_option("--add", line.paths, "Attach these files")
+                          ->expected(1, -1)
+                          ->type_name("PATH");
+  CLI::Option* addLink = app.add_option("--add-link", line.address, "Attach an e-mail or web address")
+                              ->type_name("ADDRESS");
+  CLI::Option* remove =
+      app.add_option("--delete", recordTexts, "Delete the attachments with these record numbers")
+          ->expected(1, -1)
+          ->type_name("RECNO");
+  const std::vector<CLI::Option*> actions{list, add, addLink, remove};
+  for (CLI::Option* action : actions) {
+    for (CLI::Option* other : actions)
+      if (other != action) action->excludes(other);
+  }
 
-  std::string error = Parser(args, line).parse();
-  if (!error.empty()) return ParsedCommandLine(error);
-  return ParsedCommandLine(line);
+  CLI::Option* noteOption = app.add_option("--note", note, "The attachment's note (--note=TEXT when it begins with a dash)")
+                                 ->type_name("TEXT");
+  CLI::Option* copy = app.add_flag("--copy", copied, "Copy the files into SCRIVO (default: the list's stored choice)");
+  CLI::Option* move = app.add_flag("--move", moved, "Move the files into SCRIVO")->excludes(copy);
+  CLI::Option* clash = app.add_option("--on-clash", onClash, "When SCRIVO holds a file of that name: rename or replace")
+                           ->check(CLI::IsMember({"rename", "replace"}));
+  CLI::Option* email = app.add_flag("--email", emailed, "The address is an e-mail address (the default)");
+  CLI::Option* web = app.add_flag("--web", line.web, "The address is a web address")->excludes(email);
+  CLI::Option* removeFile = app.add_flag("--remove-file", line.removeFile, "Also move the attachments' files to the trash");
+  for (CLI::Option* option : {copy, move, clash}) option->needs(add);
+  for (CLI::Option* option : {email, web}) option->needs(addLink);
+  removeFile->needs(remove);
+
+  std::vector<std::string> options = args;
+  if (operandsComeFirst(args)) options.erase(options.begin(), options.begin() + 3);
+  if (std::optional<cli::Exit> exit = parser.parse(options, out, err)) return *exit;
+  if (operandsComeFirst(args)) operands.insert(operands.begin(), args.begin(), args.begin() + 3);
+
+  if (operands.size() < 3) return parser.mistake("KEY, DOCLIST and NAME are required", err);
+  line.itemKey = operands[0];
+  line.docListFile = operands[1];
+  line.itemName = operands[2];
+
+  if (listed) line.action = Action::list;
+  if (*add) line.action = Action::add;
+  if (*addLink) line.action = Action::addLink;
+  if (*remove) line.action = Action::remove;
+  if (line.action == Action::window) return line;  // the further operands are unused
+
+  if (operands.size() > 3) return parser.mistake("unexpected argument \"" + operands[3] + "\"", err);
+  if (*noteOption) {
+    if (line.action != Action::add && line.action != Action::addLink)
+      return parser.mistake("--note goes with --add or --add-link", err);
+    line.note = note;
+  }
+  if (copied || moved) line.move = moved;
+  if (onClash == "rename") line.onClash = CommandLine::OnClash::rename;
+  if (onClash == "replace") line.onClash = CommandLine::OnClash::replace;
+  for (const std::string& text : recordTexts) {
+    const std::optional<int> number = strictNumber(text);
+    if (!number) return parser.mistake("RECNO must be a record number: " + text, err);
+    line.recordNumbers.push_back(*number);
+  }
+  return line;
 }
 
 }  // namespace scrivo

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "cli/command_line.h"
+#include "cli/exit_status.h"
 
 namespace scrivo {
 
@@ -34,20 +37,21 @@ struct CommandLine {
   bool removeFile = false;              // --delete
 };
 
-// Exit statuses of the command-line mode.
+// Exit statuses of the command-line mode, the suite's own.
 enum ExitStatus : int {
-  kExitDone = 0,
-  kExitWriteFailed = 1,
-  kExitBadArguments = 2,
-  kExitNothingChanged = 3
+  kExitDone = cli::kExitDone,
+  kExitWriteFailed = cli::kExitFailed,
+  kExitBadArguments = cli::kExitUsage,
+  kExitNothingChanged = cli::kExitNotDone
 };
 
-// The usage text printed with a bad command line.
-extern const char kUsage[];
-
-// Reads the program's arguments (without the program name). Fewer than three give
-// std::nullopt: the program ends at once. A malformed action gives an error text.
-using ParsedCommandLine = std::variant<CommandLine, std::string>;
-std::optional<ParsedCommandLine> parseCommandLine(const std::vector<std::string>& args);
+// Reads the program's arguments (without the program name). The first three are the
+// operands, taken as they are (an item name may begin with a dash) unless one of them is
+// an option beginning with "--". Arguments after NAME are unused when no action is
+// given, as Tallywick may split an item name with spaces into several. Fewer than three
+// operands, an unknown option or a malformed action end the program with status 2; --help
+// and --version print on `out` and end it with 0.
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
+                                         std::ostream& out, std::ostream& err);
 
 }  // namespace scrivo

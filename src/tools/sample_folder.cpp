@@ -367,6 +367,9 @@ void makePdaDocuments(Sample& sample, const fs::path& pda,
     for (int k = 0; k < lines; ++k) {
       const Part& part = sample.parts[random.below(static_cast<int>(sample.parts.size()))];
       hostfiles::ItemLine line = itemLine(random, part);
+      if (sample.sizes.staleIndexPercent > 0 && random.below(100) < sample.sizes.staleIndexPercent) {
+        putText(line.PartIndex, std::to_string(part.index % sample.sizes.parts + 1));
+      }
       net += part.price * Currency::fromDouble(hostfiles::fieldValue(line.Quantity));
       if (k < hostfiles::kBodyLines) {
         body.BodyLines[k] = line;
@@ -433,6 +436,7 @@ void checkSizes(const SampleSizes& sizes) {
   check(sizes.users, 1, quillon::kMaxUsers, "users");
   check(sizes.newCustomers, 0, 100, "new customers");
   check(sizes.editedCustomers, 0, 100, "edited customers");
+  check(sizes.staleIndexPercent, 0, 100, "stale index percent");
 }
 
 SampleFolder makeSampleFolder(const fs::path& root, std::uint32_t seed, const SampleSizes& sizes) {

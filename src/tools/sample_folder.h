@@ -21,6 +21,8 @@ struct SampleSizes {
   int users = 2;              // PDA users (1-20)
   int newCustomers = 3;       // customers created on each PDA
   int editedCustomers = 2;    // customers changed on each PDA
+  int staleIndexPercent = 0;  // item lines whose part index names another part (0-100);
+                              // the import finds their part by its code
 };
 
 struct SampleFolder {

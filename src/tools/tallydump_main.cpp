@@ -5,9 +5,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/env.h"
 #include "platform/retry.h"
 #include "tools/record_dump.h"
@@ -15,18 +15,17 @@
 
 namespace {
 
-constexpr int kExitFileError = 1;
-constexpr int kExitUsage = 2;
+const char kSynopsis[] =
+    "usage: tallydump [--json] [--all] [--as LAYOUT] FILE...\n"
+    "       tallydump --layouts\n";
 
-void printUsage(std::ostream& out) {
-  out << "usage: tallydump [--json] [--all] [--as LAYOUT] FILE...\n"
-         "       tallydump --layouts\n"
-         "Shows a record file's header count and each record's fields, trimmed.\n"
-         "  --json       one JSON object per line: the file, then one per record\n"
-         "  --all        also the fields the programs only carry along\n"
-         "  --as LAYOUT  read the file with this layout instead of the one its name shows\n"
-         "  --layouts    list the layouts and the file names they are guessed from\n";
-}
+const char kDescription[] =
+    "Shows a record file's header count and each record's fields, trimmed. It only reads;\n"
+    "other programs may go on using the file meanwhile.";
+
+const char kFooter[] =
+    "Exit status: 0 shown, 1 a file could not be read, 2 wrong command line or a file\n"
+    "whose layout is unknown.";
 
 void printLayouts(std::ostream& out) {
   for (const tools::FileLayout& layout : tools::fileLayouts())
@@ -54,40 +53,32 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::CommandLineParser parser("tallydump", kSynopsis, kDescription);
+  CLI::App& app = parser.app();
+  app.footer(kFooter);
   tools::DumpOptions options;
   std::string layoutId;
+  bool listLayouts = false;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--all") {
-      options.allFields = true;
-    } else if (arg == "--as" && i + 1 < argc) {
-      layoutId = argv[++i];
-    } else if (arg == "--layouts") {
-      printLayouts(std::cout);
-      return 0;
-    } else if (arg == "--help" || arg == "-h") {
-      printUsage(std::cout);
-      return 0;
-    } else if (arg.starts_with("--")) {
-      std::cerr << "tallydump: unknown option " << arg << "\n";
-      printUsage(std::cerr);
-      return kExitUsage;
-    } else {
-      files.emplace_back(arg);
-    }
+  app.add_flag("--json", options.json, "One JSON object per line: the file, then one per record");
+  app.add_flag("--all", options.allFields, "Also the fields the programs only carry along");
+  app.add_option("--as", layoutId, "Read the files with this layout instead of the one their names show")
+      ->type_name("LAYOUT");
+  app.add_flag("--layouts", listLayouts, "List the layouts and the file names they are guessed from");
+  app.add_option("FILE", files, "The record files to show");
+
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::optional<cli::Exit> exit = parser.parse(args, std::cout, std::cerr)) return exit->status;
+  if (listLayouts) {
+    printLayouts(std::cout);
+    return cli::kExitDone;
   }
-  if (files.empty()) {
-    printUsage(std::cerr);
-    return kExitUsage;
-  }
+  if (files.empty()) return parser.mistake("give at least one FILE", std::cerr).status;
   const tools::FileLayout* chosen = nullptr;
   if (!layoutId.empty() && !(chosen = tools::layoutById(layoutId))) {
     std::cerr << "tallydump: no layout named " << layoutId << "; these are known:\n";
     printLayouts(std::cerr);
-    return kExitUsage;
+    return cli::kExitUsage;
   }
 
   int result = 0;
@@ -97,14 +88,14 @@ int main(int argc, char** argv) {
     const tools::FileLayout* layout = chosen ? chosen : tools::layoutForFileName(fileName);
     if (!layout) {
       std::cerr << "tallydump: " << name << ": the name shows no known layout; name one with --as\n";
-      result = kExitUsage;
+      result = cli::kExitUsage;
       continue;
     }
     std::string bytes;
     std::string problem;
     if (!readWholeFile(path, bytes, problem)) {
       std::cerr << "tallydump: " << name << ": " << problem << "\n";
-      result = kExitFileError;
+      result = cli::kExitFailed;
       continue;
     }
     tools::dumpRecords(fileName, bytes, *layout, options, std::cout);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fields/number_text.h"
@@ -418,6 +421,58 @@ TEST_F(StockAdjustment, FindpartTakesTheFirstMatchIgnoringCaseAndSpaces) {
   const PartSearch none = findpart(context, "absent.pb9", folder.path(), itemLine("absent", "1", "Xyz"));
   EXPECT_EQ(none.count, 0);
   EXPECT_EQ(none.index, 0);
+}
+
+// A run searches a part list by code again and again; what it learnt of the list from one
+// search never hides a change another workstation made before the next.
+TEST_F(StockAdjustment, FindpartFollowsAPartListThatChangesDuringTheRun) {
+  auto find = [&](const std::string& code) {
+    return findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", code)).index;
+  };
+  // Written later than before, as another workstation's write would be.
+  auto writeBookLater = [&] {
+    const auto before = std::filesystem::last_write_time(folder / "stock.pb9");
+    writeBook();
+    std::filesystem::last_write_time(folder / "stock.pb9", before + std::chrono::seconds(1));
+  };
+  EXPECT_EQ(find("XYZ"), 7);
+  EXPECT_EQ(find("abc"), 2);
+
+  // Two parts swap places, the file keeping its size (and maybe its time).
+  std::swap(parts[1], parts[6]);
+  writeBook();
+  EXPECT_EQ(find("XYZ"), 2);
+  EXPECT_EQ(find("ABC"), 7);
+
+  // An earlier part takes the same code: the first one wins.
+  parts[0] = part("xyz");
+  writeBookLater();
+  EXPECT_EQ(find("XYZ"), 1);
+
+  // A part added with a new code.
+  parts.push_back(part("NEW"));
+  writeBook();
+  EXPECT_EQ(find("new"), 8);
+
+  // A code the list lacks is looked for in the file again each time.
+  EXPECT_EQ(find("P9"), 0);
+  parts[4] = part("P9");
+  writeBook();
+  EXPECT_EQ(find("P9"), 5);
+}
+
+// A header that counts more parts than the file holds: a code among the parts it holds
+// is found; looking for any other runs past the end, which is a failure.
+TEST_F(StockAdjustment, FindpartInAListShorterThanItsCount) {
+  writeBytes(folder / "stock.pb9", countedFileOf("9", parts));
+  const PartSearch found = findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "XYZ"));
+  EXPECT_EQ(found.count, 9);
+  EXPECT_EQ(found.index, 7);
+
+  prompts.expectMessage("stock.pb9 File could not be loaded ", Icon::critical);
+  const PartSearch missing = findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "NOPE"));
+  EXPECT_EQ(missing.count, 0);
+  EXPECT_EQ(missing.index, 0);
 }
 
 }  // namespace

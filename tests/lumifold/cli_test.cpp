@@ -216,7 +216,8 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
 TEST_F(CommandLineTest, BadArgumentsShowTheUsage) {
   Outcome run = lumifold({"--convert", "--size", "wide", "10"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+  EXPECT_EQ(run.err, "lumifold: --size needs a number of pixels greater than 0, not \"wide\".\n"
+                     "Try 'lumifold --help' for more information.\n");
 }
 
 }  // namespace

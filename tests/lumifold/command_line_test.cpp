@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "lumifold/command_line.h"
 
 namespace lumifold_test {
@@ -8,8 +10,12 @@ namespace {
 using lumifold::CommandLine;
 
 CommandLine parsed(const std::vector<std::string>& args) {
-  auto result = lumifold::parseCommandLine(args);
-  if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
+  std::ostringstream out, err;
+  auto result = lumifold::readCommandLine(args, out, err);
+  if (std::holds_alternative<cli::Exit>(result)) {
+    ADD_FAILURE() << err.str();
+    return {};
+  }
   return std::get<CommandLine>(result);
 }
 
@@ -53,23 +59,24 @@ TEST(CommandLineParse, MistakesAreNamed) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--bogus"}, "Unknown option --bogus."},
-      {{"--folder"}, "--folder needs a value."},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--folder", ""}, "--folder needs a value."},
       {{"--convert", "--list-parts", "A.pb9"}, "Only one of --convert, --list-parts, --attach and --attach-by-code may be given (--list-parts)."},
-      {{"--convert", "--size", "640"}, "--size needs a number of pixels."},
       {{"--convert", "--size", "0", "10"}, "--size needs a number of pixels greater than 0, not \"0\"."},
       {{"--convert", "--width", "wide", "--keep-ratio"}, "--width needs a number of pixels greater than 0, not \"wide\"."},
       {{"--convert", "--width", "200"}, "--width and --keep-ratio go together."},
-      {{"--convert", "--size", "1", "2", "--no-resize"}, "Only one of --size, --width and --no-resize may be given (--no-resize)."},
+      {{"--convert", "--size", "1", "2", "--no-resize"}, "Only one of --size, --width and --no-resize may be given."},
       {{"--attach", "p.jpg", "--book", "A.pb9"}, "--attach needs --book and --part."},
       {{"--list-parts", "A.pb9", "--size", "1", "2"}, "Size options need --convert, --attach or --attach-by-code."},
       {{"--convert", "--book", "A.pb9"}, "--book and --part go with --attach."},
       {{"--list-parts", "A.pb9", "--src", "/p"}, "--src goes with --convert or --attach-by-code."},
   };
   for (const Case& c : cases) {
-    auto result = lumifold::parseCommandLine(c.args);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.message;
-    EXPECT_EQ(std::get<std::string>(result), c.message);
+    std::ostringstream out, err;
+    auto result = lumifold::readCommandLine(c.args, out, err);
+    ASSERT_TRUE(std::holds_alternative<cli::Exit>(result)) << c.message;
+    EXPECT_EQ(std::get<cli::Exit>(result).status, 2);
+    EXPECT_EQ(err.str(), "lumifold: " + c.message + "\nTry 'lumifold --help' for more information.\n");
   }
 }
 

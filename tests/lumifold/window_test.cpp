@@ -48,7 +48,9 @@ class RecordingShell : public platform::Shell {
 class ScriptedPicker : public lumifold::FolderPicker {
  public:
   std::optional<std::string> pickFolder(void*) override { return answer; }
+  std::string failure() const override { return failureText; }
   std::optional<std::string> answer;
+  std::string failureText;  // with no answer: the picker could not be shown
 };
 
 class WindowTest : public TempFolderTest {
@@ -304,6 +306,7 @@ TEST_F(WindowTest, BrowseRefreshesTheListAndCancelChangesNothing) {
   click("Button1");
   EXPECT_EQ(window.SrcFolder(), photos_.string());
   EXPECT_EQ(checks(), std::vector<bool>{false});
+  EXPECT_TRUE(prompts_.messages.empty());
 
   picker_.answer = path("other").string();
   click("Button1");
@@ -312,6 +315,20 @@ TEST_F(WindowTest, BrowseRefreshesTheListAndCancelChangesNothing) {
   ASSERT_EQ(pics()->count(), 2);
   EXPECT_EQ(checks(), (std::vector<bool>{true, true}));
   EXPECT_EQ(window.CurrentPicture(), 0);
+}
+
+TEST_F(WindowTest, BrowseSaysWhyWhenThePickerCannotBeShown) {
+  settings("");
+  pictures({"a.jpg"});
+  auto& window = open();
+  picker_.failureText = "the folder picker is not installed: no such file";
+  click("Button1");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "The folder picker could not be shown: the folder picker is not installed: no such file.");
+  EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  EXPECT_EQ(window.SrcFolder(), photos_.string());
+  EXPECT_EQ(pics()->count(), 1);
 }
 
 TEST_F(WindowTest, ConvertAllConvertsTheCheckedPicturesWithTheWindowResponsive) {

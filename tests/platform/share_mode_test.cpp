@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "holder.h"
@@ -123,6 +126,56 @@ TEST(ShareModes, RacingExclusiveOpenersNeverHoldTheFileTogether) {
   const std::string entries = testing::readWhole(log);
   EXPECT_FALSE(entries.empty());
   EXPECT_EQ(entries.find("(("), std::string::npos);
+}
+
+// Processes open the file over and over, each in its own mode, writing the mode's
+// letter on entry and its lower case on leaving into a log. Replaying the log must never
+// find two holders at once whose modes forbid each other.
+TEST(ShareModes, RacingOpenersOfDifferentModesNeverHoldTheFileAgainstTheRules) {
+  TempFolder folder;
+  const auto path = folder.write("DOCS.FIL", "record");
+  const auto log = folder.path() / "log";
+  const std::pair<ShareMode, char> racerModes[] = {{ShareMode::sharedReadWrite, 'S'},
+                                                   {ShareMode::sharedReadWrite, 'S'},
+                                                   {ShareMode::denyWrite, 'D'},
+                                                   {ShareMode::denyWrite, 'D'},
+                                                   {ShareMode::exclusive, 'X'}};
+  std::vector<std::unique_ptr<testing::ChildProcess>> racers;
+  for (const auto& [mode, letter] : racerModes) {
+    racers.push_back(std::make_unique<testing::ChildProcess>([&, mode = mode, letter = letter](testing::Channel& channel) {
+      const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      const char leaving = static_cast<char>(letter - 'A' + 'a');
+      channel.receive();  // the start signal
+      // Each racer goes on until it has held the file 100 times (a bound keeps a racer
+      // that others keep out from running for ever).
+      for (int entered = 0, tries = 0; entered < 100 && tries < 100000; ++tries) {
+        std::unique_ptr<File> file;
+        if (!Env::system().openFile(path, mode, CreateMode::openExisting, file)) continue;
+        ++entered;
+        (void)!::write(logFd, &letter, 1);
+        (void)!::write(logFd, &leaving, 1);
+      }
+      channel.send('d');
+    }));
+  }
+  for (auto& racer : racers) racer->send('g');
+  for (auto& racer : racers) ASSERT_EQ(racer->receive(), 'd');
+  const std::string entries = testing::readWhole(log);
+  std::map<char, int> holding;
+  std::set<char> modesSeen;
+  for (std::size_t at = 0; at < entries.size(); ++at) {
+    const char entry = entries[at];
+    if (entry >= 'A' && entry <= 'Z') {
+      ++holding[entry];
+      modesSeen.insert(entry);
+    } else {
+      --holding[static_cast<char>(entry - 'a' + 'A')];
+    }
+    const bool exclusiveWithOthers = holding['X'] > 0 && holding['X'] + holding['S'] + holding['D'] > 1;
+    const bool writerWithDenyWrite = holding['S'] > 0 && holding['D'] > 0;
+    ASSERT_FALSE(exclusiveWithOthers || writerWithDenyWrite) << "at entry " << at << " of " << entries;
+  }
+  EXPECT_EQ(modesSeen, (std::set<char>{'S', 'D', 'X'}));
 }
 
 }  // namespace

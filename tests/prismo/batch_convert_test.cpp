@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -84,6 +85,62 @@ TEST(PrismoBatch, ConvertsEveryTargetOnceOnSeveralThreads) {
   EXPECT_TRUE(prismo::convertBatch({}, 8, fake.function()).empty());
 }
 
+TEST(PrismoBatch, TreatsTargetsAsOneFileOnlyWhereTheFileSystemDoes) {
+  // Writes the source's name into the target.
+  const prismo::ConvertOne writeName = [](const BatchItem& item, std::string&) {
+    std::ofstream(item.target) << item.source.string();
+    return true;
+  };
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  const std::vector<BatchItem> items = {{"a.jpg", folder / "Pic.bmp"},
+                                        {"b.jpg", folder / "pic.bmp"},
+                                        {"c.jpg", folder.path() / "sub" / ".." / "x.bmp"},
+                                        {"d.jpg", folder / "x.bmp"}};
+  const auto outcomes = prismo::convertBatch(items, 4, writeName);
+  const auto contents = [&folder](const char* name) {
+    std::string text;
+    std::getline(std::ifstream(folder / name), text);
+    return text;
+  };
+  // Another spelling of one file: only the later picture is converted.
+  EXPECT_EQ(outcomes[2].state, State::replaced);
+  EXPECT_EQ(outcomes[3].state, State::converted);
+  EXPECT_EQ(contents("x.bmp"), "d.jpg");
+  // Names differing in letter case: one file where the system ignores case, else two.
+  EXPECT_EQ(outcomes[1].state, State::converted);
+  EXPECT_EQ(contents("pic.bmp"), "b.jpg");
+  const bool twoFiles = !std::filesystem::equivalent(folder / "Pic.bmp", folder / "pic.bmp");
+  EXPECT_EQ(outcomes[0].state, twoFiles ? State::converted : State::replaced);
+  if (twoFiles) {
+    EXPECT_EQ(contents("Pic.bmp"), "a.jpg");
+  }
+}
+
+TEST(PrismoBatch, GivesEachOutcomeAsSoonAsItIsKnown) {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::vector<BatchItem> items = {{"first.jpg", "first.bmp"}};
+  for (int i = 0; i < 20; ++i) items.push_back({"p" + std::to_string(i) + ".jpg", "p" + std::to_string(i) + ".bmp"});
+  {
+    prismo::BatchConversion batch(items, 1, [&](const BatchItem& item, std::string&) {
+      if (item.source == "first.jpg") return true;
+      std::unique_lock lock(mutex);
+      released.wait(lock, [&] { return release; });  // every later picture waits here
+      return true;
+    });
+    // Known while the one worker waits in a later picture, which only this test's
+    // thread can let go on: a wait for the whole batch would never end.
+    EXPECT_EQ(batch.waitFor(0).state, State::converted);
+    {
+      std::lock_guard lock(mutex);
+      release = true;
+    }
+    released.notify_all();
+  }
+}
+
 TEST(PrismoBatch, NamesTheTargetByTheStemUpToTheLastDot) {
   EXPECT_EQ(prismo::bmpTargetIn("PICTURES", "/photos/Big Chair.jpeg"), std::filesystem::path("PICTURES/Big Chair.bmp"));
   EXPECT_EQ(prismo::bmpTargetIn("P", "shelf.v2.PNG"), std::filesystem::path("P/shelf.v2.bmp"));
@@ -136,7 +193,7 @@ TEST_F(PrismoCommandLine, RefusesBadArguments) {
   EXPECT_EQ(run("--out " + (folder / "missing").string() + " a.jpg"), 2);
   EXPECT_NE(printed("stderr").find("does not exist"), std::string::npos);
   EXPECT_EQ(run("a.jpg"), 2);
-  EXPECT_NE(printed("stderr").find("usage"), std::string::npos);
+  EXPECT_NE(printed("stderr").find("--out is required"), std::string::npos);
 }
 
 }  // namespace

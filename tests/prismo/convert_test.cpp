@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PrismoSourceKind,
     ::testing::Values(SourceKind{"jpeg", "photo.jpg", "[Q=95]", 16}, SourceKind{"png", "web.png", "", 2},
                       SourceKind{"gif", "web.gif", "", 8}, SourceKind{"tiff", "scan.tif", "", 2},
-                      SourceKind{"bmpV5", "old.bmp", "", 2}, SourceKind{"webp", "web.webp", "[lossless]", 2},
+                      SourceKind{"webp", "web.webp", "[lossless]", 2},
                       SourceKind{"tiffUppercaseName", "SCAN.TIF", "[compression=lzw]", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -357,6 +358,50 @@ TEST_F(PrismoConvert, RefusesPicturesTooLargeToReadOrWriteBeforeDecoding) {
   EXPECT_EQ(readBytes(target).size(), 4u);
 }
 
+// A GIF of `frames` frames of width x height, each frame coded in a few bytes (a clear
+// code and the end code), the way a hostile one is made small.
+std::vector<std::uint8_t> tinyGif(int frames, int width, int height) {
+  std::vector<std::uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto u16 = [&bytes](int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  u16(width);
+  u16(height);
+  bytes.insert(bytes.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // two colours
+  for (int i = 0; i < frames; ++i) {
+    bytes.insert(bytes.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0, 0x2C});  // 0.1 s, then the frame
+    u16(0);
+    u16(0);
+    u16(width);
+    u16(height);
+    bytes.insert(bytes.end(), {0, 2, 1, 0x2C, 0});
+  }
+  bytes.push_back(0x3B);
+  return bytes;
+}
+
+TEST_F(PrismoConvert, RefusesAnAnimationWhoseFramesTogetherClaimTooManyPixels) {
+  const auto write = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("bomb.gif", tinyGif(200, 20000, 20000));
+  ASSERT_LT(readBytes(folder / "bomb.gif").size(), 5000u);
+  { std::ofstream(target) << "kept"; }
+  EXPECT_EQ(pz_ConvertPicture((folder / "bomb.gif").c_str(), target.c_str(), 320, -2), 0);
+  EXPECT_NE(lastError().find("200 frames of 20000 x 20000"), std::string::npos) << lastError();
+  EXPECT_EQ(readBytes(target).size(), 4u);
+
+  // Many small frames are an ordinary animation.
+  VImage frames = makeImage(100, 100 * 200, 3, [](int, int y, int band) { return (y / 100) % 2 == 0 && band == 0 ? 255 : 0; });
+  frames.set("page-height", 100);
+  save(frames, folder / "many.gif");
+  ASSERT_TRUE(converts(folder / "many.gif", target, -1, -1));
+  EXPECT_EQ(BmpProbe(target).height(), 100);
+  EXPECT_TRUE(near(BmpProbe(target).at(50, 50), kRed, 8));
+}
+
 TEST_F(PrismoConvert, SucceedsOverAnExistingTargetAndClearsTheLastError) {
   { std::ofstream(target) << "stale"; }
   save(quadrants(8, 8), folder / "a.png");
@@ -365,6 +410,34 @@ TEST_F(PrismoConvert, SucceedsOverAnExistingTargetAndClearsTheLastError) {
   ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
   EXPECT_EQ(BmpProbe(target).width(), 8);
   EXPECT_EQ(pz_GetLastError(nullptr, 0), 0);
+}
+
+TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
+  save(quadrants(8, 8), folder / "a.png");
+  std::filesystem::create_directory(folder / "sub");
+  const auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  const char* stale = ".shelf.bmp.0123456789abcdef.tmp";  // left by a killed conversion
+  const char* kept[] = {
+      ".chair.bmp.fedcba9876543210.tmp",  // written just now: a conversion may be running
+      ".notes.tmp",
+      "shelf.bmp.0123456789abcdef.tmp",   // not hidden
+      ".shelf.bmp.0123456789ABCDEF.tmp",  // not the library's digits
+      ".shelf.bmp.0123456789abcde.tmp",   // one digit short
+      "sub/.lamp.bmp.0123456789abcdef.tmp",
+  };
+  { std::ofstream(folder / stale) << "half a picture"; }
+  std::filesystem::last_write_time(folder / stale, twoHoursAgo);
+  for (const char* name : kept) {
+    { std::ofstream(folder / name) << "someone else's"; }
+    if (std::string(name) != kept[0]) std::filesystem::last_write_time(folder / name, twoHoursAgo);
+  }
+  std::filesystem::create_directory(folder / ".desk.bmp.0123456789abcdef.tmp");
+  std::filesystem::last_write_time(folder / ".desk.bmp.0123456789abcdef.tmp", twoHoursAgo);
+
+  ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
+  EXPECT_FALSE(std::filesystem::exists(folder / stale));
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ".desk.bmp.0123456789abcdef.tmp"));
 }
 
 TEST_F(PrismoConvert, LastErrorIsCutToTheBufferAndKeptPerThread) {

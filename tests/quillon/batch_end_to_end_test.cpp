@@ -274,7 +274,7 @@ TEST_F(BatchEndToEndTest, ExitStatusTellsHowTheRunEnded) {
   };
   const Case cases[] = {
       {"--batch", 2, "--user N is required"},
-      {"--batch --user 1 --frobnicate", 2, "unknown argument"},
+      {"--batch --user 1 --frobnicate", 2, "unknown option --frobnicate"},
       {"--batch --user 3 --yes", 2, "there is no user 3"},
       {"--batch --user 1 --yes --answers nowhere.txt", 2, "give only one of"},
       {"--batch --user 1 --answers nowhere.txt", 2, "cannot read the answers file"},

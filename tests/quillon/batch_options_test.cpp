@@ -2,13 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace quillon {
 namespace {
+
+struct BatchArguments {
+  std::optional<BatchOptions> options;  // when the arguments ask for a batch run and are right
+  std::string error;                    // what was printed otherwise
+};
+
+BatchArguments parseBatchArguments(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  auto result = readCommandLine(arguments, out, err);
+  if (std::holds_alternative<cli::Exit>(result)) return {std::nullopt, err.str()};
+  const CommandLine& line = std::get<CommandLine>(result);
+  if (!line.batch) return {std::nullopt, "no batch run"};
+  return {line.options, {}};
+}
 
 TEST(BatchOptions, ReadsEveryOption) {
   const BatchArguments parsed =
       parseBatchArguments({"--batch", "--user", "3", "--pda", "/sync/anne", "--answers",
-                           "answers.txt", "--invoice-book", "b", "--quote-book", "Q"});
+                           "answers.txt", "--invoice-book", "b", "--quote-book", "Q", "--log",
+                           "import.log", "--continue-without-network-files"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   EXPECT_EQ(parsed.options->userNumber, 3);
   EXPECT_EQ(parsed.options->pdaFolder, std::filesystem::path("/sync/anne"));
@@ -16,6 +33,16 @@ TEST(BatchOptions, ReadsEveryOption) {
   EXPECT_EQ(parsed.options->yesNo, YesNoPolicy::fromAnswers);
   EXPECT_EQ(parsed.options->invoiceBook, 'B');
   EXPECT_EQ(parsed.options->quoteBook, 'Q');
+  EXPECT_EQ(parsed.options->logFile, std::filesystem::path("import.log"));
+  EXPECT_TRUE(parsed.options->continueWithoutNetworkFiles);
+  EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"}).options->continueWithoutNetworkFiles);
+}
+
+TEST(BatchOptions, NoArgumentsIsTheWindow) {
+  std::ostringstream out, err;
+  auto result = readCommandLine({}, out, err);
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(result));
+  EXPECT_FALSE(std::get<CommandLine>(result).batch);
 }
 
 TEST(BatchOptions, YesAndNoAnswerEveryQuestion) {
@@ -40,6 +67,8 @@ TEST(BatchOptions, RefusesBadCommandLines) {
       {"--batch", "--user", "1", "--pda", ""},
       {"--batch", "--user", "1", "--verbose"},
       {"--user", "1"},                                      // not a batch command line
+      {"--batch", "--user", "1", "--log", ""},
+      {"--bacth", "--user", "1"},
   };
   for (const auto& arguments : cases) {
     const BatchArguments parsed = parseBatchArguments(arguments);

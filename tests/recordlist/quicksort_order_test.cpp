@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,94 @@ TEST(QuicksortOrder, EqualNamesComeOutInTheSchemesOrder) {
     }
     EXPECT_EQ(order, c.order) << c.names;
   }
+}
+
+// A document name as stored: `name` placed raw into the 100-byte field (it may hold
+// bytes below 32, a NUL or Windows-1252 letters), spaces after it, the tag in 125-134.
+std::string rawDocumentRecord(const std::string& name, const std::string& tag) {
+  std::string record = documentRecord("1", "", tag);
+  record.replace(25, name.size(), name);
+  return record;
+}
+
+// A stock file record: the part number (raw) in bytes 10-24, the tag in 25-34.
+std::string rawStockRecord(const std::string& code, const std::string& tag) {
+  std::string record(128, ' ');
+  record.replace(10, code.size(), code);
+  fields::StrToField(std::span(record.data() + 25, 10), tag);
+  return record;
+}
+
+// The tags of the view, in view order; a tag is at `tagOffset` of each record.
+std::vector<std::string> viewTags(const recordlist::RecordType& type, const std::string& bytes,
+                                  std::size_t tagOffset, const std::string& fileName) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("sortkeys-" + std::to_string(::getpid()) + "-" + fileName);
+  writeBytes(file, bytes);
+  recordlist::TGenericArrayList list(type);
+  list.LoadFromFile(file);
+  std::filesystem::remove(file);
+  list.FilterAndSort();
+  std::vector<std::string> tags;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    std::string record(type.length, ' ');
+    list.GetRecord(i, record);
+    tags.push_back(fields::FieldText(std::span(record.data() + tagOffset, 10)));
+  }
+  return tags;
+}
+
+// The sort compares names trimmed of bytes 0-32 at both ends, cut at a NUL, with only
+// a-z folded, to A-Z (so "_" and "[" sort after letters), bytes as unsigned (so
+// Windows-1252 letters sort after "Z" and are not folded), a prefix first. Names that
+// compare equal keep the order the list's quicksort gives them, pinned here.
+TEST(QuicksortOrder, NamesCompareTrimmedAndFoldedToUpperCase) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // in file order; record k is tagged k + 1
+    std::vector<std::string> order;
+  } cases[] = {
+      {"punctuation between the two letter cases",
+       {"a_", "A", "_", "[x", "Z", "b", "`", "^"},
+       {"2", "1", "6", "5", "4", "8", "3", "7"}},
+      {"trimmed ends, inner space kept, NUL ends the name",
+       {"  Beta", "beta  ", std::string("beta\t"), std::string("\x01" "beta"), "be ta",
+        std::string("Beta\0junk", 9), "BETA"},
+       {"5", "6", "7", "4", "1", "2", "3"}},
+      {"Windows-1252 letters after Z, a prefix first",
+       {"\xE9", "E", "e", "ea", "\xC9", "z", "\xFF", "E\xE9"},
+       {"3", "2", "4", "8", "6", "5", "1", "7"}},
+      {"blank names first",
+       {"b", "", "  ", "a", std::string("\0", 1)},
+       {"3", "5", "2", "4", "1"}},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (std::size_t k = 0; k < c.names.size(); ++k)
+      bytes += rawDocumentRecord(c.names[k], std::to_string(k + 1));
+    EXPECT_EQ(viewTags(recordlist::DocumentListRecordType, bytes, 125, "docs.fil"), c.order) << c.what;
+  }
+}
+
+// Thirty records of five names in mixed case and spacing: equal names in the scheme's
+// order over several partitions.
+TEST(QuicksortOrder, ManyEqualNamesKeepTheSchemesOrder) {
+  const char* names[] = {"delta", "Alpha", "ALPHA ", " charlie", "Bravo", "alpha", "DELTA", "bravo"};
+  std::string bytes;
+  for (int k = 0; k < 30; ++k) bytes += rawDocumentRecord(names[(k * 5 + k / 7) % 8], std::to_string(k + 1));
+  const std::vector<std::string> expected = {"13", "14", "28", "27", "20", "23", "16", "17", "9", "6",
+                                             "3",  "2",  "30", "18", "22", "19", "5",  "8",  "4",  "25",
+                                             "11", "26", "29", "24", "10", "7",  "1",  "21", "15", "12"};
+  EXPECT_EQ(viewTags(recordlist::DocumentListRecordType, bytes, 125, "many.fil"), expected);
+}
+
+// Lumifold's part list sorts by the part number the same way and leaves out blank ones.
+TEST(QuicksortOrder, PartNumbersSortTheSameWayWithoutBlankOnes) {
+  const std::vector<std::string> codes = {"p-1", "P-1", "p_1", "", "P1", " p1 ", "p-10", "\t", "P-1"};
+  std::string bytes;
+  for (std::size_t k = 0; k < codes.size(); ++k) bytes += rawStockRecord(codes[k], std::to_string(k + 1));
+  const std::vector<std::string> expected = {"9", "2", "1", "7", "6", "5", "3"};
+  EXPECT_EQ(viewTags(recordlist::StockFileRecordType, bytes, 25, "parts.pb9"), expected);
 }
 
 }  // namespace

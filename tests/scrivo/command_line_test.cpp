@@ -2,25 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace scrivo {
 namespace {
 
 using Args = std::vector<std::string>;
 
+// The exit status when the program ends after reading its arguments, with what it
+// printed on standard error.
+struct Ended {
+  int status;
+  std::string err;
+};
+
+std::variant<CommandLine, Ended> read(const Args& args) {
+  std::ostringstream out, err;
+  auto result = readCommandLine(args, out, err);
+  if (auto* exit = std::get_if<cli::Exit>(&result)) return Ended{exit->status, err.str()};
+  return std::get<CommandLine>(result);
+}
+
 CommandLine parsed(const Args& args) {
-  auto result = parseCommandLine(args);
-  EXPECT_TRUE(result.has_value());
-  if (!result) return {};
-  if (auto* error = std::get_if<std::string>(&*result)) {
-    ADD_FAILURE() << *error;
+  auto result = read(args);
+  if (auto* ended = std::get_if<Ended>(&result)) {
+    ADD_FAILURE() << ended->err;
     return {};
   }
-  return std::get<CommandLine>(*result);
+  return std::get<CommandLine>(result);
 }
 
 TEST(CommandLineTest, FewerThanThreeArgumentsEndTheProgram) {
-  EXPECT_FALSE(parseCommandLine({}).has_value());
-  EXPECT_FALSE(parseCommandLine({"KEY", "DOCS.FIL"}).has_value());
+  for (const Args& args : {Args{}, Args{"KEY", "DOCS.FIL"}}) {
+    auto result = read(args);
+    ASSERT_TRUE(std::holds_alternative<Ended>(result));
+    EXPECT_EQ(std::get<Ended>(result).status, 2);
+  }
+}
+
+TEST(CommandLineTest, OperandsAreTakenAsTheyAreEvenWithADash) {
+  const CommandLine line = parsed({"-7", "DOCS.FIL", "-Sale-", "--list"});
+  EXPECT_EQ(line.itemKey, "-7");
+  EXPECT_EQ(line.itemName, "-Sale-");
+  EXPECT_EQ(line.action, CommandLine::Action::list);
 }
 
 TEST(CommandLineTest, ThreeArgumentsOpenTheWindow) {
@@ -32,7 +56,7 @@ TEST(CommandLineTest, ThreeArgumentsOpenTheWindow) {
 }
 
 TEST(CommandLineTest, ReadsEachAction) {
-  CommandLine add = parsed({"K", "D", "N", "--add", "a b.pdf", "c.doc", "--note", "--web", "--move",
+  CommandLine add = parsed({"K", "D", "N", "--add", "a b.pdf", "c.doc", "--note=--web", "--move",
                             "--on-clash", "replace"});
   EXPECT_EQ(add.action, CommandLine::Action::add);
   EXPECT_EQ(add.paths, (Args{"a b.pdf", "c.doc"}));
@@ -66,11 +90,14 @@ TEST(CommandLineTest, MalformedActionsAreErrors) {
       {"K", "D", "N", "--list", "--remove-file"},
       {"K", "D", "N", "--list", "extra"},
       {"K", "D", "N", "extra", "--list"},
+      {"K", "D", "N", "--lst"},
+      {"K", "D", "N", "--list", "--add", "a"},
+      {"K", "D", "N", "--list", "--note", "n"},
   };
   for (const Args& args : bad) {
-    auto result = parseCommandLine(args);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(std::holds_alternative<std::string>(*result)) << args.back();
+    auto result = read(args);
+    ASSERT_TRUE(std::holds_alternative<Ended>(result)) << args.back();
+    EXPECT_EQ(std::get<Ended>(result).status, 2) << args.back();
   }
 }
 

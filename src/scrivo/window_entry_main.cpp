@@ -1,0 +1,35 @@
+// Scrivo's window, started from main when the command line asks for no action.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "recordlist/range_error.h"
+#include "scrivo/docs_window.h"
+#include "scrivo/scrivo_texts.h"
+#include "scrivo/session.h"
+#include "scrivo/window_entry.h"
+
+namespace scrivo {
+
+int runWindow(int argc, char** argv, const CommandLine& line) {
+  QApplication app(argc, argv);
+  std::string error;
+  std::optional<Session> session = startSession(line, platform::Env::system(), error);
+  if (!session) {
+    QMessageBox::critical(nullptr, texts::kProgramTitle, QString::fromStdString(error));
+    return kExitBadArguments;
+  }
+  try {
+    TfrmDocs window(*session, platform::Env::system(), platform::Shell::system());
+    window.show();
+    return app.exec();
+  } catch (const recordlist::RangeError& tooMany) {
+    QMessageBox::critical(
+        nullptr, texts::kProgramTitle,
+        QString("The document list \"%1\" holds more records than Scrivo "
+                "can show (%2).")
+            .arg(QString::fromStdString(session->DocListFile.string()), tooMany.what()));
+    return kExitWriteFailed;
+  }
+}
+
+}  // namespace scrivo
