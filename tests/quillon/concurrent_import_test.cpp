@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +13,7 @@
 
 #include "../hostfiles/host_folder.h"
 #include "import_invariants.h"
+#include "quillon_process.h"
 #include "tools/sample_folder.h"
 
 namespace {
@@ -25,27 +23,6 @@ using namespace testing_support;
 
 constexpr int kHandhelds = 4;
 constexpr int kRounds = 3;
-
-// Starts `quillon --batch` for `user` in `working`; returns its process id.
-pid_t startImport(const fs::path& working, int user) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(working.c_str()) != 0) ::_exit(120);
-    const std::string log = (working / ("user" + std::to_string(user) + ".log")).string();
-    if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) ::_exit(121);
-    const std::string userText = std::to_string(user);
-    ::execl(QUILLON_BINARY, QUILLON_BINARY, "--batch", "--user", userText.c_str(), "--yes", "--invoice-book", "A",
-            "--quote-book", "Q", static_cast<char*>(nullptr));
-    ::_exit(122);
-  }
-  return child;
-}
-
-int exitCodeOf(pid_t child) {
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 template <std::size_t N>
 std::string text(const char (&field)[N]) {
@@ -74,9 +51,9 @@ TEST(ConcurrentImportTest, FourHandheldsAtOnceShareNoAccountNumberAndLoseNothing
     }
 
     std::vector<pid_t> children;
-    for (int user = 1; user <= kHandhelds; ++user) children.push_back(startImport(sample.working, user));
+    for (int user = 1; user <= kHandhelds; ++user) children.push_back(startQuillon(sample.working, user));
     for (int user = 1; user <= kHandhelds; ++user) {
-      EXPECT_EQ(exitCodeOf(children[user - 1]), 0)
+      EXPECT_EQ(waitForQuillon(children[user - 1]), 0)
           << readBytes(sample.working / ("user" + std::to_string(user) + ".log"));
     }
 
