@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <numeric>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,8 +65,9 @@ class ImportSweepTest : public ::testing::Test {
   }
   ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
 
-  fs::path fresh() {
-    const fs::path run = root / "run";
+  // A fresh copy of the sample in `name`.
+  fs::path fresh(const std::string& name = "run") {
+    const fs::path run = root / name;
     fs::remove_all(run);
     fs::copy(root / "template", run, fs::copy_options::recursive);
     return run;
@@ -199,21 +202,32 @@ TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
 }
 
 // Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
-// it cleanly and checks the result.
+// it cleanly and checks the result; on as many threads as there are cores, each in a
+// folder of its own.
 void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name) {
-  for (std::int64_t call : calls) {
-    const fs::path run = fresh();
-    FaultSeamEnv seam(platform::Env::system());
-    seam.skipDurability();
-    seam.arm(call, fault);
-    import(seam, run);
-    ASSERT_TRUE(seam.fired()) << "call " << call;
-    FaultSeamEnv rerun(platform::Env::system());
-    rerun.skipDurability();
-    import(rerun, run);
-    check(run, std::string(name) + " mutating call " + std::to_string(call));
-    if (HasFailure()) return;
-  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&](int worker) {
+    const std::string folder = "run" + std::to_string(worker);
+    for (std::size_t i = next++; i < calls.size() && !failed; i = next++) {
+      const fs::path run = fresh(folder);
+      FaultSeamEnv seam(platform::Env::system());
+      seam.skipDurability();
+      seam.arm(calls[i], fault);
+      import(seam, run);
+      EXPECT_TRUE(seam.fired()) << "call " << calls[i];
+      FaultSeamEnv rerun(platform::Env::system());
+      rerun.skipDurability();
+      import(rerun, run);
+      check(run, std::string(name) + " mutating call " + std::to_string(calls[i]));
+      if (HasFailure()) failed = true;
+    }
+  };
+  std::vector<std::thread> workers;
+  const int count = std::max(1u, std::thread::hardware_concurrency());
+  for (int worker = 1; worker < count; ++worker) workers.emplace_back(work, worker);
+  work(0);
+  for (std::thread& worker : workers) worker.join();
   std::printf("%s: %zu calls swept\n", name, calls.size());
 }
 
