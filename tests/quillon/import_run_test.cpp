@@ -445,6 +445,19 @@ TEST_F(ImportRunTest, ReadOnlyPdaCopyIsReportedAndTheNextFileFollows) {
   EXPECT_EQ(readBytes(pda() / "STOCK.pb9"), readBytes(data() / "STOCK.pb9"));
 }
 
+TEST_F(ImportRunTest, PriceBookLongerThanAnyRecordFileIsRefusedAtOnce) {
+  writePda({});
+  const std::string pdaCopy = readBytes(pda() / "STOCK.2pb");
+  // 200 MB, sparse: more records than a 16-bit index reaches.
+  std::filesystem::resize_file(data() / "STOCK.2pb", std::uintmax_t{200} << 20);
+  prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "6", Icon::none)
+      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::exclamation);
+
+  EXPECT_EQ(run(), ImportOutcome::finishedWithFailures);
+
+  EXPECT_EQ(readBytes(pda() / "STOCK.2pb"), pdaCopy);
+}
+
 TEST_F(ImportRunTest, HeldDocumentOfAMissingPriceBookShowsTheStockMessage) {
   writePda({Document(2, "Anne", " ").line(0, itemLine("GONE", 1, "X9", "1"))});
   prompts.expectMessage(
