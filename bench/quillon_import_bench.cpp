@@ -65,7 +65,7 @@ class SilentPrompts : public hostfiles::Prompts {
 
 // One file operation of a traced run.
 struct Operation {
-  enum Kind { open, read, write, size, lock, unlock, close } kind;
+  enum Kind { open, read, write, size, sync, lock, unlock, close } kind;
   int file = 0;       // which open file
   int path = 0;       // for open: index into the paths
   platform::ShareMode mode = platform::ShareMode::exclusive;
@@ -110,6 +110,10 @@ class TracingFile : public platform::File {
   platform::IoStatus size(std::uint64_t& bytes) override {
     trace_.operations.push_back({Operation::size, id_});
     return file_->size(bytes);
+  }
+  platform::IoStatus sync() override {
+    trace_.operations.push_back({Operation::sync, id_});
+    return file_->sync();
   }
   platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
     trace_.operations.push_back({Operation::lock, id_});
@@ -221,6 +225,9 @@ int replayPlain(const Trace& trace) {
         if (fd >= 0) ::fstat(fd, &info);
         break;
       }
+      case Operation::sync:
+        if (fd >= 0) ::fdatasync(fd);
+        break;
       case Operation::lock:
       case Operation::unlock:
         break;
@@ -258,6 +265,9 @@ void replay(const Trace& trace) {
         if (files[op.file]) files[op.file]->size(bytes);
         break;
       }
+      case Operation::sync:
+        if (files[op.file]) env.syncFile(*files[op.file]);
+        break;
       case Operation::lock:
         if (files[op.file]) files[op.file]->lockForAppend(locks[op.file]);
         break;

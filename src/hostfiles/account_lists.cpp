@@ -65,6 +65,9 @@ int loadAccountFile(RoutineContext& context, std::string_view fileName, const st
       [&](int) {
         count = 0;
         context.prompts.message(std::string(fileName) + " File could not be loaded ", Icon::critical);
+        // Loading writes the header and the cash customer's record; and without the list
+        // no customer can be merged.
+        if (context.notes) context.notes->writeFailed(joinFolder(folder, fileName).string() + ", loading the accounts");
       });
   return count;
 }

@@ -55,13 +55,16 @@ void reportPlacementFailure(Prompts& prompts, int error) {
 // Appends the header to the book unless it holds `limit` invoices: count, record and new
 // count within one exclusive open. Returns the new index, or nullopt when the book is full.
 std::optional<int> appendHeader(RoutineContext& context, const std::string& fileName,
-                                const std::filesystem::path& folder, int limit, InvoiceHeaderRecord& header) {
+                                const std::filesystem::path& folder, int limit, InvoiceHeaderRecord& header,
+                                bool& noted) {
   CountedFile file(context, folder, fileName, kInvoiceHeaderLength, OpenFor::writing);
   const int count = file.readCount();
   if (count >= limit) return std::nullopt;
   if (count < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(count));
   const int index = count + 1;
   putText(header.InvoiceIndex, numberText(index));
+  if (context.notes) context.notes->beforeAppend(folder, fileName, index, count, recordBytes(header));
+  noted = true;
   file.writeRecord(index, recordBytes(header));
   file.writeCount(index, CountSpelling::trimmed);
   return index;
@@ -77,14 +80,21 @@ std::string longBodiesFullMessage(const std::string& book) {
          " long invoices. This document was not placed and stays on the PDA for a later import.";
 }
 
-void appendLongBody(RoutineContext& context, const std::string& book, int invoiceNumber,
+int accountCount(RoutineContext& context, const std::filesystem::path& dataFolder) {
+  CountedFile file(context, dataFolder, kAccountFileName, kAccountRecordLength, OpenFor::reading);
+  return file.readCount();
+}
+
+}  // namespace
+
+bool appendLongBody(RoutineContext& context, const std::string& book, int invoiceNumber,
                     const std::filesystem::path& dataFolder, LongInvoiceBodyRecord& longBody, InvoiceBodyRecord& body) {
   int count = 0;
   const AppendResult appended = savenewa(context, book + kLongInvoiceBodyFileSuffix, dataFolder,
                                          RecordKind::longInvoiceBody, kLongBodyLimit, recordBytes(longBody), count);
   if (appended.outcome == AppendOutcome::written) {
     putText(body.LongBodyIndex, numberText(appended.newIndex));
-    return;
+    return true;
   }
   // The body must never point at another invoice's long body.
   putText(body.LongBodyIndex, "0");
@@ -93,12 +103,9 @@ void appendLongBody(RoutineContext& context, const std::string& book, int invoic
                                 std::to_string(kLongBodyLines) + " lines of invoice " + book +
                                 numberText(invoiceNumber) + " could not be stored.",
                             Icon::exclamation);
+    return true;
   }
-}
-
-int accountCount(RoutineContext& context, const std::filesystem::path& dataFolder) {
-  CountedFile file(context, dataFolder, kAccountFileName, kAccountRecordLength, OpenFor::reading);
-  return file.readCount();
+  return false;
 }
 
 void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup, const InvoiceHeaderRecord& header,
@@ -114,8 +121,6 @@ void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup,
     putText(record.LastInvoiceDate, lastInvoiceDateText(today));
   });
 }
-
-}  // namespace
 
 std::string lastInvoiceDateText(const CalendarDate& date) {
   char text[16];
@@ -148,6 +153,7 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
   const char* question = quote ? "Input the book you wish to put QUOTES into "
                                : "Input the book you wish to put INVOICES into ";
   bool aBookWasFull = false;
+  bool noted = false;  // the header's append was announced
   std::optional<int> index;
   const bool completed = withBasicErrors(
       [&] {
@@ -170,7 +176,7 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
             return;
           }
           index = appendHeader(context, placement.CurrentBook + kInvoiceHeaderFileSuffix, folders.dataFolder,
-                               placement.BookLimit, header);
+                               placement.BookLimit, header, noted);
           if (!index) {
             context.prompts.message(" Invoice book " + placement.CurrentBook + " is Full! ", Icon::none);
             choice.clear();
@@ -183,6 +189,11 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
           result.errorForRun = error;  // the run's own handler reports it
         } else {
           reportPlacementFailure(context.prompts, error);
+          if (context.notes) {
+            context.notes->writeFailed(joinFolder(folders.dataFolder, placement.CurrentBook + kInvoiceHeaderFileSuffix)
+                                           .string(),
+                                       noted);
+          }
         }
       });
   if (!completed || !index) return result;
@@ -191,14 +202,11 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
   result.invoiceNumber = *index;
   placement.NewInvoiceNo = *index;
   const std::string book = placement.CurrentBook;
-  withBasicErrors(
-      [&] {
-        if (pdaLongBody > 0) appendLongBody(context, book, *index, folders.dataFolder, longBody, body);
-        saveonea(context, book + kInvoiceBodyFileSuffix, folders.dataFolder, RecordKind::invoiceBody, *index,
-                 recordBytes(body));
-        recordLastInvoice(context, setup, header, folders.dataFolder, book, *index, today);
-      },
-      [&](int error) { reportPlacementFailure(context.prompts, error); });
+  // A failed write has shown its own message already.
+  result.complete = (pdaLongBody <= 0 || appendLongBody(context, book, *index, folders.dataFolder, longBody, body)) &&
+                    saveonea(context, book + kInvoiceBodyFileSuffix, folders.dataFolder, RecordKind::invoiceBody,
+                             *index, recordBytes(body));
+  if (result.complete) recordLastInvoice(context, setup, header, folders.dataFolder, book, *index, today);
   return result;
 }
 

@@ -20,6 +20,10 @@ struct PlacementResult {
   // this error number (the book question cancelled or left empty before any book was
   // found full). Every other failure has been shown to the user already.
   int errorForRun = 0;
+  // The long body (when the document has one) and the body were written too. A placed
+  // document that is not complete has its header in the book without them: it must get
+  // no payment and no stock movement, and stays on the handheld.
+  bool complete = false;
 };
 
 // The folders and the date a placement works with.
@@ -52,6 +56,18 @@ struct PlacementFolders {
 PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement, InvoiceSetupRecord& setup,
                              InvoiceHeaderRecord& header, InvoiceBodyRecord& body,
                              const PlacementFolders& folders, const CalendarDate& today);
+
+// The steps of a placement after the header, for finishing one that was stopped:
+// appends the long body to `book`'s long-body file and writes its new index into the
+// body (0 when the file is full, with a message). False when the append failed (its
+// message has been shown).
+bool appendLongBody(RoutineContext& context, const std::string& book, int invoiceNumber,
+                    const std::filesystem::path& dataFolder, LongInvoiceBodyRecord& longBody, InvoiceBodyRecord& body);
+// Records invoice `book` + `invoiceNumber` as the customer's last invoice, when the setup
+// record asks for it and the account exists.
+void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup, const InvoiceHeaderRecord& header,
+                       const std::filesystem::path& dataFolder, const std::string& book, int invoiceNumber,
+                       const CalendarDate& today);
 
 // "03-07-2006" for 7 March 2006.
 std::string lastInvoiceDateText(const CalendarDate& date);

@@ -1,6 +1,7 @@
 #include "hostfiles/record_routines.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,55 @@ void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int
                           Icon::critical);
 }
 
+// Tells whoever listens that a write of the record with `index` failed.
+void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
+                     int index, bool afterNote = false) {
+  if (context.notes) {
+    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", record " + std::to_string(index + 1),
+                               afterNote);
+  }
+}
+
+void noteAppend(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName, int index,
+                int oldCount, std::span<const char> record) {
+  if (context.notes) context.notes->beforeAppend(folder, fileName, index, oldCount, record);
+}
+
+void check(const platform::IoStatus& status) {
+  if (!status) throw BasicError(basicErrorNumber(status), status.describe());
+}
+
+}  // namespace
+
+void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
+                    std::span<const char> bytes) {
+  if (!isBareFileName(fileName)) throw BasicError(basic::kBadFileName, std::string(fileName));
+  const std::filesystem::path target = context.env.resolveName(joinFolder(folder, fileName));
+  std::filesystem::path beside = target;
+  beside += ".new";
+  {
+    std::unique_ptr<platform::File> file;
+    check(platform::retryWhileHeld(context.env, context.retry, [&] {
+      return context.env.openFile(beside, platform::ShareMode::exclusive, platform::CreateMode::createIfMissing,
+                                  file);
+    }));
+    std::uint64_t size = 0;
+    check(file->size(size));
+    // A longer leftover of a stopped earlier attempt is replaced by a fresh file.
+    if (size > bytes.size()) {
+      file.reset();
+      check(context.env.removeFile(beside));
+      check(context.env.openFile(beside, platform::ShareMode::exclusive, platform::CreateMode::createIfMissing,
+                                 file));
+    }
+    check(file->writeAt(0, bytes));
+    check(context.env.syncFile(*file));
+  }
+  check(platform::retryWhileHeld(context.env, context.retry, [&] { return context.env.replaceFile(beside, target); }));
+}
+
+namespace {
+
 bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::string_view fileName,
              const std::filesystem::path& folder, RecordKind kind, int index, std::span<char> buffer) {
   const int code = codeFor(routine, kind);
@@ -141,17 +191,30 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
   requireSize(zeroEntry, recordLength(kind));
   withBasicErrors(
       [&] {
-        // Opened for writing: a file without its records gets them at once.
-        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::writing);
-        if (file.readCount() != 0) return;
-        file.writeCount(kYearTotalsTableLast, CountSpelling::leadingSpace);
-        for (int i = 1; i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
+        const std::size_t length = recordLength(kind);
+        {
+          CountedFile file(context, folder, fileName, length, OpenFor::updating);
+          if (file.readCount() != 0) {
+            // A file cut short before its thirteen records (by an older program killed
+            // while making it) gets the missing ones, so that its loads work again.
+            const auto whole = static_cast<int>(file.size() / length);
+            for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
+            return;
+          }
+        }
+        // A new file is complete before anyone can see it: written beside, made durable,
+        // then given its name in one step.
+        std::string image(length, ' ');
+        image.replace(0, 5, " 13  ");
+        for (int i = 1; i <= kYearTotalsTableLast; ++i) image.append(zeroEntry.begin(), zeroEntry.end());
+        writeWholeFile(context, folder, fileName, image);
       },
       [&](int error, std::string_view reason) {
         context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
                                                      " yearfiletest " + std::string(fileName) + leadingSpaceNumber(code),
                                                  reason),
                                 Icon::none);
+        noteFailedWrite(context, folder, fileName, 0);
       });
 }
 
@@ -195,7 +258,10 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
             return;
         }
       },
-      [&](int, std::string_view reason) { showSaveoneaFailure(context, fileName, code, index, reason); });
+      [&](int, std::string_view reason) {
+        showSaveoneaFailure(context, fileName, code, index, reason);
+        noteFailedWrite(context, folder, fileName, index);
+      });
 }
 
 bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
@@ -207,13 +273,17 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
   requireSize(buffer, recordLength(kind));
   if (index <= 0) return false;
   bool readDone = false;
+  bool noted = false;
   return withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::updating);
         file.readRecord(index, buffer);
         readDone = true;
+        const std::vector<char> before(buffer.begin(), buffer.end());
         change();
         if (saveRuleOf(kind) == SaveRule::numberedIndexAboveZero) putIndex(buffer, index);
+        if (context.notes) context.notes->beforeUpdate(folder, fileName, index, before, buffer);
+        noted = true;
         file.writeRecord(index, buffer);
       },
       [&](int error, std::string_view reason) {
@@ -222,7 +292,38 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
         } else {
           showLoadOneFailure(context, "loadoneN", fileName, loadCode, index, error, reason);
         }
+        noteFailedWrite(context, folder, fileName, index, noted);
       });
+}
+
+ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                              int index, std::span<char> buffer) {
+  const int code = codeFor(Routine::saveonea, RecordKind::account);
+  requireSize(buffer, recordLength(RecordKind::account));
+  if (index <= 0) return ClaimOutcome::taken;
+  ClaimOutcome outcome = ClaimOutcome::failed;
+  bool noted = false;
+  withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(RecordKind::account), OpenFor::updating);
+        std::vector<char> before(buffer.size());
+        file.readRecord(index, before);
+        const std::string_view name(before.data() + kAccountNameOffset, kAccountNameWidth);
+        if (name.find_first_not_of(' ') != std::string_view::npos) {
+          outcome = ClaimOutcome::taken;
+          return;
+        }
+        putIndex(buffer, index);
+        if (context.notes) context.notes->beforeUpdate(folder, fileName, index, before, buffer);
+        noted = true;
+        file.writeRecord(index, buffer);
+        outcome = ClaimOutcome::written;
+      },
+      [&](int, std::string_view reason) {
+        showSaveoneaFailure(context, fileName, code, index, reason);
+        noteFailedWrite(context, folder, fileName, index, noted);
+      });
+  return outcome;
 }
 
 AppendResult savenewa(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
@@ -230,6 +331,7 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
   const int code = codeFor(Routine::savenewa, kind);
   requireSize(buffer, recordLength(kind));
   AppendResult result;
+  bool noted = false;
   const bool completed = withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::writing);
@@ -244,6 +346,8 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
         const int next = kind == RecordKind::account && stored == 0 ? 2 : fields::roundToInt16(stored + 1.0);
         result.newIndex = next;
         if (kind == RecordKind::account) putIndex(buffer, next);
+        noteAppend(context, folder, fileName, next, stored, buffer);
+        noted = true;
         file.writeRecord(next, buffer);
         file.writeCount(next, CountSpelling::trimmed);
         result.outcome = AppendOutcome::written;
@@ -255,6 +359,7 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
                                                      leadingSpaceNumber(result.newIndex),
                                                  reason),
                                 Icon::critical);
+        noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) {
     result.outcome = AppendOutcome::failed;
@@ -267,6 +372,7 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
                       std::span<char> buffer, int& count) {
   requireSize(buffer, recordLength(RecordKind::monthBook));
   AppendResult result;
+  bool noted = false;
   const bool completed = withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(RecordKind::monthBook), OpenFor::writing);
@@ -274,6 +380,8 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
         if (stored < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
         const int next = fields::roundToInt16(stored + 1.0);
         putIndex(buffer, next);
+        noteAppend(context, folder, fileName, next, stored, buffer);
+        noted = true;
         file.writeRecord(next, buffer);
         file.writeCount(next, CountSpelling::leadingSpace);
         result = {AppendOutcome::written, next};
@@ -282,6 +390,7 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
       [&](int error, std::string_view reason) {
         context.prompts.message(withSystemReason("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), reason),
                                 Icon::none);
+        noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) count = 0;
   return result;
@@ -304,6 +413,7 @@ bool saveone1(RoutineContext& context, std::string_view fileName, const std::fil
                                                      leadingSpaceNumber(index),
                                                  reason),
                                 Icon::none);
+        noteFailedWrite(context, folder, fileName, index);
       });
 }
 

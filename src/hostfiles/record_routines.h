@@ -33,8 +33,9 @@ int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::fil
               RecordKind kind, std::span<char> table);
 
 // Makes sure a year file (year totals, bank totals) has its header " 13  " and thirteen
-// records: when its header reads 0, writes the header and `zeroEntry` (one all-zero
-// record) as indexes 1 to 13.
+// records: when its header reads 0, the file is made whole with the header and
+// `zeroEntry` (one all-zero record) as indexes 1 to 13 before it takes its name; a file
+// whose header counts records it does not have gets the missing ones as `zeroEntry`.
 void yearfiletest(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
                   RecordKind kind, std::span<const char> zeroEntry);
 
@@ -65,6 +66,23 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
 bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
                 RecordKind kind, int index, std::span<char> buffer, const std::function<void()>& change);
 
+// Where the account name lies in an account record (a free slot's is all spaces).
+inline constexpr std::size_t kAccountNameOffset = 4;
+inline constexpr std::size_t kAccountNameWidth = 40;
+
+enum class ClaimOutcome {
+  written,  // the slot was free and holds the buffer now
+  taken,    // another workstation filled the slot meanwhile; nothing written
+  failed,   // reported to the user
+};
+
+// Writes the account `buffer` as account `index` only while that record is a free slot
+// (its name all spaces), reading and writing within one exclusive open, so that two
+// workstations never give two customers the same account number. The index is written
+// into the buffer's first field. A failure shows saveonea's message.
+ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                              int index, std::span<char> buffer);
+
 // The outcome of an append.
 enum class AppendOutcome {
   written,  // the record was appended as newIndex
@@ -91,6 +109,13 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
 // `count` := the new count, or 0 on a failure.
 AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
                       std::span<char> buffer, int& count);
+
+// Gives `fileName` in `folder` the contents `bytes` so that no reader ever sees a part of
+// them: they are written into a file beside it (its name + ".new"), made durable, and
+// that file then takes the name in one step. Throws BasicError on a failure; the old
+// file is then unchanged.
+void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
+                    std::span<const char> bytes);
 
 // Writes entry `index` (0-13) of the year totals or bank totals table as that record.
 // Returns false on a failure.

@@ -42,6 +42,27 @@ class Env {
 
   // Pauses the calling thread (retry waits go through here so tests can skip them).
   virtual void sleepFor(std::chrono::milliseconds pause) = 0;
+
+  // Durability. A write that returned is seen by every later reader, also after this
+  // process is killed; these calls make it survive a power loss or a crash of the
+  // system as well.
+
+  // Makes everything written through `file` so far durable (its bytes and its size)
+  // before returning. Fails with the system's reason (diskFull, other) when the file's
+  // data could not be stored.
+  virtual IoStatus syncFile(File& file) = 0;
+
+  // Gives the file `from` the name `to` in one step, replacing a file of that name: a
+  // reader opening `to` finds either the old file whole or the new one whole, never a
+  // mix and never nothing. Both names must be in the same folder. The folder's entry is
+  // made durable before returning. `to` is taken as spelt (no letter-case lookup).
+  // Fails with notFound (no `from`), accessDenied (`to` is read-only or held where the
+  // system forbids replacing it), and so on; the old `to` is then unchanged.
+  virtual IoStatus replaceFile(const std::filesystem::path& from,
+                               const std::filesystem::path& to) = 0;
+
+  // Removes the file `path` (found as openFile finds it). notFound when there is none.
+  virtual IoStatus removeFile(const std::filesystem::path& path) = 0;
 };
 
 // Forwards every call to another Env; override what a test needs to change.
@@ -59,6 +80,14 @@ class EnvWrapper : public Env {
     return target_.resolveName(path);
   }
   void sleepFor(std::chrono::milliseconds pause) override { target_.sleepFor(pause); }
+  IoStatus syncFile(File& file) override { return target_.syncFile(file); }
+  IoStatus replaceFile(const std::filesystem::path& from,
+                       const std::filesystem::path& to) override {
+    return target_.replaceFile(from, to);
+  }
+  IoStatus removeFile(const std::filesystem::path& path) override {
+    return target_.removeFile(path);
+  }
 
  private:
   Env& target_;

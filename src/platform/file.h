@@ -62,6 +62,10 @@ class File {
   // The current size in bytes.
   virtual IoStatus size(std::uint64_t& bytes) = 0;
 
+  // Makes the bytes written so far durable; called through Env::syncFile. A file type
+  // that cannot do so fails.
+  virtual IoStatus sync() { return IoStatus::error(IoErrorKind::other); }
+
   // Takes the suite's append lock on this file, which programs of this suite hold
   // around "find the next position, write the record" so that two appends never land
   // on the same position. Waits while another holder has it, up to about five seconds,

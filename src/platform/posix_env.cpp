@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <thread>
@@ -37,6 +39,37 @@ class PosixEnv final : public Env {
   }
 
   void sleepFor(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
+
+  IoStatus syncFile(File& file) override { return file.sync(); }
+
+  IoStatus replaceFile(const std::filesystem::path& from,
+                       const std::filesystem::path& to) override {
+    if (::rename(resolveName(from).c_str(), to.c_str()) != 0) return IoStatus::fromErrno(errno);
+    return syncFolderOf(to);
+  }
+
+  IoStatus removeFile(const std::filesystem::path& path) override {
+    if (::unlink(resolveName(path).c_str()) != 0) return IoStatus::fromErrno(errno);
+    return IoStatus::success();
+  }
+
+ private:
+  // A renamed entry is durable once its folder is synced.
+  static IoStatus syncFolderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return IoStatus::fromErrno(errno);
+    IoStatus status;
+    while (::fsync(fd) != 0) {
+      if (errno == EINTR) continue;
+      // Some file systems cannot sync a folder; the rename itself has happened.
+      if (errno != EINVAL && errno != EROFS) status = IoStatus::fromErrno(errno);
+      break;
+    }
+    ::close(fd);
+    return status;
+  }
 };
 
 }  // namespace

@@ -118,6 +118,13 @@ IoStatus PosixFile::size(std::uint64_t& bytes) {
   return IoStatus::success();
 }
 
+IoStatus PosixFile::sync() {
+  while (::fdatasync(descriptor_->fd) != 0) {
+    if (errno != EINTR) return IoStatus::fromErrno(errno);
+  }
+  return IoStatus::success();
+}
+
 IoStatus PosixFile::lockForAppend(std::unique_ptr<HeldLock>& lock) {
   if (!writable_) return IoStatus::error(IoErrorKind::accessDenied);
   if (descriptor_->appendHolds == 0) {

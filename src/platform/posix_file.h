@@ -31,6 +31,7 @@ class PosixFile final : public File {
   IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override;
   IoStatus truncate(std::uint64_t bytes) override;
   IoStatus size(std::uint64_t& bytes) override;
+  IoStatus sync() override;
   IoStatus lockForAppend(std::unique_ptr<HeldLock>& lock) override;
 
  private:

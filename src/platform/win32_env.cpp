@@ -34,6 +34,22 @@ class Win32Env final : public Env {
   std::filesystem::path resolveName(const std::filesystem::path& path) override { return path; }
 
   void sleepFor(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
+
+  IoStatus syncFile(File& file) override { return file.sync(); }
+
+  // MOVEFILE_WRITE_THROUGH returns once the new name is on disk.
+  IoStatus replaceFile(const std::filesystem::path& from,
+                       const std::filesystem::path& to) override {
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return IoStatus::fromWindowsError(::GetLastError());
+    }
+    return IoStatus::success();
+  }
+
+  IoStatus removeFile(const std::filesystem::path& path) override {
+    if (!::DeleteFileW(path.c_str())) return IoStatus::fromWindowsError(::GetLastError());
+    return IoStatus::success();
+  }
 };
 
 }  // namespace

@@ -89,6 +89,13 @@ IoStatus Win32File::open(const std::filesystem::path& path, ShareMode mode, Crea
   return IoStatus::success();
 }
 
+IoStatus Win32File::sync() {
+  // A handle that may not write has written nothing that could be lost.
+  if (!writable_) return IoStatus::success();
+  if (!::FlushFileBuffers(handle_->handle)) return lastError();
+  return IoStatus::success();
+}
+
 IoStatus Win32File::readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) {
   got = 0;
   if (offset >= kFirstLockByte) return IoStatus::success();  // far past any end

@@ -56,19 +56,24 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
               platform::utf8FromPath(workingFolder / session.dataFolder()));
 
   const ImportOutcome outcome = session.runImport({}, &report);
-  const bool finished = outcome == ImportOutcome::finished;
-  if (finished) prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
+  const bool changedNothing =
+      outcome == ImportOutcome::wrongFolder || outcome == ImportOutcome::customerFileFull;
+  if (!changedNothing) prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
   std::ostringstream summary;
   report.writeSummary(summary);
   out << summary.str();
   std::istringstream lines(summary.str());
   for (std::string line; std::getline(lines, line);) report.note(line);
-  if (!finished) {
-    err << "quillon: the import stopped early; see the messages above\n";
-    report.note("the import stopped early");
-    return status(BatchExit::refused);
+  switch (outcome) {
+    case ImportOutcome::finished: return status(BatchExit::finished);
+    case ImportOutcome::finishedWithFailures:
+    case ImportOutcome::stopped: return status(BatchExit::failed);
+    case ImportOutcome::wrongFolder:
+    case ImportOutcome::customerFileFull: break;
   }
-  return status(BatchExit::finished);
+  err << "quillon: the import stopped early; see the messages above\n";
+  report.note("the import stopped early");
+  return status(BatchExit::refused);
 }
 
 }  // namespace

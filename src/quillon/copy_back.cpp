@@ -8,6 +8,8 @@
 
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
+#include "hostfiles/price_book_records.h"
+#include "hostfiles/account_records.h"
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
 #include "platform/retry.h"
@@ -27,47 +29,88 @@ void check(const platform::IoStatus& status) {
   if (!status) throw BasicError(hostfiles::basicErrorNumber(status), status.describe());
 }
 
-std::vector<char> readWholeFile(hostfiles::RoutineContext& context,
-                                const std::filesystem::path& path) {
-  std::unique_ptr<platform::File> file;
-  check(platform::retryWhileHeld(context.env, context.retry, [&] {
-    return context.env.openFile(path, platform::ShareMode::denyWrite,
-                                platform::CreateMode::openExisting, file);
-  }));
-  std::uint64_t size = 0;
-  check(file->size(size));
-  std::vector<char> bytes(size);
-  check(platform::readExactlyAt(*file, 0, bytes));
-  return bytes;
+// Read and written a piece at a time, so a file of any size costs only this much memory;
+// a multiple of the thousand bytes per progress step.
+constexpr std::size_t kPiece = 64'000;
+// The most records a counted file's 16-bit indexes reach, header included.
+constexpr std::uint64_t kMostRecords = 32'768;
+
+// The record length of a price book or account file, by its name; 0 for others.
+std::uint64_t recordLengthOf(const std::string& lowerName) {
+  if (lowerName.ends_with(".2pb")) return hostfiles::kPartDetailRecordLength;
+  if (lowerName.ends_with(".pb9")) return hostfiles::kPriceBookRecordLength;
+  if (lowerName.ends_with(".yr1")) return hostfiles::kYearSalesRecordLength;
+  if (lowerName == "actnam.ab1") return hostfiles::kAccountRecordLength;
+  return 0;
 }
 
-void replaceFile(hostfiles::RoutineContext& context, const std::filesystem::path& path,
-                 const std::vector<char>& bytes) {
-  std::unique_ptr<platform::File> file;
-  check(platform::retryWhileHeld(context.env, context.retry, [&] {
-    return context.env.openFile(path, platform::ShareMode::exclusive,
-                                platform::CreateMode::createIfMissing, file);
-  }));
-  check(file->writeAt(0, bytes));
-  // An old copy that was longer is cut to the new length while it is still held.
-  check(file->truncate(bytes.size()));
+platform::IoStatus openHeld(hostfiles::RoutineContext& context, const std::filesystem::path& path,
+                            platform::ShareMode mode, platform::CreateMode create,
+                            std::unique_ptr<platform::File>& file) {
+  return platform::retryWhileHeld(context.env, context.retry,
+                                  [&] { return context.env.openFile(path, mode, create, file); });
 }
 
 }  // namespace
 
+void ImportRun::copyFileBack(const std::filesystem::path& source, const std::string& name, bool clean) {
+  std::unique_ptr<platform::File> from;
+  check(openHeld(context_, source, platform::ShareMode::denyWrite, platform::CreateMode::openExisting, from));
+  std::uint64_t size = 0;
+  check(from->size(size));
+  // A file longer than any record file can be is damaged or planted: refused at once.
+  const std::uint64_t recordLength = recordLengthOf(lowerAscii(name));
+  if (recordLength > 0 && size > kMostRecords * recordLength) {
+    throw BasicError(hostfiles::basic::kOverflow, platform::utf8FromPath(source) + " is longer than a record file can be");
+  }
+
+  // The handheld's copy is replaced in one step once the new one is whole.
+  const std::filesystem::path target = context_.env.resolveName(pdaFolder_ / name);
+  const std::filesystem::path beside = pdaFolder_ / (".quillon-" + name + ".tmp");
+  {
+    // A copy that is read-only or held elsewhere is not replaced behind its holder's back.
+    std::unique_ptr<platform::File> old;
+    const platform::IoStatus status =
+        openHeld(context_, target, platform::ShareMode::exclusive, platform::CreateMode::openExisting, old);
+    if (status.kind != platform::IoErrorKind::notFound) check(status);
+  }
+  if (platform::IoStatus removed = context_.env.removeFile(beside);
+      !removed && removed.kind != platform::IoErrorKind::notFound) {
+    check(removed);
+  }
+  {
+    std::unique_ptr<platform::File> to;
+    check(openHeld(context_, beside, platform::ShareMode::exclusive, platform::CreateMode::createIfMissing, to));
+    std::vector<char> piece;
+    for (std::uint64_t offset = 0; offset < size; offset += piece.size()) {
+      piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - offset)));
+      check(platform::readExactlyAt(*from, offset, piece));
+      if (clean) cleanUnprintable(piece, [this] { progressStep(); });
+      check(to->writeAt(offset, piece));
+    }
+    check(context_.env.syncFile(*to));
+  }
+  from.reset();
+  check(context_.env.replaceFile(beside, target));
+}
+
 void ImportRun::copyBack() {
   const std::filesystem::path folder = workingFolder_ / dataFolder_;
-  for (const std::string& name : listCopySet(folder)) {
+  std::vector<std::string> names = listCopySet(folder);
+  // The year sales go back too, so that the held documents' sales are added to the
+  // office's figures once, as their stock is deducted from the office's stock once,
+  // and a second import of the same handheld changes nothing.
+  for (const std::string& name : listYearSalesFiles(folder)) names.push_back(name);
+  for (const std::string& name : names) {
     const bool isLetterhead = lowerAscii(name) == kLetterheadFile;
     // Unprintable bytes are cleaned in the PDA's copy only: the data folder's own file
     // keeps its accented letters.
     if (!isLetterhead) progressStep();
-    runStep(copyBackFailure(dataFolder_, name), [&] {
-      std::vector<char> bytes = readWholeFile(context_, folder / name);
-      if (!isLetterhead) cleanUnprintable(bytes, [this] { progressStep(); });
+    const bool copied = runStep(copyBackFailure(dataFolder_, name), [&] {
       progressStep();
-      replaceFile(context_, pdaFolder_ / name, bytes);
+      copyFileBack(folder / name, name, !isLetterhead);
     });
+    if (!copied) needsALook("The handheld did not receive " + name + ".");
   }
 }
 

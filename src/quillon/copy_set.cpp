@@ -30,6 +30,19 @@ std::vector<std::string> listCopySet(const std::filesystem::path& folder) {
   return names;
 }
 
+std::vector<std::string> listYearSalesFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string name = entry.path().filename().string();
+    if (lowerAscii(name).ends_with(".yr1")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void cleanUnprintable(std::vector<char>& bytes, const std::function<void()>& step) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);

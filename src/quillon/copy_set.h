@@ -17,6 +17,9 @@ inline constexpr char kLetterheadFile[] = "lhead.fil";
 // actnam.ab1 without regard to letter case, except SALEDATE.2PB, sorted by name.
 std::vector<std::string> listCopySet(const std::filesystem::path& folder);
 
+// The names of the year sales files (*.yr1) directly in `folder`, sorted by name.
+std::vector<std::string> listYearSalesFiles(const std::filesystem::path& folder);
+
 // Replaces every byte outside the printable range 32-126 with a space, calling
 // `step` after every 1000 bytes examined.
 void cleanUnprintable(std::vector<char>& bytes, const std::function<void()>& step);

@@ -1,11 +1,16 @@
 // The customer merge: every new or edited customer of the PDA's account file goes into
 // the data folder's account file, with a question for each, and the PDA's documents
-// follow the customer to the number it has in the data folder.
+// follow the customer to the number it has in the data folder. A customer who gets a new
+// number is a unit of the journal: once its account is written, the clearing of its flag
+// and the renumbering of its documents follow exactly once, also after a stop.
 
+#include "hostfiles/counted_file.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/record_routines.h"
 #include "platform/codepage.h"
 #include "quillon/import_run.h"
+
+#include "platform/path_text.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
 
@@ -36,16 +41,21 @@ bool allSpaces(const char (&field)[N]) {
 
 }  // namespace
 
-bool ImportRun::mergeCustomers() {
-  renumberedAccount_.assign(hostfiles::kInvoiceTableLast + 1, false);
-  renumberedAccount2_.assign(hostfiles::kInvoiceTableLast + 1, false);
+std::optional<ImportOutcome> ImportRun::mergeCustomers() {
   for (int entry = 1; entry <= pdaAccountCount_; ++entry) {
     MergeResult result = MergeResult::skipped;
+    const std::size_t failuresBefore = journal_->failedWrites().size();
     runStep(kAccountUpdateFailure, [&] { result = mergeCustomer(entry); });
-    if (result == MergeResult::fileFull) return false;
+    journal_->setUnit(0);
+    if (result == MergeResult::fileFull) return ImportOutcome::customerFileFull;
+    if (result == MergeResult::failed || journal_->failedWrites().size() != failuresBefore) {
+      needsALook("The customer merge stopped at customer " + std::to_string(entry) +
+                 " of the handheld because a write failed; no document was imported.");
+      return ImportOutcome::stopped;
+    }
     progressStep();
   }
-  return true;
+  return std::nullopt;
 }
 
 ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
@@ -53,7 +63,6 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
   const double flag = hostfiles::fieldValue(entry.ListChangeFlag);
   if (!(flag > 0)) return MergeResult::skipped;
   const int accountNo = fields::roundToInt16(hostfiles::fieldValue(entry.ListAccountNo));
-  int newNo = accountNo;
   // A customer whose record cannot be read is left flagged for the next run: the buffer
   // still holds another customer.
   if (!hostfiles::loadonea(context_, hostfiles::kAccountFileName, pdaFolder_, RecordKind::account,
@@ -61,6 +70,10 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
     return MergeResult::skipped;
   }
 
+  CustomerUnit unit;
+  unit.entry = entryIndex;
+  unit.accountNo = accountNo;
+  unit.newNo = accountNo;
   bool asNewCustomer = flag == 1;
   if (flag == 2) {
     hostfiles::blank(recordBytes(secondAccount_));
@@ -72,9 +85,10 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
                                  "Press No to add as New Account.";
     if (context_.prompts.askYesNo(question, Icon::question)) {
       hostfiles::putText(account_.ChangeFlag, "0");
+      // Written again whole after a stop, this needs no journal.
       if (!hostfiles::saveonea(context_, hostfiles::kAccountFileName, dataFolder_,
                                RecordKind::account, accountNo, recordBytes(account_))) {
-        return MergeResult::skipped;
+        return MergeResult::failed;
       }
       observer_->customerReplaced(accountNo);
     } else {
@@ -82,70 +96,90 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
       asNewCustomer = true;
     }
   }
+  hostfiles::putText(account_.ChangeFlag, "0");
+  unit.record = account_;
   if (asNewCustomer) {
     bool fileFull = false;
-    std::optional<int> merged = mergeNewCustomer(entryIndex, fileFull);
+    std::optional<int> merged = mergeNewCustomer(unit, fileFull);
     if (fileFull) return MergeResult::fileFull;
-    if (!merged) return MergeResult::skipped;
-    newNo = *merged;
+    if (!merged) return MergeResult::failed;
+    unit.newNo = *merged;
   }
-
   hostfiles::putText(entry.ListChangeFlag, "0");
-  hostfiles::putText(account_.ChangeFlag, "0");
-  hostfiles::saveonea(context_, hostfiles::kAccountFileName, pdaFolder_, RecordKind::account,
-                      accountNo, recordBytes(account_));
-  if (newNo != accountNo && documentCount_ > 0) renumberDocuments(accountNo, newNo);
+  if (!finishCustomer(unit)) return MergeResult::failed;
   return MergeResult::merged;
 }
 
-std::optional<int> ImportRun::mergeNewCustomer(int entryIndex, bool& fileFull) {
-  hostfiles::AccountListEntry& entry = pdaAccounts_.at(entryIndex);
+void ImportRun::beginCustomer(CustomerUnit& unit) {
+  // The documents that follow this customer, fixed before anything is written: a
+  // reference that already followed its customer in this run stays as it is, so that a
+  // customer who moves to the number another PDA customer had does not take that
+  // customer's documents along.
+  unit.renumber.clear();
+  JournalEntry begin{EntryType::customer, kCustomerUnits + unit.entry, {unit.accountNo}, {}};
+  for (int position = 1; position <= documentsToRead(); ++position) {
+    const hostfiles::InvoiceHeaderRecord& document = documents_[position];
+    int fields = 0;
+    if (!renumberedAccount_[position] && hostfiles::fieldValue(document.InvAccount) == unit.accountNo) fields |= 1;
+    if (!renumberedAccount2_[position] && hostfiles::fieldValue(document.InvAccount2) == unit.accountNo) fields |= 2;
+    if (fields == 0) continue;
+    unit.renumber.emplace_back(position, fields);
+    begin.numbers.push_back(position);
+    begin.numbers.push_back(fields);
+  }
+  const auto record = recordBytes(unit.record);
+  begin.texts.emplace_back(record.begin(), record.end());
+  journal_->add(begin, true);
+  journal_->setUnit(begin.unit);
+}
+
+std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFull) {
   const std::string details = std::string(2, CR) + customerLines(account_) + CR + CR +
                               "Press No to add as Cash Customer.";
   auto toCashAccount = [&]() -> std::optional<int> {
     context_.prompts.message(
         "As you pressed No, all new Invoices for this customer will be under Cash account",
         Icon::none);
-    hostfiles::putText(entry.ListChangeFlag, "0");
-    hostfiles::putText(account_.ChangeFlag, "0");
+    beginCustomer(unit);
+    mark(kCustomerUnits + unit.entry, Mark::customerPlaced, hostfiles::kCashCustomerIndex);
     return hostfiles::kCashCustomerIndex;
   };
-  auto blankNotes = [&](int index) {
-    std::string note(hostfiles::kAccountNoteLength, ' ');
-    std::string longNote(hostfiles::kAccountLongNoteLength, ' ');
-    hostfiles::saveonea(context_, hostfiles::kAccountNoteFileName, dataFolder_,
-                        RecordKind::accountNote, index, std::span<char>(note));
-    hostfiles::saveonea(context_, hostfiles::kAccountLongNoteFileName, dataFolder_,
-                        RecordKind::accountLongNote, index, std::span<char>(longNote));
-  };
 
+  bool yes = false;
   for (int slot = 2; slot <= hostAccountCount_; ++slot) {
     if (!allSpaces(hostAccounts_.at(slot).ListName)) continue;
-    hostfiles::blank(recordBytes(secondAccount_));
-    if (!hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_,
-                             RecordKind::accountSecond, slot, recordBytes(secondAccount_)) ||
-        !allSpaces(secondAccount_.AccountName)) {
-      continue;
+    if (!yes) {
+      hostfiles::blank(recordBytes(secondAccount_));
+      if (!hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_,
+                               RecordKind::accountSecond, slot, recordBytes(secondAccount_)) ||
+          !allSpaces(secondAccount_.AccountName)) {
+        continue;
+      }
+      if (!context_.prompts.askYesNo("Add New Customer into Account list." + details,
+                                     Icon::question)) {
+        return toCashAccount();
+      }
+      yes = true;
+      beginCustomer(unit);
     }
-    if (!context_.prompts.askYesNo("Add New Customer into Account list." + details,
+    // The slot is taken only if it is still free when written, within one open: another
+    // workstation may have filled it since the list was loaded.
+    hostfiles::putText(hostAccounts_[slot].ListName, "used record");
+    const hostfiles::ClaimOutcome claim = hostfiles::claimfreeaccount(
+        context_, hostfiles::kAccountFileName, dataFolder_, slot, recordBytes(unit.record));
+    if (claim == hostfiles::ClaimOutcome::failed) return std::nullopt;
+    if (claim == hostfiles::ClaimOutcome::written) {
+      unit.placedNew = true;
+      observer_->customerAdded(slot);
+      return slot;
+    }
+  }
+
+  if (!yes) {
+    if (!context_.prompts.askYesNo("Add New Customer to Account list. " + details,
                                    Icon::question)) {
       return toCashAccount();
     }
-    hostfiles::putText(entry.ListChangeFlag, "0");
-    hostfiles::putText(account_.ChangeFlag, "0");
-    hostfiles::putText(hostAccounts_[slot].ListName, "used record");
-    if (!hostfiles::saveonea(context_, hostfiles::kAccountFileName, dataFolder_,
-                             RecordKind::account, slot, recordBytes(account_))) {
-      return std::nullopt;
-    }
-    observer_->customerAdded(slot);
-    blankNotes(slot);
-    return slot;
-  }
-
-  if (!context_.prompts.askYesNo("Add New Customer to Account list. " + details,
-                                 Icon::question)) {
-    return toCashAccount();
   }
   auto reportFull = [&] {
     context_.prompts.message(std::string("Customer file full 9000 only ") + CR +
@@ -155,51 +189,65 @@ std::optional<int> ImportRun::mergeNewCustomer(int entryIndex, bool& fileFull) {
     return std::nullopt;
   };
   if (hostAccountCount_ >= hostfiles::kAccountLimit) return reportFull();
-  hostfiles::putText(account_.ChangeFlag, "0");
+  if (!yes) beginCustomer(unit);
   int count = hostAccountCount_;
   const hostfiles::AppendResult appended =
       hostfiles::savenewa(context_, hostfiles::kAccountFileName, dataFolder_, RecordKind::account,
-                          hostfiles::kAccountLimit, recordBytes(account_), count);
+                          hostfiles::kAccountLimit, recordBytes(unit.record), count);
   // Another workstation may have filled the file meanwhile: that is the full file too.
   if (appended.outcome == hostfiles::AppendOutcome::full) return reportFull();
   if (appended.outcome != hostfiles::AppendOutcome::written) return std::nullopt;
   hostAccountCount_ = count;
-  hostfiles::putText(entry.ListChangeFlag, "0");
   observer_->customerAdded(appended.newIndex);
   hostfiles::putText(hostAccounts_.at(appended.newIndex).ListName, "used record");
-  blankNotes(appended.newIndex);
+  unit.placedNew = true;
   return appended.newIndex;
 }
 
-void ImportRun::renumberDocuments(int accountNo, int newNo) {
-  const std::string newText = std::to_string(newNo);
-  for (int position = 1; position <= documentsToRead(); ++position) {
-    hostfiles::InvoiceHeaderRecord& document = documents_[position];
-    // A reference that already followed its customer in this run stays as it is, so that
-    // a customer who moves to the number another PDA customer had does not take that
-    // customer's documents along.
-    const bool first = !renumberedAccount_[position] &&
-                       hostfiles::fieldValue(document.InvAccount) == accountNo;
-    const bool second = !renumberedAccount2_[position] &&
-                        hostfiles::fieldValue(document.InvAccount2) == accountNo;
-    if (!first && !second) continue;
-    if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
-                             position, recordBytes(header_))) {
-      continue;
-    }
-    if (first) {
-      hostfiles::putText(header_.InvAccount, newText);
-      hostfiles::putText(document.InvAccount, newText);
-      renumberedAccount_[position] = true;
-    }
-    if (second) {
-      hostfiles::putText(header_.InvAccount2, newText);
-      hostfiles::putText(document.InvAccount2, newText);
-      renumberedAccount2_[position] = true;
-    }
-    hostfiles::saveonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
-                        recordBytes(header_));
+bool ImportRun::finishCustomer(CustomerUnit& unit) {
+  const std::int32_t id = kCustomerUnits + unit.entry;
+  const bool inUnit = unit.newNo != unit.accountNo || unit.placedNew;
+  if (inUnit) mark(id, Mark::customerPlaced, unit.newNo);
+  const std::size_t failuresBefore = journal_->failedWrites().size();
+  if (unit.placedNew) {
+    std::string note(hostfiles::kAccountNoteLength, ' ');
+    std::string longNote(hostfiles::kAccountLongNoteLength, ' ');
+    hostfiles::saveonea(context_, hostfiles::kAccountNoteFileName, dataFolder_,
+                        RecordKind::accountNote, unit.newNo, std::span<char>(note));
+    hostfiles::saveonea(context_, hostfiles::kAccountLongNoteFileName, dataFolder_,
+                        RecordKind::accountLongNote, unit.newNo, std::span<char>(longNote));
   }
+  hostfiles::AccountRecord record = unit.record;
+  hostfiles::saveonea(context_, hostfiles::kAccountFileName, pdaFolder_, RecordKind::account,
+                      unit.accountNo, recordBytes(record));
+  if (unit.newNo != unit.accountNo) {
+    const std::string newText = std::to_string(unit.newNo);
+    for (const auto& [position, fields] : unit.renumber) {
+      if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
+                               position, recordBytes(header_))) {
+        journal_->writeFailed(platform::utf8FromPath(hostfiles::joinFolder(pdaFolder_, kPdaHeaderFile)) + ", document " +
+                              std::to_string(position), false);
+        continue;
+      }
+      hostfiles::InvoiceHeaderRecord& document = documents_[position];
+      if (fields & 1) {
+        hostfiles::putText(header_.InvAccount, newText);
+        hostfiles::putText(document.InvAccount, newText);
+        renumberedAccount_[position] = true;
+      }
+      if (fields & 2) {
+        hostfiles::putText(header_.InvAccount2, newText);
+        hostfiles::putText(document.InvAccount2, newText);
+        renumberedAccount2_[position] = true;
+      }
+      hostfiles::saveonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
+                          recordBytes(header_));
+    }
+  }
+  if (journal_->failedWrites().size() != failuresBefore) return false;
+  if (inUnit) mark(id, Mark::end);
+  journal_->setUnit(0);
+  return true;
 }
 
 }  // namespace quillon

@@ -1,7 +1,11 @@
 // The document transfer: every document the handheld marked for sending is placed into
 // a book of the data folder, its payment posted and its stock moved; only then are its
-// records in the PDA folder emptied. A document that could not be read or placed stays
-// on the handheld untouched, for the next run.
+// records in the PDA folder emptied. Each document is a unit of the journal, written
+// down before its header goes into the book: a run stopped part-way is finished by the
+// next one, and the document is placed exactly once. A document that could not be read
+// or placed stays on the handheld untouched, for the next run.
+
+#include <cmath>
 
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
@@ -17,6 +21,18 @@ namespace quillon {
 using hostfiles::RecordKind;
 using hostfiles::recordBytes;
 
+namespace {
+
+constexpr int kFirstBodyLine = 60;  // lines 0-59 are the long body's
+
+}  // namespace
+
+void ImportRun::mark(std::int32_t unit, Mark what, std::int32_t value, bool durable) {
+  journal_->add(JournalEntry::markOf(unit, what, value), durable);
+}
+
+void ImportRun::needsALook(std::string text) { needsALook_.push_back(std::move(text)); }
+
 void ImportRun::transferDocuments() {
   placement_.clear();
   progressStep();
@@ -28,8 +44,9 @@ void ImportRun::transferDocuments() {
       context_.prompts.message(
           kInvoiceUpdateFailure + std::to_string(hostfiles::basic::kSubscriptOutOfRange),
           hostfiles::Icon::none);
-    } else {
+    } else if (!unfinishedDocuments_.count(position)) {
       runStep(kInvoiceUpdateFailure, [&] { transferDocument(position); });
+      journal_->setUnit(0);
     }
     context_.prompts.documentProgress(position, documentCount_);
     progressStep();
@@ -56,55 +73,184 @@ void ImportRun::transferDocument(int position) {
   }
   if (hostfiles::rawText(header_.SendFlag) != "1") return;
   const int longBodyPosition = fields::roundToInt16(hostfiles::fieldValue(body_.LongBodyIndex));
+  hostfiles::blank(recordBytes(longBody_));
   if (longBodyPosition > 0 &&
       !hostfiles::loadonea(context_, kPdaLongBodyFile, pdaFolder_, RecordKind::longInvoiceBody,
                            longBodyPosition, recordBytes(longBody_))) {
     return;
   }
 
-  const hostfiles::PlacementResult placement =
-      hostfiles::placeinvoice(context_, placement_, setup_, header_, body_,
-                              {dataFolder_, pdaFolder_}, books_.dates.today);
-  if (placement.errorForRun != 0) throw hostfiles::BasicError(placement.errorForRun);
-  if (!placement.placed) return;
-  placed_[position] = true;
-  const std::string book = placement_.CurrentBook;
-  observer_->documentPlaced(book, placement.invoiceNumber, hostfiles::rawText(header_.DocType));
+  DocumentUnit unit;
+  unit.position = position;
+  unit.pdaLongBody = longBodyPosition;
+  unit.onHandheld = header_;
+  unit.header = header_;
+  unit.body = body_;
+  unit.longBody = longBody_;
+  journal_->add({EntryType::document,
+                 position,
+                 {longBodyPosition},
+                 {std::string(recordBytes(header_).begin(), recordBytes(header_).end()),
+                  std::string(recordBytes(body_).begin(), recordBytes(body_).end()),
+                  std::string(recordBytes(longBody_).begin(), recordBytes(longBody_).end())}},
+                true);
+  journal_->setUnit(position);
 
-  const hostfiles::InvoiceHeaderRecord& entry = documents_[position];
-  if (hostfiles::rawText(entry.DocType) == "Y" || hostfiles::fieldValue(entry.PaidAmount) != 0) {
+  const hostfiles::PlacementResult placement =
+      hostfiles::placeinvoice(context_, placement_, setup_, unit.header, unit.body,
+                              {dataFolder_, pdaFolder_}, books_.dates.today);
+  if (!placement.placed) {
+    mark(position, Mark::end);
+    if (placement.errorForRun != 0) throw hostfiles::BasicError(placement.errorForRun);
+    return;
+  }
+  unit.book = placement_.CurrentBook;
+  unit.invoiceNumber = placement.invoiceNumber;
+  mark(position, Mark::placed, unit.invoiceNumber);
+  observer_->documentPlaced(unit.book, unit.invoiceNumber, hostfiles::rawText(unit.header.DocType));
+  if (!placement.complete) {
+    unfinishedDocuments_.insert(position);
+    needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book + " as number " +
+               std::to_string(unit.invoiceNumber) +
+               " but its item lines could not be written: it got no payment and no stock movement and stays "
+               "on the handheld. The next import finishes it.");
+    return;
+  }
+  unit.longBodyIndex = unit.pdaLongBody > 0 ? fields::roundToInt16(hostfiles::fieldValue(unit.body.LongBodyIndex)) : 0;
+  if (unit.pdaLongBody > 0) mark(position, Mark::longBodyAt, unit.longBodyIndex);
+  mark(position, Mark::bodyWritten);
+  unit.bodyWritten = true;
+  finishDocument(unit);
+}
+
+bool ImportRun::finishDocument(DocumentUnit& unit) {
+  const int position = unit.position;
+  // A step whose write failed is not marked done: the document stays unfinished on the
+  // handheld and in the journal, and the next run does the step again.
+  const std::size_t failuresBefore = journal_->failedWrites().size();
+  auto stepFailed = [&] {
+    if (journal_->failedWrites().size() == failuresBefore) return false;
+    unfinishedDocuments_.insert(position);
+    needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book +
+               " as number " + std::to_string(unit.invoiceNumber) +
+               " but could not be finished because a write failed; it stays on the handheld and the next "
+               "import finishes it.");
+    return true;
+  };
+  if (!unit.bodyWritten) {
+    if (unit.pdaLongBody > 0 && unit.longBodyIndex < 0) {
+      if (!hostfiles::appendLongBody(context_, unit.book, unit.invoiceNumber, dataFolder_, unit.longBody, unit.body)) {
+        stepFailed();
+        return false;
+      }
+      unit.longBodyIndex = fields::roundToInt16(hostfiles::fieldValue(unit.body.LongBodyIndex));
+      mark(position, Mark::longBodyAt, unit.longBodyIndex);
+    }
+    hostfiles::putText(unit.body.LongBodyIndex, std::to_string(std::max(unit.longBodyIndex, 0)));
+    if (!hostfiles::saveonea(context_, unit.book + hostfiles::kInvoiceBodyFileSuffix, dataFolder_,
+                             RecordKind::invoiceBody, unit.invoiceNumber, recordBytes(unit.body))) {
+      stepFailed();
+      return false;
+    }
+    hostfiles::recordLastInvoice(context_, setup_, unit.header, dataFolder_, unit.book, unit.invoiceNumber,
+                                 books_.dates.today);
+    mark(position, Mark::bodyWritten);
+    unit.bodyWritten = true;
+  }
+
+  const std::string docType(hostfiles::rawText(unit.header.DocType));
+  if (!unit.paymentDone && (docType == "Y" || hostfiles::fieldValue(unit.header.PaidAmount) != 0)) {
+    placement_.CurrentBook = unit.book;
+    placement_.NewInvoiceNo = unit.invoiceNumber;
     runStep(kInvoiceUpdateFailure, [&] {
-      const hostfiles::PaymentOutcome payment =
-          hostfiles::postpayment(context_, books_, placement_, setup_, header_, dataFolder_);
-      if (payment == hostfiles::PaymentOutcome::posted) observer_->paymentPosted(book, placement.invoiceNumber);
-      if (payment == hostfiles::PaymentOutcome::refused) observer_->paymentRefused(book, placement.invoiceNumber);
+      if (unit.paymentAppended) {
+        // Its entry is in the month's file: only the totals remain.
+        hostfiles::loadmonthbooks(context_, books_, dataFolder_);
+        hostfiles::monthtotals(context_, books_, dataFolder_);
+      } else {
+        const hostfiles::PaymentOutcome payment =
+            hostfiles::postpayment(context_, books_, placement_, setup_, unit.header, dataFolder_);
+        if (payment == hostfiles::PaymentOutcome::posted) observer_->paymentPosted(unit.book, unit.invoiceNumber);
+        if (payment == hostfiles::PaymentOutcome::refused) observer_->paymentRefused(unit.book, unit.invoiceNumber);
+      }
     });
     runStep(kInvoiceUpdateFailure, [&] {
       hostfiles::saveonea(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
                           RecordKind::invoiceSetup, 0, recordBytes(setup_));
     });
+    if (stepFailed()) return false;
+    mark(position, Mark::paymentDone);
+    unit.paymentDone = true;
   }
 
-  const std::string docType(hostfiles::rawText(header_.DocType));
   if (docType != "Q") {
-    if (hostfiles::fieldValue(body_.LongBodyIndex) > 0) {
-      for (auto& line : longBody_.Lines) adjustLine(kInvoiceUpdateFailure, docType, line, dataFolder_);
+    for (int line = unit.linesDone; line < kFirstBodyLine + hostfiles::kBodyLines; ++line) {
+      const bool inLongBody = line < kFirstBodyLine;
+      if (inLongBody && unit.longBodyIndex <= 0) {
+        line = kFirstBodyLine - 1;
+        continue;
+      }
+      hostfiles::ItemLine& item =
+          inLongBody ? unit.longBody.Lines[line] : unit.body.BodyLines[line - kFirstBodyLine];
+      // A line that names no part moves nothing and needs no mark.
+      if (hostfiles::trimmedText(item.PartFile).empty() || std::nearbyint(hostfiles::fieldValue(item.PartIndex)) <= 0) {
+        continue;
+      }
+      // The writes noted since the last line done belong to the first line still to do.
+      if (!unit.lineNotes.empty()) {
+        finishLine(unit, line, item);
+      } else {
+        adjustLine(kInvoiceUpdateFailure, docType, item, dataFolder_);
+      }
+      if (stepFailed()) return false;
+      mark(position, Mark::lineDone, line);
+      unit.linesDone = line + 1;
+      unit.lineNotes.clear();
     }
-    for (auto& line : body_.BodyLines) adjustLine(kInvoiceUpdateFailure, docType, line, dataFolder_);
   }
+  // Its stock moved in the data folder: not held on the handheld any more.
+  if (static_cast<std::size_t>(position) < placed_.size()) placed_[position] = true;
+  if (!emptyOnHandheld(unit) || stepFailed()) return false;
+  mark(position, Mark::end);
+  journal_->setUnit(0);
+  return true;
+}
 
+bool ImportRun::emptyOnHandheld(DocumentUnit& unit) {
+  const int position = unit.position;
+  hostfiles::InvoiceHeaderRecord onHandheld;
+  if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
+                           recordBytes(onHandheld))) {
+    return false;
+  }
+  // The handheld's record is this document's as long as every byte is as the document
+  // had it or as its emptying leaves it (an emptying that was stopped half-way).
+  const hostfiles::InvoiceHeaderRecord empty = emptyDocumentHeader(position);
+  const auto now = recordBytes(onHandheld);
+  const auto original = recordBytes(unit.onHandheld);
+  const auto emptied = recordBytes(empty);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == original[i] || now[i] == emptied[i]) continue;
+    needsALook("Document " + std::to_string(position) + " of the handheld was placed in book " + unit.book +
+               " as number " + std::to_string(unit.invoiceNumber) +
+               ", but the handheld holds another document in its place now, which was left as it is. Please "
+               "check that it is not the same document again.");
+    return true;
+  }
+  mark(position, Mark::pdaEmptying);
+  unit.pdaEmptying = true;
   // Only now is the document marked as taken on the handheld.
-  if (longBodyPosition > 0) {
+  if (unit.pdaLongBody > 0) {
     longBody_ = emptyDocumentLongBody();
     hostfiles::saveonea(context_, kPdaLongBodyFile, pdaFolder_, RecordKind::longInvoiceBody,
-                        longBodyPosition, recordBytes(longBody_));
+                        unit.pdaLongBody, recordBytes(longBody_));
   }
   body_ = emptyDocumentBody();
   hostfiles::saveonea(context_, kPdaBodyFile, pdaFolder_, RecordKind::invoiceBody, position,
                       recordBytes(body_));
   header_ = emptyDocumentHeader(position);
-  hostfiles::saveonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
-                      recordBytes(header_));
+  return hostfiles::saveonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
+                             recordBytes(header_));
 }
 
 }  // namespace quillon

@@ -35,13 +35,53 @@ ImportRun::ImportRun(hostfiles::RoutineContext& context, std::filesystem::path d
       hostAccounts_(hostfiles::makeAccountList()),
       documents_(hostfiles::makeInvoiceHeaderTable()) {}
 
+ImportRun::~ImportRun() = default;
+
 ImportOutcome ImportRun::ripexport() {
-  if (!prepare()) return ImportOutcome::wrongFolder;
-  if (!mergeCustomers()) return ImportOutcome::customerFileFull;
+  progresscount_ = 0;
+  if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText, hostfiles::Icon::none);
+    return ImportOutcome::wrongFolder;
+  }
+  if (const std::optional<std::string> problem =
+          pdaFolderProblem(context_, pdaFolder_, workingFolder_)) {
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem,
+                             hostfiles::Icon::none);
+    return ImportOutcome::wrongFolder;
+  }
+  renumberedAccount_.assign(hostfiles::kInvoiceTableLast + 1, false);
+  renumberedAccount2_.assign(hostfiles::kInvoiceTableLast + 1, false);
+  runStep(kAccountUpdateFailure, [&] {
+    std::vector<hostfiles::CategoryRecord> categories(hostfiles::kCategoryTableLast + 1);
+    for (auto& category : categories) hostfiles::blank(hostfiles::recordBytes(category));
+    hostfiles::loadfile(context_, hostfiles::kCategoryFileName, dataFolder_,
+                        hostfiles::RecordKind::category, hostfiles::tableBytes(categories));
+    books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
+    hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
+  });
+  // Nothing new is imported before what a stopped run left is finished.
+  if (!finishStoppedRun()) return closeRun(ImportOutcome::stopped);
+
+  if (!prepare()) return closeRun(ImportOutcome::stopped);
+  if (std::optional<ImportOutcome> ended = mergeCustomers()) return closeRun(*ended);
   transferDocuments();
   copyBack();
   adjustHeldDocuments();
-  return ImportOutcome::finished;
+  return closeRun(ImportOutcome::finished);
+}
+
+ImportOutcome ImportRun::closeRun(ImportOutcome outcome) {
+  if (journal_) {
+    journal_->finish();
+    for (const std::string& file : journal_->failedWrites()) {
+      needsALook("A write failed: " + file + ".");
+    }
+  }
+  if (needsALook_.empty()) return outcome;
+  std::string text = "These need a person's look:";
+  for (const std::string& line : needsALook_) text += "\r" + line;
+  context_.prompts.message(text, hostfiles::Icon::exclamation);
+  return outcome == ImportOutcome::finished ? ImportOutcome::finishedWithFailures : outcome;
 }
 
 void ImportRun::progressStep() {
@@ -66,25 +106,7 @@ int ImportRun::documentsToRead() const {
 }
 
 bool ImportRun::prepare() {
-  progresscount_ = 0;
-  if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText, hostfiles::Icon::none);
-    return false;
-  }
-  if (const std::optional<std::string> problem =
-          pdaFolderProblem(context_, pdaFolder_, workingFolder_)) {
-    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem,
-                             hostfiles::Icon::none);
-    return false;
-  }
-  runStep(kAccountUpdateFailure, [&] {
-    std::vector<hostfiles::CategoryRecord> categories(hostfiles::kCategoryTableLast + 1);
-    for (auto& category : categories) hostfiles::blank(hostfiles::recordBytes(category));
-    hostfiles::loadfile(context_, hostfiles::kCategoryFileName, dataFolder_,
-                        hostfiles::RecordKind::category, hostfiles::tableBytes(categories));
-    books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
-    hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
-  });
+  const std::size_t failuresBefore = journal_->failedWrites().size();
   runStep(kAccountUpdateFailure, [&] {
     pdaAccountCount_ = hostfiles::loadaccountsbysize(context_, hostfiles::kAccountFileName,
                                                      pdaFolder_, pdaAccounts_);
@@ -93,6 +115,12 @@ bool ImportRun::prepare() {
     hostAccountCount_ = hostfiles::loadaccounts(context_, hostfiles::kAccountFileName,
                                                 dataFolder_, hostAccounts_);
   });
+  // Without both account lists the merge would skip customers whose documents then
+  // name numbers the data folder does not hold.
+  if (journal_->failedWrites().size() != failuresBefore) {
+    needsALook("The account lists could not be loaded; nothing was imported.");
+    return false;
+  }
   runStep(kAccountUpdateFailure, [&] {
     documentCount_ = hostfiles::loadivaray(context_, kPdaHeaderFile, pdaFolder_, documents_);
   });

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostfiles/account_lists.h"
@@ -14,25 +17,37 @@
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/routine_context.h"
 #include "quillon/import_observer.h"
+#include "quillon/import_journal.h"
 
 namespace quillon {
 
 // How an import run ended.
 enum class ImportOutcome {
-  finished,         // every phase ran (steps may have failed with their messages)
-  wrongFolder,      // the PDA folder was missing or the data folder: nothing changed
-  customerFileFull  // the data folder's account file is full: no document was transferred
+  finished,              // every phase ran and every write worked
+  finishedWithFailures,  // every phase ran, but writes failed or a document could not be
+                         // finished: the closing list names what needs a person's look
+  stopped,               // the journal or the customer merge failed: no document moved
+  wrongFolder,           // the PDA folder was missing or the data folder: nothing changed
+  customerFileFull       // the data folder's account file is full: no document was transferred
 };
 
 // One import (`ripexport`): preparation, customer merge, document transfer, copy-back
 // and the stock of the documents the handheld still holds, in that order. It talks to
 // the user only through the context's prompts; its progress goes to prompts.progress.
+//
+// Each merged customer and each transferred document is a unit of the import's journal
+// (import_journal.h): written down before its first write, finished exactly once. A run
+// first finishes, or drops when nothing of it was written, every unit a stopped run
+// left, and says which. A document whose header, body or long body cannot be written
+// gets no payment and no stock movement and stays on the handheld; a failed write in
+// the customer merge stops the run before any document moves.
 class ImportRun {
  public:
   // `dataFolder` and `pdaFolder` as the record routines take them; relative ones are
   // relative to `workingFolder`, the folder Quillon runs in.
   ImportRun(hostfiles::RoutineContext& context, std::filesystem::path dataFolder,
             std::filesystem::path pdaFolder, std::filesystem::path workingFolder);
+  ~ImportRun();
 
   // Who is told what the run does (nobody by default); must outlive the run.
   void setObserver(ImportObserver& observer) { observer_ = &observer; }
@@ -40,20 +55,76 @@ class ImportRun {
   ImportOutcome ripexport();
 
   int progressCount() const { return progresscount_; }
+  // What needs a person's look after the run (failed writes, documents left unfinished).
+  const std::vector<std::string>& needsALook() const { return needsALook_; }
 
  private:
+  // A document on its way into the data folder, as far as it got.
+  struct DocumentUnit {
+    int position = 0;     // on the handheld
+    int pdaLongBody = 0;  // its long body's position on the handheld (0: none)
+    hostfiles::InvoiceHeaderRecord onHandheld{};  // as read from the handheld
+    hostfiles::InvoiceHeaderRecord header{};      // as placed in the book
+    hostfiles::InvoiceBodyRecord body{};
+    hostfiles::LongInvoiceBodyRecord longBody{};
+    std::string book;         // the book it is placed in
+    int invoiceNumber = 0;    // its index in the book; 0: not placed
+    int longBodyIndex = -1;   // its long body's index in the book (0 none); -1: not yet
+    bool bodyWritten = false;
+    bool paymentAppended = false;
+    bool paymentDone = false;
+    int linesDone = 0;        // item lines 0-59 (long body) and 60-79 (body) done below this
+    std::vector<JournalEntry> lineNotes;  // the writes of the line in progress
+    bool pdaEmptying = false;
+  };
+  // A handheld customer given an account number in the data folder.
+  struct CustomerUnit {
+    int entry = 0;
+    int accountNo = 0;
+    hostfiles::AccountRecord record{};  // the handheld's record as it is written back
+    std::vector<std::pair<int, int>> renumber;  // document, 1 InvAccount 2 InvAccount2 3 both
+    int newNo = 0;                              // 0: not placed yet
+    bool placedNew = false;                     // a new account: its notes are blanked
+  };
+
+  // Finishing what a stopped run left (journal_recovery.cpp). False when the journal
+  // cannot be read or started: nothing may be imported then.
+  bool finishStoppedRun();
+  std::optional<DocumentUnit> resolveDocument(const std::vector<JournalEntry>& entries);
+  std::optional<CustomerUnit> resolveCustomer(const std::vector<JournalEntry>& entries);
+  bool appendHappened(const JournalEntry& note);
+  enum class UpdateCheck { done, completed, changedMeanwhile, failed };
+  UpdateCheck finishUpdate(const JournalEntry& note);
+  void finishLine(DocumentUnit& unit, int line, hostfiles::ItemLine& item);
+
+  // The steps of a document after its header is in the book, and of a customer after
+  // its account number is known; shared by the live run and the finishing of a stopped
+  // one. False when the unit could not be finished.
+  bool finishDocument(DocumentUnit& unit);
+  bool emptyOnHandheld(DocumentUnit& unit);
+  bool finishCustomer(CustomerUnit& unit);
+  void beginCustomer(CustomerUnit& unit);
+  void mark(std::int32_t unit, Mark what, std::int32_t value = 0, bool durable = false);
+  void needsALook(std::string text);
+
   // The phases, each in its own file.
+  // False when the account lists could not be loaded: nothing may be imported then.
   bool prepare();
-  bool mergeCustomers();
+  // Nothing when every customer was merged; otherwise how the run ends.
+  std::optional<ImportOutcome> mergeCustomers();
+  ImportOutcome closeRun(ImportOutcome outcome);
   void transferDocuments();
   void copyBack();
+  // Copies a data folder file over the handheld's copy of it, without unprintable bytes
+  // when `clean`.
+  void copyFileBack(const std::filesystem::path& source, const std::string& name, bool clean);
   void adjustHeldDocuments();
 
   // Steps of the customer merge.
-  enum class MergeResult { merged, skipped, fileFull };
+  enum class MergeResult { merged, skipped, fileFull, failed };
   MergeResult mergeCustomer(int entry);
-  std::optional<int> mergeNewCustomer(int entry, bool& fileFull);
-  void renumberDocuments(int accountNo, int newNo);
+  // The new customer's number (1: the cash account); nullopt when it was not merged.
+  std::optional<int> mergeNewCustomer(CustomerUnit& unit, bool& fileFull);
 
   // Steps of the document transfer.
   void transferDocument(int position);
@@ -69,7 +140,7 @@ class ImportRun {
   bool runStep(const std::string& failureText, Step&& step);
   int documentsToRead() const;
 
-  hostfiles::RoutineContext& context_;
+  hostfiles::RoutineContext context_;  // the caller's, with the journal listening
   ImportObserver* observer_;
   std::filesystem::path dataFolder_;
   std::filesystem::path pdaFolder_;
@@ -96,6 +167,12 @@ class ImportRun {
   hostfiles::InvoiceHeaderRecord header_{};
   hostfiles::InvoiceBodyRecord body_{};
   hostfiles::LongInvoiceBodyRecord longBody_{};
+
+  std::unique_ptr<ImportJournal> journal_;
+  std::vector<std::string> needsALook_;
+  std::vector<std::string> finishedFromStoppedRun_;
+  std::set<int> unfinishedDocuments_;  // left in the journal: not transferred again
+  std::size_t failuresSeen_ = 0;       // of journal_->failedWrites(), already listed
 };
 
 // The failure texts of the run's four stretches; the error number follows each.

@@ -486,7 +486,9 @@ void QuillonWindow::selbutClick() {
       session_.runImport([this](int count) { showProgress(count); }, nullptr,
                          [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
-  if (outcome == ImportOutcome::finished) doimportpanel_->hide();
+  if (outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures) {
+    doimportpanel_->hide();
+  }
   QApplication::restoreOverrideCursor();
   setEnabled(true);
   prompts.message(kSyncAfterReminder, hostfiles::Icon::none);

@@ -301,6 +301,18 @@ TEST_F(RecordRoutines, YearfiletestWritesHeaderAndThirteenZeroRecordsOnce) {
   EXPECT_EQ(file("2024YTot.ab6"), changed);
 }
 
+TEST_F(RecordRoutines, YearfiletestGivesAYearFileCutShortItsMissingRecords) {
+  // Left so by a program killed while making it: every load of it failed with error 62.
+  put("2024Rec.ab6", countedFile(288, " 13  ", {std::string(288, 'a'), std::string(288, 'b')}));
+  hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, std::string(288, '\0'));
+  const std::string bytes = file("2024Rec.ab6");
+  ASSERT_EQ(bytes.size(), 14u * 288);
+  EXPECT_EQ(recordAt(bytes, 288, 1), std::string(288, 'a'));
+  EXPECT_EQ(recordAt(bytes, 288, 2), std::string(288, 'b'));
+  EXPECT_EQ(bytes.substr(3 * 288), std::string(11 * 288, '\0'));
+  EXPECT_FALSE(std::filesystem::exists(folder / "2024Rec.ab6.new"));
+}
+
 TEST_F(RecordRoutines, YearfiletestReportsAFileItCannotOpen) {
   env.failOpens(1, platform::IoErrorKind::accessDenied);
   prompts.expectMessage("Record could not be loaded  70 yearfiletest 2024Rec.ab6 2", Icon::none);

@@ -22,6 +22,13 @@ const char kToCash[] =
 const char kInvoiceBook[] = "Input the book you wish to put INVOICES into ";
 const char kQuoteBook[] = "Input the book you wish to put QUOTES into ";
 
+// The closing message of a run in which something needs a person's look.
+std::string closingList(const std::vector<std::string>& lines) {
+  std::string text = "These need a person's look:";
+  for (const std::string& line : lines) text += "\r" + line;
+  return text;
+}
+
 std::string newCustomerQuestion(const char* start, const std::string& name,
                                 const std::string& line1, const std::string& line2) {
   return std::string(start) + "\r\r" + name + "\r" + line1 + "\r" + line2 +
@@ -263,11 +270,12 @@ TEST_F(ImportRunTest, UnreadablePdaCustomerIsSkippedAndNothingIsWrittenForIt) {
   writePda({});
   const auto before = readBytes(data() / "actnam.ab1");
   prompts.expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::critical)
-      .expectMessage(copyBackFailure(data(), "actnam.ab1") + "70", Icon::none);
+      .expectMessage(copyBackFailure(data(), "actnam.ab1") + "70", Icon::none)
+      .expectMessage(closingList({"The handheld did not receive actnam.ab1."}), Icon::exclamation);
 
   hostfiles::RoutineContext context{unreadable, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
-  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finished);
+  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finishedWithFailures);
   EXPECT_EQ(readBytes(data() / "actnam.ab1"), before);
 }
 
@@ -331,11 +339,13 @@ TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
   const std::string headersBefore = readBytes(pda() / "0INVTOP.IV1");
   prompts.expectMessage("Record could not be saved. saveonea 0INVBOT.IV1 22 0", Icon::critical)
       .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
-      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical);
+      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
+      .expectMessage(closingList({"A write failed: " + (pda() / "0INVBOT.IV1").string() + ", record 1."}),
+                     Icon::exclamation);
 
   hostfiles::RoutineContext context{locked, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
-  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finished);
+  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finishedWithFailures);
 
   EXPECT_EQ(readBytes(pda() / "0INVTOP.IV1").substr(192), headersBefore.substr(192));
   EXPECT_FALSE(std::filesystem::exists(data() / "AINVTOP.IV1"));
@@ -431,11 +441,25 @@ TEST_F(ImportRunTest, ReadOnlyPdaCopyIsReportedAndTheNextFileFollows) {
   writePda({});
   std::filesystem::permissions(pda() / "STOCK.2pb", std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::group_read);
-  prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "70", Icon::none);
+  prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "70", Icon::none)
+      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::exclamation);
 
-  EXPECT_EQ(run(), ImportOutcome::finished);
+  EXPECT_EQ(run(), ImportOutcome::finishedWithFailures);
 
   EXPECT_EQ(readBytes(pda() / "STOCK.pb9"), readBytes(data() / "STOCK.pb9"));
+}
+
+TEST_F(ImportRunTest, PriceBookLongerThanAnyRecordFileIsRefusedAtOnce) {
+  writePda({});
+  const std::string pdaCopy = readBytes(pda() / "STOCK.2pb");
+  // 200 MB, sparse: more records than a 16-bit index reaches.
+  std::filesystem::resize_file(data() / "STOCK.2pb", std::uintmax_t{200} << 20);
+  prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "6", Icon::none)
+      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::exclamation);
+
+  EXPECT_EQ(run(), ImportOutcome::finishedWithFailures);
+
+  EXPECT_EQ(readBytes(pda() / "STOCK.2pb"), pdaCopy);
 }
 
 TEST_F(ImportRunTest, HeldDocumentOfAMissingPriceBookShowsTheStockMessage) {

@@ -1,0 +1,243 @@
+#include "quillon/import_journal.h"
+
+#include "platform/path_text.h"
+
+#include <array>
+
+#include "hostfiles/basic_error.h"
+#include "hostfiles/counted_file.h"
+#include "hostfiles/record_routines.h"
+#include "platform/retry.h"
+
+namespace quillon {
+namespace {
+
+using hostfiles::BasicError;
+
+constexpr char kMagic[2] = {'Q', 'J'};
+constexpr std::size_t kEntryHead = 10;  // magic, length, CRC
+// No entry comes near this; a larger length is damage, not an entry to read.
+constexpr std::uint32_t kLargestEntry = 1u << 20;
+
+std::uint32_t crc32(std::string_view bytes) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char byte : bytes) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void putU32(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t getU32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return value;
+}
+
+// Reads the contents of one entry; false when they do not parse.
+bool decodeContents(std::string_view contents, JournalEntry& entry) {
+  std::size_t at = 0;
+  auto take = [&](std::uint32_t& value) {
+    if (contents.size() - at < 4) return false;
+    value = getU32(contents, at);
+    at += 4;
+    return true;
+  };
+  if (contents.empty()) return false;
+  entry.type = static_cast<EntryType>(contents[at++]);
+  std::uint32_t unit = 0;
+  if (!take(unit)) return false;
+  entry.unit = static_cast<std::int32_t>(unit);
+  std::uint32_t numbers = 0;
+  if (!take(numbers) || numbers > contents.size()) return false;
+  for (std::uint32_t i = 0; i < numbers; ++i) {
+    std::uint32_t value = 0;
+    if (!take(value)) return false;
+    entry.numbers.push_back(static_cast<std::int32_t>(value));
+  }
+  std::uint32_t texts = 0;
+  if (!take(texts) || texts > contents.size()) return false;
+  for (std::uint32_t i = 0; i < texts; ++i) {
+    std::uint32_t length = 0;
+    if (!take(length) || contents.size() - at < length) return false;
+    entry.texts.emplace_back(contents.substr(at, length));
+    at += length;
+  }
+  return at == contents.size();
+}
+
+void check(const platform::IoStatus& status, const std::filesystem::path& path) {
+  if (!status) throw BasicError(hostfiles::basicErrorNumber(status), platform::utf8FromPath(path) + ": " + status.describe());
+}
+
+}  // namespace
+
+std::string encodeEntry(const JournalEntry& entry) {
+  std::string contents(1, static_cast<char>(entry.type));
+  putU32(contents, static_cast<std::uint32_t>(entry.unit));
+  putU32(contents, static_cast<std::uint32_t>(entry.numbers.size()));
+  for (std::int32_t number : entry.numbers) putU32(contents, static_cast<std::uint32_t>(number));
+  putU32(contents, static_cast<std::uint32_t>(entry.texts.size()));
+  for (const std::string& text : entry.texts) {
+    putU32(contents, static_cast<std::uint32_t>(text.size()));
+    contents += text;
+  }
+  std::string bytes(kMagic, 2);
+  putU32(bytes, static_cast<std::uint32_t>(contents.size()));
+  putU32(bytes, crc32(contents));
+  return bytes + contents;
+}
+
+std::vector<JournalEntry> decodeEntries(std::string_view bytes) {
+  std::vector<JournalEntry> entries;
+  std::size_t at = 0;
+  while (bytes.size() - at >= kEntryHead && bytes[at] == kMagic[0] && bytes[at + 1] == kMagic[1]) {
+    const std::uint32_t length = getU32(bytes, at + 2);
+    const std::uint32_t crc = getU32(bytes, at + 6);
+    if (length > kLargestEntry || bytes.size() - at - kEntryHead < length) break;
+    const std::string_view contents = bytes.substr(at + kEntryHead, length);
+    JournalEntry entry;
+    if (crc32(contents) != crc || !decodeContents(contents, entry)) break;
+    entries.push_back(std::move(entry));
+    at += kEntryHead + length;
+  }
+  return entries;
+}
+
+ImportJournal::ImportJournal(hostfiles::RoutineContext& context, std::filesystem::path pdaFolder)
+    : context_(context), pdaFolder_(std::move(pdaFolder)) {}
+
+ImportJournal::~ImportJournal() = default;
+
+std::filesystem::path ImportJournal::path() const { return hostfiles::joinFolder(pdaFolder_, kJournalFile); }
+
+bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
+  entries.clear();
+  std::unique_ptr<platform::File> file;
+  platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
+    return context_.env.openFile(path(), platform::ShareMode::exclusive, platform::CreateMode::openExisting, file);
+  });
+  if (status.kind == platform::IoErrorKind::notFound) return true;
+  std::uint64_t size = 0;
+  if (status) status = file->size(size);
+  std::string bytes;
+  if (status) {
+    // Only what is needed: reading stops where the entries stop.
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{256} << 20)));
+    std::size_t got = 0;
+    status = file->readAt(0, bytes, got);
+    bytes.resize(got);
+  }
+  if (!status) {
+    context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) + " could not be read (" + status.describe() +
+                                 "). Nothing was imported.",
+                             hostfiles::Icon::critical);
+    return false;
+  }
+  entries = decodeEntries(bytes);
+  return true;
+}
+
+bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
+  try {
+    std::string bytes;
+    for (const JournalEntry& entry : carried) {
+      bytes += encodeEntry(entry);
+      track(entry);
+    }
+    if (!bytes.empty()) {
+      hostfiles::writeWholeFile(context_, pdaFolder_, kJournalFile, bytes);
+    } else {
+      const platform::IoStatus removed = context_.env.removeFile(path());
+      if (!removed && removed.kind != platform::IoErrorKind::notFound) check(removed, path());
+    }
+    check(platform::retryWhileHeld(context_.env, context_.retry,
+                                   [&] {
+                                     return context_.env.openFile(path(), platform::ShareMode::exclusive,
+                                                                  platform::CreateMode::createIfMissing, file_);
+                                   }),
+          path());
+    end_ = bytes.size();
+    return true;
+  } catch (const BasicError& e) {
+    context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) + " could not be written (error " +
+                                 std::to_string(e.number()) + "). Nothing was imported.",
+                             hostfiles::Icon::critical);
+    file_.reset();
+    return false;
+  }
+}
+
+void ImportJournal::add(const JournalEntry& entry, bool durable) {
+  if (!file_) throw BasicError(hostfiles::basic::kFileNotFound, "the journal is not open");
+  const std::string bytes = encodeEntry(entry);
+  platform::IoStatus status = file_->writeAt(end_, bytes);
+  if (status && durable) status = context_.env.syncFile(*file_);
+  if (!status) {
+    // What follows in the unit must not be done: a stop could not be finished.
+    failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + status.describe() + ")");
+    check(status, path());
+  }
+  end_ += bytes.size();
+  track(entry);
+}
+
+void ImportJournal::track(const JournalEntry& entry) {
+  if (entry.type == EntryType::document || entry.type == EntryType::customer) unended_.insert(entry.unit);
+  if (entry.isMark(Mark::end)) unended_.erase(entry.unit);
+}
+
+bool ImportJournal::finish() {
+  if (!file_) return false;
+  file_.reset();
+  if (!unended_.empty()) return false;
+  const platform::IoStatus removed = context_.env.removeFile(path());
+  if (!removed) failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + removed.describe() + ")");
+  return true;
+}
+
+void ImportJournal::beforeAppend(const std::filesystem::path& folder, std::string_view fileName, int index,
+                                 int oldCount, std::span<const char> record) {
+  if (unit_ == 0) return;
+  add({EntryType::append,
+       unit_,
+       {index, oldCount},
+       {platform::utf8FromPath(folder), std::string(fileName), std::string(record.begin(), record.end())}});
+}
+
+void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
+                                 std::span<const char> before, std::span<const char> after) {
+  if (unit_ == 0) return;
+  // Only the bytes that change: the rest of the record is not this write's business.
+  std::size_t first = 0;
+  while (first < before.size() && before[first] == after[first]) ++first;
+  std::size_t last = before.size();
+  while (last > first && before[last - 1] == after[last - 1]) --last;
+  add({EntryType::update,
+       unit_,
+       {index, static_cast<std::int32_t>(first)},
+       {platform::utf8FromPath(folder), std::string(fileName), std::string(before.begin() + first, before.begin() + last),
+        std::string(after.begin() + first, after.begin() + last)}});
+}
+
+void ImportJournal::writeFailed(std::string_view what, bool afterNote) {
+  failedWrites_.emplace_back(what);
+  if (!afterNote || unit_ == 0) return;
+  try {
+    add(JournalEntry::markOf(unit_, Mark::noteFailed));
+  } catch (const BasicError&) {
+    // Listed already; the unit's result is then decided by looking at the record.
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,254 @@
+// Stops a small sample import at every call that changes a file, in three ways (the
+// write fails; the run is killed before it; the run is killed half-way through it),
+// reruns it cleanly, and checks that the result is what one clean run gives: every
+// document placed once with all its lines, payments and stock moved once, no customer
+// lost or doubled, every counted file whole.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <atomic>
+#include <numeric>
+#include <thread>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "../hostfiles/host_folder.h"
+#include "import_folder.h"
+#include "hostfiles/prompts.h"
+#include "hostfiles/routine_context.h"
+#include "import_invariants.h"
+#include "platform/fault_env.h"
+#include "quillon/import_run.h"
+#include "tools/sample_folder.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FaultSeamEnv;
+using testing_support::TempFolder;
+
+// Yes to every question, book A for invoices and Q for quotes; shows nothing.
+class AnsweringPrompts : public hostfiles::Prompts {
+ public:
+  void message(std::string_view, hostfiles::Icon, std::string_view) override {}
+  bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view, std::string_view) override {
+    return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
+  }
+  void progress(int) override {}
+  void printLine(std::string_view) override {}
+  void endPrintJob() override {}
+  std::string currencyText(fields::Currency) override { return {}; }
+};
+
+tools::SampleSizes smallSample() {
+  tools::SampleSizes sizes;
+  sizes.accounts = 8;  // a free slot at 5
+  sizes.parts = 2;
+  sizes.documents = 5;  // a long body (1), a held one (5)
+  sizes.linesPerDocument = 1;
+  sizes.users = 1;
+  sizes.newCustomers = 2;  // one takes the free slot, one is appended
+  sizes.editedCustomers = 1;
+  return sizes;
+}
+
+class ImportSweepTest : public ::testing::Test {
+ protected:
+  ImportSweepTest() {
+    ::setenv("TALLY_TODAY", "2026-03-15", 1);
+    tools::makeSampleFolder(root / "template", 7, smallSample());
+    invariants.emplace(root / "template" / "data", root / "template" / "pda" / "user1");
+  }
+  ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
+
+  // A fresh copy of the sample in `name`.
+  fs::path fresh(const std::string& name = "run") {
+    const fs::path run = root / name;
+    fs::remove_all(run);
+    fs::copy(root / "template", run, fs::copy_options::recursive);
+    return run;
+  }
+
+  // One import in `run` through `env`; a simulated stop ends it where it happens.
+  static void import(platform::Env& env, const fs::path& run) {
+    AnsweringPrompts prompts;
+    hostfiles::RoutineContext context{env, prompts};
+    context.retry.attempts = 1;
+    ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+    try {
+      importRun.ripexport();
+    } catch (const platform::SimulatedCrash&) {
+    }
+  }
+
+  // The mutating calls of a clean run of the sample, and those that can tear.
+  struct Calls {
+    std::vector<std::int64_t> all;
+    std::vector<std::int64_t> tearable;
+  };
+  Calls countingRun() {
+    FaultSeamEnv counting(platform::Env::system());
+    counting.skipDurability();
+    import(counting, fresh());
+    Calls calls{std::vector<std::int64_t>(static_cast<std::size_t>(counting.mutatingCalls())), counting.tearableCalls()};
+    std::iota(calls.all.begin(), calls.all.end(), 1);
+    return calls;
+  }
+  void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name);
+
+  void check(const fs::path& run, const std::string& context) {
+    invariants->check(run / "data", run / "pda" / "user1", context);
+  }
+
+  TempFolder root;
+  std::optional<testing_support::ImportInvariants> invariants;
+};
+
+TEST_F(ImportSweepTest, OneCleanRunKeepsEveryInvariant) {
+  const fs::path run = fresh();
+  import(platform::Env::system(), run);
+  check(run, "clean run");
+}
+
+// Every write to one file fails, as on a full disk.
+class FailingFileEnv : public platform::EnvWrapper {
+ public:
+  explicit FailingFileEnv(std::string name) : EnvWrapper(platform::Env::system()), name_(std::move(name)) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
+    if (status && path.filename() == name_) file = std::make_unique<ReadOnly>(std::move(file));
+    return status;
+  }
+
+ private:
+  class ReadOnly : public platform::File {
+   public:
+    explicit ReadOnly(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+      return file_->readAt(offset, out, got);
+    }
+    platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override {
+      return platform::IoStatus::error(platform::IoErrorKind::diskFull);
+    }
+    platform::IoStatus truncate(std::uint64_t) override {
+      return platform::IoStatus::error(platform::IoErrorKind::diskFull);
+    }
+    platform::IoStatus size(std::uint64_t& bytes) override { return file_->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return file_->lockForAppend(lock);
+    }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+  };
+  std::string name_;
+};
+
+ImportOutcome importWith(platform::Env& env, const fs::path& run) {
+  AnsweringPrompts prompts;
+  hostfiles::RoutineContext context{env, prompts};
+  ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+  return importRun.ripexport();
+}
+
+TEST_F(ImportSweepTest, DocumentsWhoseBodiesCannotBeWrittenGetNoPaymentOrStockAndTheNextRunFinishesThem) {
+  const fs::path run = fresh();
+  const auto stockBefore = testing_support::readBytes(run / "data" / "STOCK.2pb");
+  FailingFileEnv fullDisk("AINVBOT.IV1");
+  EXPECT_EQ(importWith(fullDisk, run), ImportOutcome::finishedWithFailures);
+
+  // The invoices' headers are in the book, but nothing else moved for them: no payment,
+  // no stock, and the handheld still holds them.
+  const auto books = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "data" / "AINVTOP.IV1");
+  EXPECT_GT(testing_support::countOf(books), 3);
+  EXPECT_FALSE(fs::exists(run / "data" / "03-2026.ab0") &&
+               testing_support::countIn(testing_support::readBytes(run / "data" / "03-2026.ab0")) > 0);
+  EXPECT_EQ(testing_support::readBytes(run / "data" / "STOCK.2pb"), stockBefore);
+  const auto onHandheld = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "pda" / "user1" / "0INVTOP.IV1");
+  for (std::size_t g = 1; g < onHandheld.size(); ++g) {
+    EXPECT_EQ(testing_support::trimmed(onHandheld[g].SendFlag),
+              testing_support::trimmed(testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(
+                  root / "template" / "pda" / "user1" / "0INVTOP.IV1")[g].SendFlag))
+        << "document " << g;
+  }
+
+  EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  check(run, "after the disk had room again");
+}
+
+TEST_F(ImportSweepTest, FailedCustomerMergeStopsTheRunBeforeAnyDocumentMoves) {
+  const fs::path run = fresh();
+  FailingFileEnv fullDisk("actnote.ab6");
+  EXPECT_EQ(importWith(fullDisk, run), ImportOutcome::stopped);
+  EXPECT_EQ(testing_support::readBytes(run / "data" / "AINVTOP.IV1"),
+            testing_support::readBytes(root / "template" / "data" / "AINVTOP.IV1"));
+  EXPECT_EQ(testing_support::readBytes(run / "pda" / "user1" / "0INVBOT.IV1").substr(2644),
+            testing_support::readBytes(root / "template" / "pda" / "user1" / "0INVBOT.IV1").substr(2644));
+
+  EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  check(run, "after the disk had room again");
+}
+
+TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
+  const fs::path run = fresh();
+  ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  const auto data = testing_support::snapshot(run / "data");
+  const auto pda = testing_support::snapshot(run / "pda" / "user1");
+  ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+  EXPECT_EQ(testing_support::snapshot(run / "data"), data);
+  EXPECT_EQ(testing_support::snapshot(run / "pda" / "user1"), pda);
+}
+
+// Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
+// it cleanly and checks the result; on as many threads as there are cores, each in a
+// folder of its own.
+void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&](int worker) {
+    const std::string folder = "run" + std::to_string(worker);
+    for (std::size_t i = next++; i < calls.size() && !failed; i = next++) {
+      const fs::path run = fresh(folder);
+      FaultSeamEnv seam(platform::Env::system());
+      seam.skipDurability();
+      seam.arm(calls[i], fault);
+      import(seam, run);
+      EXPECT_TRUE(seam.fired()) << "call " << calls[i];
+      FaultSeamEnv rerun(platform::Env::system());
+      rerun.skipDurability();
+      import(rerun, run);
+      check(run, std::string(name) + " mutating call " + std::to_string(calls[i]));
+      if (HasFailure()) failed = true;
+    }
+  };
+  std::vector<std::thread> workers;
+  const int count = std::max(1u, std::thread::hardware_concurrency());
+  for (int worker = 1; worker < count; ++worker) workers.emplace_back(work, worker);
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  std::printf("%s: %zu calls swept\n", name, calls.size());
+}
+
+TEST_F(ImportSweepTest, KilledBeforeEveryMutatingCallThenRerun) {
+  const std::vector<std::int64_t> calls = countingRun().all;
+  ASSERT_GT(calls.size(), 50u);
+  sweep(FaultSeamEnv::Fault::crashBefore, calls, "killed before");
+}
+
+TEST_F(ImportSweepTest, KilledHalfWayThroughEveryWriteThatCanTearThenRerun) {
+  const std::vector<std::int64_t> calls = countingRun().tearable;
+  ASSERT_GT(calls.size(), 10u);
+  sweep(FaultSeamEnv::Fault::crashTorn, calls, "killed half-way through");
+}
+
+TEST_F(ImportSweepTest, EveryMutatingCallFailingThenRerun) {
+  sweep(FaultSeamEnv::Fault::fail, countingRun().all, "failed");
+}
+
+}  // namespace
+}  // namespace quillon
