@@ -12,6 +12,7 @@
 #include "hostfiles/account_records.h"
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
+#include "platform/path_text.h"
 #include "platform/retry.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_run.h"

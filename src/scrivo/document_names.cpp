@@ -34,6 +34,8 @@ bool nameRoundTrips(std::string_view name) {
   const auto trimmedAway = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   if (!name.empty() && (trimmedAway(name.front()) || trimmedAway(name.back()))) return false;
   return hasNoControlCharacters(name);
+}
+
 std::size_t characterCount(std::string_view utf8) {
   std::size_t count = 0;
   for (const char byte : utf8) {

@@ -66,7 +66,6 @@ BatchResult runQuillonInShell(const fs::path& working, const std::string& argume
   return result;
 }
 #endif
-}
 
 template <typename Record>
 std::vector<Record> recordsOf(const fs::path& file) {

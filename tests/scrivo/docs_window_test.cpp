@@ -287,17 +287,6 @@ TEST_F(DocsWindowTest, WhatCannotRoundTripThroughAFieldIsRefusedWithAMessage) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(spaced.string())),
                 QUrl::fromLocalFile(QString::fromStdString(plain.string()))});
-}
-
-// Only a file's name is stored, so a folder named in any script is welcome.
-TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
-  TfrmDocs& w = open();
-  const fs::path chineseFolder = folder.outside() / "\u6587\u4EF6";
-  fs::create_directories(chineseFolder);
-  writeFile(chineseFolder / "ok.txt", "fine");
-  prompts.expect({answerNote("")});
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString((chineseFolder / "ok.txt").string()))});
   QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w.grdDocs->viewport(), &enter);
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -316,6 +305,19 @@ TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
   EXPECT_FALSE(fs::exists(folder.docList()));
 }
 
+// Only a file's name is stored, so a folder named in any script is welcome.
+TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
+  TfrmDocs& w = open();
+  const fs::path chineseFolder = folder.outside() / "\u6587\u4EF6";
+  fs::create_directories(chineseFolder);
+  writeFile(chineseFolder / "ok.txt", "fine");
+  prompts.expect({answerNote("")});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString((chineseFolder / "ok.txt").string()))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.grdDocs->viewport(), &drop);
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "ok.txt"));
   EXPECT_EQ(cell(0, 1), "ok.txt");
