@@ -68,10 +68,14 @@ void DocumentAdder::EnsureStoreFolder() {
 std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, bool& tooLong) {
   const std::string whole = platform::utf8FromPath(path);
   const std::string source = trimmed(whole);
-  std::optional<std::string> name = storable(fileNamePart(whole));
-  if (!name) return std::nullopt;
-  // Checked before the path is trimmed: a name ending in a space is the file's own.
-  if (!keepsItsName(*name)) return std::nullopt;
+  const std::string fileName = fileNamePart(whole);
+  // Checked first, before the path is trimmed: a name with a space at either end or a
+  // control character is the file's own, and the field would not give it back.
+  if (const std::optional<std::string> asStored = platform::utf8ToCp1252(fileName);
+      asStored && !keepsItsName(*asStored)) {
+    return std::nullopt;
+  }
+  if (!storable(fileName)) return std::nullopt;
   if (characterCount(source) > kDocumentWidth) {
     tooLong = true;
     return std::nullopt;
