@@ -63,7 +63,9 @@ TEST(CommandLineStyle, MistakesAreOneLineAndAHintWithStatusTwo) {
     EXPECT_EQ(mistaken.out, "");
     const std::size_t lineEnd = mistaken.err.find('\n');
     ASSERT_NE(lineEnd, std::string::npos) << c.args.front();
-    if (!c.firstLine.empty()) EXPECT_EQ(mistaken.err.substr(0, lineEnd), c.firstLine);
+    if (!c.firstLine.empty()) {
+      EXPECT_EQ(mistaken.err.substr(0, lineEnd), c.firstLine);
+    }
     EXPECT_TRUE(mistaken.err.starts_with("sample: ")) << mistaken.err;
     EXPECT_EQ(mistaken.err.substr(lineEnd + 1), "Try 'sample --help' for more information.\n");
   }

@@ -75,7 +75,7 @@ class ScrivoCliTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return raw(all);
   }
-  ProgramRun raw(const std::vector<std::string>& args, As as = As::thisUser,
+  ProgramRun raw(const std::vector<std::string>& args, [[maybe_unused]] As as = As::thisUser,
                  const fs::path& workingFolder = {}) {
     const fs::path where = workingFolder.empty() ? folder.data() : workingFolder;
 #ifndef _WIN32
@@ -322,12 +322,12 @@ TEST_F(ScrivoCliTest, AListHeldByAnotherProgramIsWaitedFor) {
                            docRecord("2", "CUST1", "mailto:b@example.com"));
 }
 
+#ifndef _WIN32
+// Permission bits and the system's own words for them: POSIX runs.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
   return test_support::folderSnapshot(root, {"out.txt", "err.txt"});
 }
 
-#ifndef _WIN32
-// Permission bits and the system's own words for them: POSIX runs.
 // What a user who may not read the document list, or not write it, is told: never an
 // empty list, always the file and the system's reason, and a failure status.
 TEST_F(ScrivoCliTest, ADocumentListThatCannotBeReadIsNeverShownAsEmpty) {
