@@ -21,6 +21,7 @@ function(tw_add_gtest name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60  # a program under Wine can take seconds to list its tests
     PROPERTIES TIMEOUT 120)
   # gtest_discover_tests flattens list-valued properties (ENVIRONMENT kept only its first
   # entry), so the environment is set on the discovered tests by a file that ctest
