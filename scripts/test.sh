@@ -8,5 +8,6 @@ cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
 scripts/check-package.sh
-# The same suite built for Windows and run under Wine.
-scripts/test-windows.sh
+# The Windows build and its tests under Wine run by hand for now (scripts/test-windows.sh):
+# under ctest, listing the tests of a program started through Wine can wait for its full
+# timeout, which a CI run must not depend on until that is mended.
