@@ -19,15 +19,6 @@ if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev libjpeg-dev imagemagick bc time)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
+. "$(dirname "$0")/install-missing.sh"
 # With their recommended packages: the builds and tests were made on exactly that set.
-$sudo apt-get install -y -qq "${missing[@]}"
+install_missing "${packages[@]}"

@@ -9,15 +9,6 @@ packages=(
   wine googletest libcli11-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
+. "$(dirname "$0")/install-missing.sh"
 # Wine's recommended packages (fonts, sound, 32-bit parts) are not needed headless.
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing --no-install-recommends "${packages[@]}"
