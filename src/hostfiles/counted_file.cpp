@@ -32,24 +32,26 @@ CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& f
                          std::string_view fileName, std::size_t recordLength, OpenFor mode)
     : context_(context), recordLength_(recordLength), mode_(mode) {
   if (!isBareFileName(fileName)) throw BasicError(basic::kBadFileName, std::string(fileName));
-  const std::filesystem::path path = joinFolder(folder, fileName);
-  path_ = context_.env.resolveName(path);
+  path_ = joinFolder(folder, fileName);
   const platform::ShareMode share =
       mode == OpenFor::readingDenyWrite ? platform::ShareMode::denyWrite : platform::ShareMode::exclusive;
   const platform::CreateMode create =
       mode == OpenFor::writing ? platform::CreateMode::createIfMissing : platform::CreateMode::openExisting;
   const platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
-    return context_.env.openFile(path, share, create, file_);
+    return context_.env.openFile(path_, share, create, file_);
   });
   if (status.kind == platform::IoErrorKind::notFound && mode != OpenFor::writing) return;  // reads as empty
-  if (!status) throw BasicError(status, platform::utf8FromPath(path_));
+  if (!status) throw BasicError(status, shownPath());
 }
+
+// Looked up only for a message: the name as spelt on disk costs a look at the folder.
+std::string CountedFile::shownPath() const { return platform::utf8FromPath(context_.env.resolveName(path_)); }
 
 CountedFile::~CountedFile() = default;
 
 void CountedFile::run(const std::function<platform::IoStatus()>& attempt) {
   const platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, attempt);
-  if (!status) throw BasicError(status, path_.string());
+  if (!status) throw BasicError(status, shownPath());
 }
 
 std::uint64_t CountedFile::offsetOf(int index) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "hostfiles/routine_context.h"
@@ -75,10 +76,11 @@ class CountedFile {
 
  private:
   std::uint64_t offsetOf(int index) const;
+  std::string shownPath() const;
   void run(const std::function<platform::IoStatus()>& attempt);
 
   RoutineContext& context_;
-  std::filesystem::path path_;  // for messages
+  std::filesystem::path path_;  // as joined, not yet looked up ignoring case
   std::size_t recordLength_;
   OpenFor mode_;
   std::unique_ptr<platform::File> file_;

@@ -228,6 +228,32 @@ bool loadoneN(RoutineContext& context, std::string_view fileName, const std::fil
   return loadOne(Routine::loadoneN, "loadoneN", context, fileName, folder, kind, index, buffer);
 }
 
+bool loadoneNWithHeader(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                        RecordKind kind, std::span<char> header, const std::function<int()>& pick,
+                        std::span<char> buffer) {
+  const int code = codeFor(Routine::loadoneN, kind);
+  requireSize(header, bufferLength(kind));
+  requireSize(buffer, bufferLength(kind));
+  std::vector<char> record(buffer.size());
+  int reading = 0;
+  bool recordRead = false;
+  withBasicErrors(
+      [&] {
+        CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::reading);
+        file.readRecord(0, record);
+        std::copy(record.begin(), record.end(), header.begin());
+        reading = pick();
+        if (reading <= 0) return;
+        file.readRecord(reading, record);
+        std::copy(record.begin(), record.end(), buffer.begin());
+        recordRead = true;
+      },
+      [&](int error, std::string_view reason) {
+        showLoadOneFailure(context, "loadoneN", fileName, code, std::max(reading, 0), error, reason);
+      });
+  return recordRead;
+}
+
 bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
               RecordKind kind, int index, std::span<char> buffer) {
   const int code = codeFor(Routine::saveonea, kind);

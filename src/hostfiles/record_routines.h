@@ -47,6 +47,16 @@ bool loadonea(RoutineContext& context, std::string_view fileName, const std::fil
 bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
               RecordKind kind, int index, std::span<char> buffer);
 
+// loadoneN of the header (index 0) into `header` and then, within the same exclusive
+// open, of the record with the index `pick()` gives once the header is read (nothing
+// when it gives 0 or less) into `buffer`: a record and the count it is checked against
+// come from one look at the file, which is opened once. Each read fails as loadoneN's
+// does, with its message, and leaves its buffer unchanged; a failed header read reads
+// no record. Returns whether the record was read.
+bool loadoneNWithHeader(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
+                        RecordKind kind, std::span<char> header, const std::function<int()>& pick,
+                        std::span<char> buffer);
+
 // Writes `buffer` as the record with `index`. Account and invoice header: index > 0 only,
 // and the index is first written into the buffer's first field (4 characters). Part
 // detail, year sales, invoice body, account note, long invoice body: index > 0 only.

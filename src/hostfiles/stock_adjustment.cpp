@@ -192,14 +192,23 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   const std::string fileStem = platform::cp1252ToUtf8(stem);  // file names are UTF-8
   const std::string partList = fileStem + kPartListExtension;
 
+  // The count and the part at the line's index, read in one open of the list.
   PriceBookRecord header;
+  PriceBookRecord part;
   blank(recordBytes(header));
-  loadoneN(context, partList, folder, RecordKind::priceBook, 0, recordBytes(header));
-  const double count = fields::TextValue(std::string_view(header.LeadField, 5));
-  if (count <= 0) return removeLink(context, line, partFileMissingMessage(stem, code));
-  const int parts = count > 32767 ? 32767 : static_cast<int>(count);
+  blank(recordBytes(part));
+  int parts = 0;
+  const bool partRead = loadoneNWithHeader(
+      context, partList, folder, RecordKind::priceBook, recordBytes(header),
+      [&] {
+        const double count = fields::TextValue(std::string_view(header.LeadField, 5));
+        parts = count <= 0 ? 0 : count > 32767 ? 32767 : static_cast<int>(count);
+        return index <= parts ? index : 0;
+      },
+      recordBytes(part));
+  if (parts <= 0) return removeLink(context, line, partFileMissingMessage(stem, code));
 
-  if (!partAtIndexMatches(context, partList, folder, index, parts, line)) {
+  if (!partRead || partCodeKey(part.PartCode) != code) {
     // One search by code; a part found there that still does not match (the list changed
     // meanwhile, or its record cannot be read) ends the search.
     index = findpart(context, partList, folder, line).index;

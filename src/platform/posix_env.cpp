@@ -16,14 +16,13 @@ class PosixEnv final : public Env {
  public:
   IoStatus openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                     std::unique_ptr<File>& file) override {
-    if (create == CreateMode::createIfMissing) {
-      return posix::PosixFile::open(resolveName(path), mode, create, file);
-    }
-    // A name spelt as on disk opens at once; only a miss looks for another spelling.
-    IoStatus status = posix::PosixFile::open(path, mode, create, file);
+    // A name spelt as on disk opens at once; only a miss looks for another spelling, and
+    // only a name with no spelling on disk is created.
+    IoStatus status = posix::PosixFile::open(path, mode, CreateMode::openExisting, file);
     if (status.kind != IoErrorKind::notFound && status.kind != IoErrorKind::pathNotFound) return status;
     const std::filesystem::path resolved = resolveName(path);
-    return resolved == path ? status : posix::PosixFile::open(resolved, mode, create, file);
+    if (resolved == path && create == CreateMode::openExisting) return status;
+    return posix::PosixFile::open(resolved, mode, create, file);
   }
 
   FileStamp stamp(const std::filesystem::path& path) override {

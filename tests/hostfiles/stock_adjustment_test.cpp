@@ -233,7 +233,7 @@ TEST_F(StockAdjustment, AdjustsAPartFoundAtItsIndexWithoutSearching) {
 
   EXPECT_EQ(adjust(line), StockOutcome::adjusted);
 
-  EXPECT_EQ(env.opens, 4);  // list header, part 7, detail, sales: no search
+  EXPECT_EQ(env.opens, 3);  // list header with part 7, detail, sales: no search
   EXPECT_EQ(trimmedText(line.PartIndex), "7");
   EXPECT_EQ(trimmedText(line.PartFile), "stock");
   std::vector<PartDetailRecord> expected = details;
@@ -322,9 +322,9 @@ class ChangingListEnv : public platform::EnvWrapper {
 };
 
 TEST_F(StockAdjustment, APartFoundAgainAtANonMatchingIndexEndsTheSearch) {
-  // Opens of the list: header, part 2 (not XYZ), the search (XYZ at 7), then part 7,
-  // which by then holds another part.
-  ChangingListEnv changing(4, [&] {
+  // Opens of the list: header with part 2 (not XYZ), the search (XYZ at 7), then part
+  // 7, which by then holds another part.
+  ChangingListEnv changing(3, [&] {
     parts[6] = part("OTHER");
     writeBytes(folder / "stock.pb9", countedFileOf("7", parts));
   });
@@ -335,7 +335,7 @@ TEST_F(StockAdjustment, APartFoundAgainAtANonMatchingIndexEndsTheSearch) {
 
   EXPECT_EQ(adjuststock(changingContext, "N", line, folder.path(), kMarch), StockOutcome::linkRemoved);
 
-  EXPECT_EQ(changing.listOpens, 4);
+  EXPECT_EQ(changing.listOpens, 3);
   EXPECT_EQ(readBytes(folder / "stock.2pb"), detailsBefore);
 }
 
