@@ -4,7 +4,9 @@
 // of the record I/O of its own traced run without any of the import's logic: every open,
 // read and write with plain open/close/pread/pwrite (no share modes, no append lock: the
 // honest floor), and every open, read, write and append lock through the suite's own
-// file layer (the cost of sharing files with other workstations). Prints both ratios.
+// file layer (the cost of sharing files with other workstations). Prints both ratios,
+// and the import against the same import whose journal goes nowhere (its entries are
+// still made, but never written or synced): what the journal's durability costs.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +26,7 @@
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "platform/env.h"
+#include "quillon/import_journal.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
 
@@ -148,6 +151,46 @@ class TracingEnv : public platform::EnvWrapper {
 
  private:
   Trace& trace_;
+};
+
+// A journal file that keeps nothing: writes and syncs succeed at once, and it never
+// exists for a reader.
+class DiscardingFile : public platform::File {
+ public:
+  platform::IoStatus readAt(std::uint64_t, std::span<char>, std::size_t& got) override {
+    got = 0;
+    return platform::IoStatus::success();
+  }
+  platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override { return platform::IoStatus::success(); }
+  platform::IoStatus truncate(std::uint64_t) override { return platform::IoStatus::success(); }
+  platform::IoStatus size(std::uint64_t& bytes) override {
+    bytes = 0;
+    return platform::IoStatus::success();
+  }
+  platform::IoStatus sync() override { return platform::IoStatus::success(); }
+  platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+    lock = std::make_unique<platform::HeldLock>();
+    return platform::IoStatus::success();
+  }
+};
+
+// The real files, except that the import's journal is a DiscardingFile.
+class WithoutJournalEnv : public platform::EnvWrapper {
+ public:
+  WithoutJournalEnv() : EnvWrapper(platform::Env::system()) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    if (!isJournal(path)) return target().openFile(path, mode, create, file);
+    if (create == platform::CreateMode::openExisting) return platform::IoStatus::error(platform::IoErrorKind::notFound);
+    file = std::make_unique<DiscardingFile>();
+    return platform::IoStatus::success();
+  }
+  platform::IoStatus removeFile(const fs::path& path) override {
+    return isJournal(path) ? platform::IoStatus::success() : target().removeFile(path);
+  }
+
+ private:
+  static bool isJournal(const fs::path& path) { return path.filename() == quillon::kJournalFile; }
 };
 
 // A sample folder, made once; each run works on a fresh copy of it.
@@ -296,6 +339,17 @@ void BM_Import(benchmark::State& state) {
       benchmark::Counter(sizesOf(which).documents, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_ImportWithoutJournal(benchmark::State& state) {
+  const Case which = caseOf(state);
+  WithoutJournalEnv env;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path run = folders(which).freshCopy();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(import(env, run));
+  }
+}
+
 void BM_ReplayThroughFileLayer(benchmark::State& state) {
   const Case which = caseOf(state);
   const Trace& recorded = trace(which);
@@ -325,6 +379,7 @@ void cases(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 BENCHMARK(BM_Import)->Apply(cases);
+BENCHMARK(BM_ImportWithoutJournal)->Apply(cases);
 BENCHMARK(BM_ReplayThroughFileLayer)->Apply(cases);
 BENCHMARK(BM_ReplayPlain)->Apply(cases);
 
@@ -342,6 +397,9 @@ int main(int argc, char** argv) {
     pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
                      "BM_ReplayThroughFileLayer" + arg + "/iterations:1/real_time",
                      "import / replay of its I/O through the file layer" + what});
+    pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
+                     "BM_ImportWithoutJournal" + arg + "/iterations:1/real_time",
+                     "import / the same import without its journal" + what});
   }
   bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
