@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config libcli11-dev
   qt6-base-dev qt6-image-formats-plugins
-  libvips-dev libvips-tools
+  libvips-dev libvips-tools libjpeg-dev liblcms2-dev
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core
   # at run time: opening documents, addresses, help pages and pictures

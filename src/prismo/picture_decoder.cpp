@@ -6,12 +6,16 @@
 #include <array>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "prismo/bmp_reader.h"
 #include "prismo/conversion_error.h"
+#include "prismo/jpeg_decoder.h"
 
 namespace prismo {
 
@@ -23,6 +27,10 @@ constexpr double kMaxResultPixels = 268'435'456.0;
 
 // A source larger than this (twice a 200-megapixel phone photo) is refused unread.
 constexpr double kMaxSourcePixels = 400'000'000.0;
+
+// The library's own JPEG decoder holds the scaled picture whole; larger ones (a full
+// size result of a very large photo) are left to the engine, which streams them.
+constexpr double kMaxDirectDecodePixels = 50'000'000.0;
 
 // Pictures whose decoders hold a whole frame at full size however small the result
 // (GIF frames, run-length coded bitmaps), and whose files can claim it in a few bytes,
@@ -264,6 +272,17 @@ Image toOpaqueRgb8(const std::filesystem::path& source, Image image) {
   return image;
 }
 
+bool looksLikeJpeg(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+void requireWritableResult(const std::filesystem::path& source, int width, int height) {
+  if (static_cast<double>(width) * height > kMaxResultPixels || !bmp::fits(width, height)) {
+    throw ConversionError("cannot convert " + quoted(source) + ": a result of " + std::to_string(width) +
+                          " x " + std::to_string(height) + " pixels is too large");
+  }
+}
+
 }  // namespace
 
 void DecodedPicture::Free::operator()(std::uint8_t* pixels) const { g_free(pixels); }
@@ -271,20 +290,27 @@ void DecodedPicture::Free::operator()(std::uint8_t* pixels) const { g_free(pixel
 DecodedPicture::DecodedPicture(std::uint8_t* pixels, int width, int height)
     : data_(pixels), width_(width), height_(height) {}
 
+DecodedPicture::DecodedPicture(std::vector<std::uint8_t> pixels, int width, int height)
+    : owned_(std::move(pixels)), width_(width), height_(height) {}
+
 DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBox& box) {
-  ensureEngineStarted();
   std::vector<char> bytes = readWholeFile(source);
+  const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (looksLikeJpeg(raw)) {
+    if (std::optional<Pixels> direct = decodeJpegDirectly(raw, box, {kMaxSourcePixels, kMaxDirectDecodePixels})) {
+      requireWritableResult(source, direct->width, direct->height);
+      return DecodedPicture(std::move(direct->data), direct->width, direct->height);
+    }
+  }
+  ensureEngineStarted();
   BmpImage bitmap;  // declared before the images that may use its pixels
-  const bool isBitmap = looksLikeBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const bool isBitmap = looksLikeBmp(raw);
   Image image = toOpaqueRgb8(source, isBitmap ? thumbnailOfBitmap(source, bytes, box, bitmap)
                                               : thumbnail(source, bytes, checkPictureKind(source, bytes), box));
 
   const int width = vips_image_get_width(image.get());
   const int height = vips_image_get_height(image.get());
-  if (static_cast<double>(width) * height > kMaxResultPixels || !bmp::fits(width, height)) {
-    throw ConversionError("cannot convert " + quoted(source) + ": a result of " + std::to_string(width) +
-                          " x " + std::to_string(height) + " pixels is too large");
-  }
+  requireWritableResult(source, width, height);
   std::size_t size = 0;
   void* pixels = vips_image_write_to_memory(image.get(), &size);
   if (!pixels) throw ConversionError("cannot decode " + quoted(source) + ": " + takeEngineMessage());

@@ -172,6 +172,47 @@ TEST_F(PrismoConvert, TurnsPhotoUprightByItsExifOrientation) {
   }
 }
 
+TEST_F(PrismoConvert, TurnsPhotosUprightInEachOfTheEightOrientations) {
+  // Each stored picture is the upright quadrants as a camera held that way stores them.
+  const VImage upright = quadrants(320, 240);
+  const VImage stored[] = {upright,
+                           upright.flip(VIPS_DIRECTION_HORIZONTAL),
+                           upright.rot(VIPS_ANGLE_D180),
+                           upright.flip(VIPS_DIRECTION_VERTICAL),
+                           upright.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL),
+                           upright.rot(VIPS_ANGLE_D270),
+                           upright.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_VERTICAL),
+                           upright.rot(VIPS_ANGLE_D90)};
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE("orientation " + std::to_string(orientation));
+    VImage picture = stored[orientation - 1].copy();
+    picture.set("orientation", orientation);
+    save(picture, folder / "camera.jpg", VImage::option()->set("Q", 95));
+    // At its own size, and decoded at 1/8 scale.
+    for (const SizeCase& c : {SizeCase{-1, -1, 320, 240}, SizeCase{40, -2, 40, 30}}) {
+      ASSERT_TRUE(converts(folder / "camera.jpg", target, c.width, c.height));
+      const BmpProbe bmp(target);
+      ASSERT_EQ(bmp.width(), c.expectedWidth);
+      ASSERT_EQ(bmp.height(), c.expectedHeight);
+      expectQuadrants(bmp, 24);
+    }
+  }
+}
+
+TEST_F(PrismoConvert, BringsAPhotoFromItsEmbeddedProfileToSrgb) {
+  // The quadrants in another colour space, its profile embedded: stored as they are, the
+  // colours are visibly off; brought to sRGB they are the quadrants again.
+  const VImage wide = quadrants(64, 48).icc_transform("p3", VImage::option()->set("input_profile", "srgb"));
+  save(wide, folder / "wide.jpg", VImage::option()->set("Q", 95));
+  ASSERT_TRUE(VImage::new_from_file((folder / "wide.jpg").c_str()).get_typeof("icc-profile-data") != 0);
+  const std::vector<double> stored = wide.getpoint(8, 8);
+  ASSERT_FALSE(near(Rgb{static_cast<int>(stored[0]), static_cast<int>(stored[1]), static_cast<int>(stored[2])}, kRed, 24));
+  for (int32_t width : {-1, 8}) {
+    ASSERT_TRUE(converts(folder / "wide.jpg", target, width, -2));
+    expectQuadrants(BmpProbe(target), 24);
+  }
+}
+
 TEST_F(PrismoConvert, LaysTransparencyOntoWhite) {
   // Transparent, opaque red, half-transparent blue.
   const int rgba[3][4] = {{0, 255, 0, 0}, {255, 0, 0, 255}, {0, 0, 255, 128}};
