@@ -78,12 +78,15 @@ Profile readProfile(Decompressor& d, JOCTET*& profile, unsigned& length) {
   return jpeg_read_icc_profile(&d.info, &profile, &length) ? Profile::found : Profile::none;
 }
 
-// The DCT scaling that still leaves at least the size asked for, as the engine path
-// chooses it.
+// The DCT scaling that still leaves at least the size asked for: a picture that keeps
+// its aspect ratio shrinks by the larger of the two factors (the one-sided box leaves
+// the other unbounded), a stretched one by each axis' own, so by the smaller.
 unsigned dctShrinkFor(int width, int height, const TargetBox& box, bool turnsSideways) {
   if (box.fit == TargetBox::Fit::ownSize) return 1;
   if (turnsSideways) std::swap(width, height);
-  const double factor = std::min(static_cast<double>(width) / box.width, static_cast<double>(height) / box.height);
+  const double across = static_cast<double>(width) / box.width;
+  const double down = static_cast<double>(height) / box.height;
+  const double factor = box.fit == TargetBox::Fit::exact ? std::min(across, down) : std::max(across, down);
   for (unsigned shrink : {8u, 4u, 2u}) {
     if (factor >= shrink) return shrink;
   }
@@ -193,7 +196,10 @@ std::optional<Pixels> decodeJpegDirectly(std::span<const std::uint8_t> bytes, co
                  static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height), channels};
   if (!readRows(d, decoded.data.data(), static_cast<std::size_t>(decoded.width) * channels)) return std::nullopt;
 
-  const ResizedSize size = resizedSize(decoded.width, decoded.height, box, sideways);
+  // The size follows the picture's own proportions, not those of its scaled decode,
+  // whose sides are rounded up to whole pixels.
+  const ResizedSize size = resizedSize(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height),
+                                       box, sideways);
   Pixels pixels = resample(decoded, size.width, size.height);
   pixels = toSrgb ? applied(toSrgb.get(), pixels) : greyToRgb(pixels);
   return turnUpright(std::move(pixels), orientation);
