@@ -1,6 +1,7 @@
 #include "recordlist/array_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,11 +13,32 @@
 namespace recordlist {
 namespace {
 
-// A record of the view being sorted by name: its position and its folded name.
+// The first eight bytes of a folded name (zero bytes past its end) as a number whose
+// order is the bytes' order compared as unsigned.
+std::uint64_t leadingBytes(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t b = 0; b < 8; ++b) {
+    key = (key << 8) | (b < name.size() ? static_cast<unsigned char>(name[b]) : 0u);
+  }
+  return key;
+}
+
+// A record of the view being sorted by name: its position and its folded name, whose
+// first bytes are also held as a number, so that most comparisons are one number
+// against another.
 struct SortEntry {
+  std::uint64_t lead;
   std::string_view name;
   std::int32_t position;
 };
+
+// The order of the folded names: std::string_view's, with the leading bytes compared
+// first (equal leads leave the whole names to decide, since a zero byte of padding and
+// one of the name look alike).
+int compareEntries(const SortEntry& a, const SortEntry& b) {
+  if (a.lead != b.lead) return a.lead < b.lead ? -1 : 1;
+  return a.name.compare(b.name);
+}
 
 // The list's quicksort over items[lo..hi], ordered by compare (<0, 0, >0): middle pivot
 // fixed for a pass, both scans stopping on items equal to it, recursion on the left part
@@ -210,10 +232,11 @@ void TGenericArrayList::sortView() {
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::string_view name = names[k];
     for (std::size_t b = 0; b < name.size(); ++b) folded[at + b] = fields::FoldToUpper(name[b]);
-    entries.push_back({std::string_view(folded.data() + at, name.size()), viewIndex_[k]});
+    const std::string_view foldedName(folded.data() + at, name.size());
+    entries.push_back({leadingBytes(foldedName), foldedName, viewIndex_[k]});
     at += name.size();
   }
-  quickSort(entries, 0, last, [](const SortEntry& a, const SortEntry& b) { return a.name.compare(b.name); });
+  quickSort(entries, 0, last, [](const SortEntry& a, const SortEntry& b) { return compareEntries(a, b); });
   for (std::size_t k = 0; k < entries.size(); ++k) viewIndex_[k] = entries[k].position;
 }
 
