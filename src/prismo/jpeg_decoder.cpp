@@ -53,11 +53,18 @@ bool readHeader(Decompressor& d, std::span<const std::uint8_t> bytes) {
   return jpeg_read_header(&d.info, TRUE) == JPEG_HEADER_OK;
 }
 
-bool startScaled(Decompressor& d, unsigned shrink, J_COLOR_SPACE out) {
+// Sets the scale and the colours to decode to; the output size is known afterwards.
+bool planScaled(Decompressor& d, unsigned shrink, J_COLOR_SPACE out) {
   if (setjmp(d.errors.jump)) return false;
   d.info.scale_num = 1;
   d.info.scale_denom = shrink;
   d.info.out_color_space = out;
+  jpeg_calc_output_dimensions(&d.info);
+  return true;
+}
+
+bool start(Decompressor& d) {
+  if (setjmp(d.errors.jump)) return false;
   return jpeg_start_decompress(&d.info) != 0;
 }
 
@@ -186,9 +193,9 @@ std::optional<Pixels> decodeJpegDirectly(std::span<const std::uint8_t> bytes, co
   const bool sideways = orientation >= 5;
   const unsigned shrink = dctShrinkFor(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height),
                                        box, sideways);
-  if (!startScaled(d, shrink, grey ? JCS_GRAYSCALE : JCS_RGB)) return std::nullopt;
+  if (!planScaled(d, shrink, grey ? JCS_GRAYSCALE : JCS_RGB)) return std::nullopt;
   if (d.info.output_components != channels ||
-      static_cast<double>(d.info.output_width) * d.info.output_height > limits.maxDecodedPixels) {
+      static_cast<double>(d.info.output_width) * d.info.output_height > limits.maxDecodedPixels || !start(d)) {
     return std::nullopt;
   }
   Pixels decoded{std::vector<std::uint8_t>(static_cast<std::size_t>(d.info.output_width) * d.info.output_height *
