@@ -20,5 +20,6 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH
 # Under Wine the programs and tests of the build tree find the Qt DLLs (and, through them,
 # Qt's plugins) in the kit; the installed folder has them beside the programs.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPATH=${TW_QT_MINGW_KIT}/bin" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # Z: is Wine's drive for the Linux root, whatever drive the program works on.
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPATH=Z:${TW_QT_MINGW_KIT}/bin" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()

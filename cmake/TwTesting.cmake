@@ -7,7 +7,8 @@
 # Window tests of the Windows build run on Qt's offscreen platform, which on Windows knows
 # no system fonts: it is given the DejaVu fonts the Linux window tests measure with, so
 # captions are measured alike on both. Wine hands variables named QT_* to a program only
-# when they are given as WINEQT_*.
+# when they are given as WINEQT_*; a path in them names Wine's drive Z: (the Linux root),
+# since a test may work in a folder on another drive.
 set(TW_WINE_QT_ENVIRONMENT)
 if(CMAKE_CROSSCOMPILING AND TW_WITH_QT)
   set(TW_TEST_FONTS "${CMAKE_BINARY_DIR}/test-fonts")
@@ -20,7 +21,7 @@ if(CMAKE_CROSSCOMPILING AND TW_WITH_QT)
     message(FATAL_ERROR "The window tests need the DejaVu fonts (Debian package fonts-dejavu-core)")
   endif()
   file(COPY ${dejavu} DESTINATION "${TW_TEST_FONTS}")
-  set(TW_WINE_QT_ENVIRONMENT "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_QPA_FONTDIR=${TW_TEST_FONTS}")
+  set(TW_WINE_QT_ENVIRONMENT "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_QPA_FONTDIR=Z:${TW_TEST_FONTS}")
 endif()
 
 function(tw_add_gtest name)

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine googletest libcli11-dev
-  qt6-base-dev-tools xvfb xauth fonts-dejavu-core
+  qt6-base-dev-tools xvfb xauth x11-utils fonts-dejavu-core
 )
 
 . "$(dirname "$0")/install-missing.sh"

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QProgressDialog>
 #include <QTimer>
-#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -30,7 +29,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/path_text.h"
+#include "platform/path_in_window.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/note_dialog.h"
@@ -55,15 +54,6 @@ QString qt(std::string_view text) {
 }
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-// A path from a dialog or a drop, which Qt writes with '/', in the system's own form.
-std::filesystem::path nativePath(const QString& path) {
-  return platform::pathFromUtf8(utf8(QDir::toNativeSeparators(path)));
-}
-
-QString shownPath(const std::filesystem::path& path) {
-  return QDir::toNativeSeparators(qt(platform::utf8FromPath(path)));
-}
 
 // A copy shorter than this shows no dialog at all.
 constexpr int kCopyDialogDelayMs = 400;
@@ -422,7 +412,7 @@ void TfrmDocs::btnAddClick() {
 
 void TfrmDocs::FilesDropped(const QStringList& files) {
   std::vector<std::filesystem::path> paths;
-  for (const QString& file : files) paths.push_back(nativePath(file));
+  for (const QString& file : files) paths.push_back(platform::pathFromWindow(file));
   const AddOutcome outcome = DocumentAdder(context_).addFiles(paths);
   clearGridHint();
   SetGridRows(Docs_->GetCount());
@@ -498,7 +488,7 @@ std::optional<std::filesystem::path> TfrmDocs::askFileToAdd() {
       "*.pdf] (*.doc *.xls *.pps *.one *.jpg *.bmp *.tif *.gif *.rtf *.txt *.pdf);;"
       "All Files [*.*] (*)");
   if (chosen.isEmpty()) return std::nullopt;
-  return nativePath(chosen);
+  return platform::pathFromWindow(chosen);
 }
 
 std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSelected) {
@@ -515,12 +505,12 @@ std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter("All Files [*.*] (*)");
   dialog.setOption(QFileDialog::DontResolveSymlinks);
-  dialog.setDirectory(shownPath(proposed.parent_path()));
-  dialog.selectFile(shownPath(proposed));
+  dialog.setDirectory(platform::pathForWindow(proposed.parent_path()));
+  dialog.selectFile(platform::pathForWindow(proposed));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return nativePath(dialog.selectedFiles().first());
+  return platform::pathFromWindow(dialog.selectedFiles().first());
 }
 
 CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {
