@@ -2,9 +2,10 @@
 # Installs the Windows build into a fresh folder and starts each installed program under
 # Wine from there alone, with nothing of the build tree on its path:
 #   PROGRAM --version  proves that the program finds every DLL it imports;
-#   a window start     proves that Qt finds its Windows platform plugin beside it (the
-#                      program's own window or message appears on the X display, and is
-#                      then closed).
+#   a window start     proves that Qt loads the Windows platform and the Windows style
+#                      from the plugins beside it (Qt's plugin log names them) and that the
+#                      program's window or message appears on the X display; it is then
+#                      closed.
 # Arguments: BUILD_DIR FOLDER/PROGRAM.exe... (the programs this build makes, relative to
 # the installed folder). Needs DISPLAY (an X server) and Wine.
 set -euo pipefail
@@ -43,16 +44,25 @@ for program in "$@"; do
     *) continue ;;  # no window
   esac
   [ -n "${DISPLAY:-}" ] || fail "no X display to start the window of $program on"
-  (cd "$work" && exec wine "$exe" "${args[@]}" </dev/null >"$work/$name.log" 2>&1) &
+  (cd "$work" && WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_DEBUG_PLUGINS=1 \
+     exec wine "$exe" "${args[@]}" </dev/null >"$work/$name.log" 2>&1) &
   pid=$!
+  folder="Z:$installed/$(dirname "$program")"
+  loaded() {  # whether Qt's plugin log says it loaded both plugins from the folder
+    local plugin
+    for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+      grep -qF "\"$folder/$plugin\" loaded library" "$work/$name.log" || return 1
+    done
+  }
   shown=no
   for _ in $(seq 600); do
-    if has_window "$pid"; then shown=yes; break; fi
+    if has_window "$pid" && loaded; then shown=yes; break; fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  [ "$shown" = yes ] || fail "$program showed no window: $(cat "$work/$name.log")"
-  echo "$program: --version and a window from the installed folder"
+  [ "$shown" = yes ] ||
+    fail "$program showed no window in the Windows style from its folder: $(cat "$work/$name.log")"
+  echo "$program: --version, and a window in the Windows style, from the installed folder"
 done
