@@ -32,10 +32,12 @@ export DISPLAY
 timeout 300 wineboot --init >/dev/null 2>&1 </dev/null
 timeout 120 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
-# COM's service starts with the first program that uses COM (the recycle bin, Qt's file
-# dialogs) and would inherit that test's output, so ctest would wait for it to its timeout:
-# started here as a service, it holds nothing of the tests.
+# COM's service and the desktop's process start with the first program that uses COM
+# (the recycle bin, Qt's file dialogs) or makes a window (Qt's event loop), and would
+# inherit that test's output, so ctest would wait for them to its timeout: started here,
+# they hold nothing of the tests.
 timeout 60 wine net start RpcSs >/dev/null 2>&1 </dev/null
+wine explorer.exe /desktop >/dev/null 2>&1 </dev/null &
 
 timeout 1800 ctest --preset windows
 echo "Windows stage: $(( $(date +%s) - started )) s"
