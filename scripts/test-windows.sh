@@ -32,6 +32,10 @@ export DISPLAY
 timeout 300 wineboot --init >/dev/null 2>&1 </dev/null
 timeout 120 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
+# The first program of a session starts Wine's services, which stay and keep the output
+# of whoever started them open: start them here, away from ctest's pipes, or ctest's
+# listing of a test program's tests waits for its whole timeout.
+timeout 120 wine cmd /c exit 0 >/dev/null 2>&1 </dev/null
 # COM's service and the desktop's process start with the first program that uses COM
 # (the recycle bin, Qt's file dialogs) or makes a window (Qt's event loop), and would
 # inherit that test's output, so ctest would wait for them to its timeout: started here,
