@@ -3,6 +3,27 @@
 # need the offscreen Qt platform (label "window") and are left out of a build without Qt;
 # END_TO_END tests that run the built programs (label "end-to-end"); the others are
 # labelled "unit". `ctest -L unit` runs one kind.
+
+# Window tests of the Windows build run on Qt's offscreen platform, which on Windows knows
+# no system fonts: it is given the DejaVu fonts the Linux window tests measure with, so
+# captions are measured alike on both. Wine hands variables named QT_* to a program only
+# when they are given as WINEQT_*; a path in them names Wine's drive Z: (the Linux root),
+# since a test may work in a folder on another drive.
+set(TW_WINE_QT_ENVIRONMENT)
+if(CMAKE_CROSSCOMPILING AND TW_WITH_QT)
+  set(TW_TEST_FONTS "${CMAKE_BINARY_DIR}/test-fonts")
+  file(GLOB dejavu /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+                   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+                   /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+                   /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
+                   /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf)
+  if(NOT dejavu)
+    message(FATAL_ERROR "The window tests need the DejaVu fonts (Debian package fonts-dejavu-core)")
+  endif()
+  file(COPY ${dejavu} DESTINATION "${TW_TEST_FONTS}")
+  set(TW_WINE_QT_ENVIRONMENT "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_QPA_FONTDIR=Z:${TW_TEST_FONTS}")
+endif()
+
 function(tw_add_gtest name)
   cmake_parse_arguments(ARG "QT;END_TO_END" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT AND NOT TW_WITH_QT)
@@ -14,7 +35,7 @@ function(tw_add_gtest name)
   set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1")
   set(label unit)
   if(ARG_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen" ${TW_WINE_QT_ENVIRONMENT})
     set(label window)
   elseif(ARG_END_TO_END)
     set(label end-to-end)

@@ -7,11 +7,16 @@ file(WRITE "${TW_LAPTOP_SCREEN}"
 
 # Runs the tests of window test program `name` that match `filter` on that screen.
 function(tw_add_window_test_at_150_percent name filter)
-  if(NOT TARGET ${name})
-    return()  # a build without the windows
+  if(NOT TARGET ${name})  # a build without Qt has no window tests
+    return()
+  endif()
+  set(platform "QT_QPA_PLATFORM=offscreen:configfile=${TW_LAPTOP_SCREEN}")
+  set(env "${platform}" "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  if(CMAKE_CROSSCOMPILING)  # see TW_WINE_QT_ENVIRONMENT in TwTesting.cmake
+    # The screen file is read at start, in the build tree on Wine's drive for the Linux
+    # root; a drive letter would end the platform's argument at its colon.
+    list(APPEND env "WINE${platform}" "WINEQT_QPA_FONTDIR=Z:${TW_TEST_FONTS}")
   endif()
   add_test(NAME ${name}_at_150_percent COMMAND ${name} --gtest_filter=${filter})
-  set_tests_properties(${name}_at_150_percent PROPERTIES
-    TIMEOUT 120
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${TW_LAPTOP_SCREEN};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  set_tests_properties(${name}_at_150_percent PROPERTIES TIMEOUT 120 ENVIRONMENT "${env}")
 endfunction()

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its tests under Wine need on Debian 12:
-# MinGW-w64 (GCC with POSIX threads), Wine, and GoogleTest's sources to build for
-# Windows. Safe to run again: it installs only what is missing.
+# MinGW-w64 (GCC with POSIX threads), Wine, GoogleTest's sources to build for Windows,
+# the host's Qt tools and an X server for the window tests, and unpacks the Qt for
+# MinGW-w64 into the build tree. Safe to run again: it installs only what is missing.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine googletest libcli11-dev
+  qt6-base-dev-tools xvfb xauth x11-utils fonts-dejavu-core
 )
 
 . "$(dirname "$0")/install-missing.sh"
 # Wine's recommended packages (fonts, sound, 32-bit parts) are not needed headless.
 install_missing --no-install-recommends "${packages[@]}"
+"$(dirname "$0")/unpack-qt-mingw.sh"

@@ -14,11 +14,20 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 WINEPREFIX=$(mktemp -d /tmp/tw-wine.XXXXXX)
 export WINEPREFIX
+# One X server for the whole stage: Wine needs a display even for Qt's offscreen platform.
+xvfb_log=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_log.display" >"$xvfb_log" 2>&1 </dev/null &
+xvfb_pid=$!
 stop_wine() {
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
+  kill "$xvfb_pid" 2>/dev/null || true
+  rm -f "$xvfb_log" "$xvfb_log.display"
 }
 trap stop_wine EXIT
+for _ in $(seq 50); do [ -s "$xvfb_log.display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$xvfb_log.display")"
+export DISPLAY
 # The server must not hold this script's output open, or callers wait for it.
 timeout 300 wineboot --init >/dev/null 2>&1 </dev/null
 timeout 120 wineserver -w
@@ -27,6 +36,12 @@ wineserver -p >/dev/null 2>&1 </dev/null
 # of whoever started them open: start them here, away from ctest's pipes, or ctest's
 # listing of a test program's tests waits for its whole timeout.
 timeout 120 wine cmd /c exit 0 >/dev/null 2>&1 </dev/null
+# COM's service and the desktop's process start with the first program that uses COM
+# (the recycle bin, Qt's file dialogs) or makes a window (Qt's event loop), and would
+# inherit that test's output, so ctest would wait for them to its timeout: started here,
+# they hold nothing of the tests.
+timeout 60 wine net start RpcSs >/dev/null 2>&1 </dev/null
+wine explorer.exe /desktop >/dev/null 2>&1 </dev/null &
 
 timeout 1800 ctest --preset windows
 echo "Windows stage: $(( $(date +%s) - started )) s"

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <filesystem>
+
+#include "platform/path_in_window.h"
 
 namespace quillon {
 namespace {
@@ -65,9 +68,9 @@ void PromptsDialog::endPrintJob() {
     // No printer installed: the list is kept as a PDF beside the data.
     const QString name = "quillon-payment-errors-" +
                          QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".pdf";
-    savedAs = QDir(QString::fromStdString(printFolder_.string())).absoluteFilePath(name);
+    savedAs = platform::pathForWindow(std::filesystem::absolute(printFolder_) / name.toStdString());
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(savedAs);
+    printer.setOutputFileName(QDir::fromNativeSeparators(savedAs));
   }
   QPainter painter;
   if (painter.begin(&printer)) {

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "platform/codepage.h"
+#include "platform/path_in_window.h"
 #include "platform/help_pages.h"
 
 namespace quillon {
@@ -422,21 +423,21 @@ void QuillonWindow::datafrompath() {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
   const QString proposed =
-      QString::fromStdString(session_.proposedMarkerName(initialFolder.toStdString()));
+      QString::fromStdString(session_.proposedMarkerName(platform::pathFromWindow(initialFolder)));
   std::optional<QString> chosen = chooseFile_(initialFolder, proposed);
   QDir::setCurrent(rememberedFolder);
   if (!chosen) {
     session_.clearPdaFolder();
     return;
   }
-  std::optional<std::string> folder = session_.storeChosenFile(chosen->toStdString());
+  std::optional<std::string> folder = session_.storeChosenFile(platform::pathFromWindow(*chosen));
   if (folder) netpathtxt_->setText(fromRecordText(*folder));
 }
 
 void QuillonWindow::helpClick(const char* page) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::filesystem::path found = platform::findHelpPage(std::filesystem::current_path() / "help", page);
-  openHelp_(QString::fromStdString(found.string()));
+  openHelp_(platform::pathForWindow(found));
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();
 }

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/path_in_window.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/note_dialog.h"
@@ -411,7 +412,7 @@ void TfrmDocs::btnAddClick() {
 
 void TfrmDocs::FilesDropped(const QStringList& files) {
   std::vector<std::filesystem::path> paths;
-  for (const QString& file : files) paths.emplace_back(utf8(file));
+  for (const QString& file : files) paths.push_back(platform::pathFromWindow(file));
   const AddOutcome outcome = DocumentAdder(context_).addFiles(paths);
   clearGridHint();
   SetGridRows(Docs_->GetCount());
@@ -487,7 +488,7 @@ std::optional<std::filesystem::path> TfrmDocs::askFileToAdd() {
       "*.pdf] (*.doc *.xls *.pps *.one *.jpg *.bmp *.tif *.gif *.rtf *.txt *.pdf);;"
       "All Files [*.*] (*)");
   if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(utf8(chosen));
+  return platform::pathFromWindow(chosen);
 }
 
 std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSelected) {
@@ -504,12 +505,12 @@ std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter("All Files [*.*] (*)");
   dialog.setOption(QFileDialog::DontResolveSymlinks);
-  dialog.setDirectory(QString::fromStdString(proposed.parent_path().string()));
-  dialog.selectFile(QString::fromStdString(proposed.string()));
+  dialog.setDirectory(platform::pathForWindow(proposed.parent_path()));
+  dialog.selectFile(platform::pathForWindow(proposed));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return std::filesystem::path(utf8(dialog.selectedFiles().first()));
+  return platform::pathFromWindow(dialog.selectedFiles().first());
 }
 
 CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/path_text.h"
 #include "recordlist/range_error.h"
 #include "scrivo/docs_window.h"
 #include "scrivo/scrivo_texts.h"
@@ -27,7 +28,8 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
         nullptr, texts::kProgramTitle,
         QString("The document list \"%1\" holds more records than Scrivo "
                 "can show (%2).")
-            .arg(QString::fromStdString(session->DocListFile.string()), tooMany.what()));
+            .arg(QString::fromStdString(platform::utf8FromPath(session->DocListFile)),
+                 tooMany.what()));
     return kExitWriteFailed;
   }
 }

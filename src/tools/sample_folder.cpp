@@ -259,7 +259,9 @@ void makeUsers(Sample& sample, const SampleFolder& folder) {
                             kLastNames[(user * 7) % 15]));
     names.add(name);
 
-    const std::string pda = platform::utf8FromPath(folder.pdaFolders[user - 1]) + "/";
+    // Stored as Quillon stores a chosen folder: ending in the system's separator.
+    const std::string pda = platform::utf8FromPath(folder.pdaFolders[user - 1]) +
+                            char(std::filesystem::path::preferred_separator);
     auto stored = platform::utf8ToCp1252(pda);
     if (!stored || stored->size() > quillon::kUserPathRecordLength) {
       throw std::runtime_error("the PDA folder " + pda +

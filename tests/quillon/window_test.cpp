@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFrame>
@@ -20,6 +21,7 @@
 #include "captions_fit.h"
 #include "import_folder.h"
 #include "modal_dialog.h"
+#include "platform/path_text.h"
 #include "quillon/quillon_session.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
@@ -29,6 +31,16 @@ namespace {
 
 using namespace testing_support;
 using hostfiles::Icon;
+
+// A file as Qt's dialogs give it: '/' between folders on every system.
+QString asDialogGivesIt(const std::filesystem::path& file) {
+  return QDir::fromNativeSeparators(QString::fromStdString(platform::utf8FromPath(file)));
+}
+
+// A folder as Quillon stores and shows it: the system's own form, ending in its separator.
+std::string storedFolder(const std::filesystem::path& folder) {
+  return platform::utf8FromPath(folder) + char(std::filesystem::path::preferred_separator);
+}
 
 class CountingWindow : public QuillonWindow {
  public:
@@ -264,11 +276,11 @@ TEST_F(QuillonWindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
   EXPECT_EQ(dialogs, 0);
 
   clickRow(0);
-  chosenFile = QString::fromStdString((root / "pda" / "PDA-DATA.DAT").string());
+  chosenFile = asDialogGivesIt(root / "pda" / "PDA-DATA.DAT");
   QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(dialogFile, "PDA-Data.dat");
-  const std::string folder = (root / "pda").string() + "/";
+  const std::string folder = storedFolder(root / "pda");
   EXPECT_EQ(child<QLineEdit>("netpathtxt")->text().toStdString(), folder);
   EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
 
@@ -282,13 +294,15 @@ TEST_F(QuillonWindowTest, ChoosingThePdaFolderNeedsAUserAndStoresTheFolder) {
 // The folder dialog opens in the stored folder offering its marker file as it is spelt
 // there, so Enter alone confirms the folder.
 TEST_F(QuillonWindowTest, TheFolderDialogIsConfirmedWithEnterWhateverTheMarkersLetterCase) {
+  int folders = 0;
   for (const char* marker : {"PDA-DATA.DAT", "pda-data.dat", "Pda-Data.Dat"}) {
     SCOPED_TRACE(marker);
-    const std::filesystem::path pda = root / "pda" / ("sync " + std::string(marker, 3));
+    // A folder of its own for each spelling: Windows does not tell "PDA" from "pda".
+    const std::filesystem::path pda = root / "pda" / ("sync " + std::to_string(++folders));
     std::filesystem::create_directories(pda);
     writeBytes(pda / marker, "");
     writeBytes(pda / "actnam.ab1", "");
-    const std::string folder = pda.string() + "/";
+    const std::string folder = storedFolder(pda);
     writeBytes(root / "data" / "UserPath1.fil", std::string(100, ' ') + padded(folder, 100));
     open(true);
     clickRow(0);
@@ -310,7 +324,12 @@ TEST_F(QuillonWindowTest, TheFolderDialogIsConfirmedWithEnterWhateverTheMarkersL
     });
     QTest::mouseClick(child<QLineEdit>("netpathtxt"), Qt::LeftButton);
 
+#ifdef _WIN32
+    // Windows finds the file in any letter case, so the program's own spelling is offered.
+    EXPECT_EQ(offered.compare(marker, Qt::CaseInsensitive), 0) << offered.toStdString();
+#else
     EXPECT_EQ(offered, marker);
+#endif
     EXPECT_TRUE(openEnabled);
     EXPECT_EQ(session->pdaFolder().string(), folder);
     EXPECT_EQ(readBytes(root / "data" / "UserPath1.fil").substr(100), padded(folder, 100));
@@ -365,8 +384,10 @@ TEST_F(QuillonWindowTest, HelpButtonsOpenTheHelpPagesOfTheWorkingFolder) {
   window->setHelpOpener([&](const QString& page) { pages << page; });
   child<QPushButton>("helpbut")->click();
   child<QPushButton>("helpbut2")->click();
-  const QString help = QString::fromStdString((root / "work" / "help").string());
-  EXPECT_EQ(pages, (QStringList{help + "/Quillon.htm", help + "/PDAHELP.htm"}));
+  // The page as the system writes paths ('\' on Windows).
+  const QString help = QString::fromStdString(platform::utf8FromPath(root / "work" / "help"));
+  EXPECT_EQ(pages, (QStringList{QDir::toNativeSeparators(help + "/Quillon.htm"),
+                                QDir::toNativeSeparators(help + "/PDAHELP.htm")}));
 }
 
 TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
@@ -385,7 +406,7 @@ TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   window->setFileChooser([&](const QString& folder, const QString&) -> std::optional<QString> {
     enabledDuringDialog = window->isEnabled();
     dialogFolder = folder;
-    return QString::fromStdString((sample.pdaFolders[0] / "PDA-DATA.DAT").string());
+    return asDialogGivesIt(sample.pdaFolders[0] / "PDA-DATA.DAT");
   });
   ASSERT_TRUE(window->startUp());
   window->show();
@@ -420,7 +441,7 @@ TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   watcher.stop();
 
   EXPECT_FALSE(enabledDuringDialog);
-  EXPECT_EQ(dialogFolder.toStdString(), sample.pdaFolders[0].string() + "/");
+  EXPECT_EQ(dialogFolder.toStdString(), storedFolder(sample.pdaFolders[0]));
   EXPECT_EQ(done.count(), 1);
   EXPECT_GT(looks, 0);
   ASSERT_FALSE(counters.isEmpty());

@@ -21,11 +21,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QProgressDialog>
+#include <QLocale>
+#include <QRegularExpression>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <thread>
 #include <gmock/gmock.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include "platform/io_status.h"
+#include "platform/path_text.h"
 #include "scrivo/note_dialog.h"
 #include "scrivo/placement_dialog.h"
 #include "scrivo/scrivo_texts.h"
@@ -169,7 +177,13 @@ TEST_F(DocsWindowTest, AListThatCannotBeReadSaysWhyInsteadOfLookingEmpty) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   const std::string& said = prompts.messages.front();
   EXPECT_NE(said.find(folder.docList().string()), std::string::npos) << said;
-  EXPECT_NE(said.find("(Is a directory)"), std::string::npos) << said;
+  // The system's own reason for a folder opened as a file.
+#ifdef _WIN32
+  const std::string reason = "(" + platform::systemMessage(ERROR_ACCESS_DENIED) + ")";
+#else
+  const std::string reason = "(" + platform::systemMessage(EISDIR) + ")";
+#endif
+  EXPECT_NE(said.find(reason), std::string::npos) << said;
   EXPECT_EQ(cell(0, 0).toStdString(), said);
   EXPECT_NE(cell(0, 0), texts::kNoDocuments);
 
@@ -321,6 +335,15 @@ TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(docList(), settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "ok.txt"));
   EXPECT_EQ(cell(0, 1), "ok.txt");
+
+  // A dropped file that is gone is named as the system writes paths ('\' on Windows).
+  const fs::path gone = chineseFolder / "gone.txt";
+  prompts.expect({expectMessage(texts::kAddCaption)});
+  w.FilesDropped({QUrl::fromLocalFile(QString::fromStdString(platform::utf8FromPath(gone))).toLocalFile()});
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].find("\"" + platform::utf8FromPath(gone.lexically_normal()) + "\""),
+            std::string::npos)
+      << prompts.messages[0];
 }
 
 TEST_F(DocsWindowTest, AddsAnAddress) {
@@ -557,7 +580,12 @@ TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
   EXPECT_TRUE(onWorker);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("Big File.pdf"));
-  EXPECT_THAT(shown.toStdString(), ::testing::ContainsRegex("[0-9.]+ MB of 100.0 MB"));
+  // Some megabytes of all, the figures as the user's locale writes them.
+  const QString ofAll = " of " + QLocale().formattedDataSize(100 * 1024 * 1024, 1,
+                                                           QLocale::DataSizeTraditionalFormat);
+  EXPECT_TRUE(shown.section('\n', 1).endsWith(ofAll)) << shown.toStdString();
+  EXPECT_TRUE(shown.section('\n', 1).contains(QRegularExpression("^[0-9.,]+ MB of ")))
+      << shown.toStdString();
   EXPECT_FALSE(listEnabled);
   EXPECT_EQ(rowAfterClick, 1);
   EXPECT_TRUE(w.grdDocs->isEnabled());

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the Windows build into a fresh folder and starts each installed program under
+# Wine from there alone, with nothing of the build tree on its path:
+#   PROGRAM --version  proves that the program finds every DLL it imports;
+#   a window start     proves that Qt loads the Windows platform and the Windows style
+#                      from the plugins beside it (Qt's plugin log names them) and that the
+#                      program's window or message appears on the X display; it is then
+#                      closed.
+# Arguments: BUILD_DIR FOLDER/PROGRAM.exe... (the programs this build makes, relative to
+# the installed folder). Needs DISPLAY (an X server) and Wine.
+set -euo pipefail
+build=$1
+shift
+installed=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$installed" "$work"' EXIT
+cmake --install "$build" --prefix "$installed" >/dev/null
+unset WINEPATH
+export WINEDEBUG=-all
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# Whether a top-level X window belongs to the Unix process `pid` (Wine sets _NET_WM_PID).
+has_window() {
+  local pid=$1 id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && return 0
+  done
+  return 1
+}
+
+for program in "$@"; do
+  exe="$installed/$program"
+  [ -f "$exe" ] || fail "$program is not in the installed folder"
+  name=$(basename "$program" .exe)
+
+  out=$(cd "$work" && timeout 60 wine "$exe" --version 2>&1 </dev/null) ||
+    fail "$program --version ended with status $?: $out"
+  grep -qi "$name" <<<"$out" || fail "$program --version said: $out"
+
+  case $name in
+    scrivo) args=(1 DOCS.FIL "An item") ;;  # no NETPATH.FIL here: Scrivo says so in a window
+    quillon | lumifold) args=() ;;
+    *) continue ;;  # no window
+  esac
+  [ -n "${DISPLAY:-}" ] || fail "no X display to start the window of $program on"
+  (cd "$work" && WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_DEBUG_PLUGINS=1 \
+     exec wine "$exe" "${args[@]}" </dev/null >"$work/$name.log" 2>&1) &
+  pid=$!
+  folder="Z:$installed/$(dirname "$program")"
+  loaded() {  # whether Qt's plugin log says it loaded both plugins from the folder
+    local plugin
+    for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+      grep -qF "\"$folder/$plugin\" loaded library" "$work/$name.log" || return 1
+    done
+  }
+  shown=no
+  for _ in $(seq 600); do
+    if has_window "$pid" && loaded; then shown=yes; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ "$shown" = yes ] ||
+    fail "$program showed no window in the Windows style from its folder: $(cat "$work/$name.log")"
+  echo "$program: --version, and a window in the Windows style, from the installed folder"
+done
