@@ -2,6 +2,7 @@
 // and what is written back as number text reads back as the same value.
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -27,6 +28,42 @@ bool couldOverflow(std::string_view text) {
     if (c >= '0' && c <= '9') ++integerDigits;
   }
   return integerDigits > 300 || text.find('&') != std::string_view::npos;
+}
+
+// Plain decimal text (sign, digits with at most one point, an exponent with E), which the
+// C library reads the same way.
+bool isPlainDecimal(std::string_view text) {
+  std::size_t at = 0;
+  auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - from;
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+void checkAgainstTheCLibrary(std::string_view text, double value) {
+  if (!isPlainDecimal(text)) return;
+  const double expected = std::strtod(std::string(text).c_str(), nullptr);
+  // Below the normal doubles the C library keeps what precision is left; reading as zero
+  // there is as good.
+  if (std::fabs(expected) < std::numeric_limits<double>::min()) {
+    require(value == 0 || value == expected, "a number too small for a double reads as zero");
+  } else {
+    require(value == expected, "plain decimal text reads as the C library reads it");
+  }
 }
 
 void checkDoubleRoundTrip(double value) {
@@ -73,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double value = fields::TextValue(text);
   require(!std::isnan(value), "number text never reads as not-a-number");
   if (std::isinf(value)) require(couldOverflow(text), "only a huge number reads as an infinity");
+  checkAgainstTheCLibrary(text, value);
   checkDoubleRoundTrip(value);
   checkIntegerRoundTrip(value);
   checkMoneyRoundTrip(value);
