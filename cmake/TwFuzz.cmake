@@ -4,6 +4,9 @@
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "The fuzz targets need clang and its libFuzzer (cmake --preset fuzz)")
 endif()
-add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+# -O1 and line tables only: quick to build (CI builds from scratch), fast enough to run,
+# and every stack trace still names files and lines. No NDEBUG: assertions check too.
+add_compile_options(-O1 -gline-tables-only
+                    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                     -fno-sanitize-recover=undefined)
 add_link_options(-fsanitize=address,undefined)
