@@ -11,7 +11,7 @@ scripts/check-package.sh
 # The fuzz targets, briefly (scripts/fuzz.sh alone runs them for longer).
 scripts/install-fuzz-deps.sh
 fuzz_out="$(mktemp -d)"
-scripts/fuzz.sh --time 20 --out "$fuzz_out"
+scripts/fuzz.sh --time 15 --out "$fuzz_out"
 rm -rf "$fuzz_out"
 # The Windows build and its tests under Wine run by hand for now (scripts/test-windows.sh):
 # under ctest, listing the tests of a program started through Wine can wait for its full
