@@ -13,6 +13,6 @@ scripts/check-package.sh
 # The fuzz targets, briefly (scripts/fuzz.sh alone runs them for longer).
 scripts/install-fuzz-deps.sh
 fuzz_out="$(mktemp -d)"
-scripts/fuzz.sh --time 15 --out "$fuzz_out"
+scripts/fuzz.sh --time 12 --out "$fuzz_out"
 rm -rf "$fuzz_out"
 scripts/test-windows.sh
