@@ -1,5 +1,6 @@
 #include "fields/text_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -39,6 +40,28 @@ double radixValue(std::string_view digits, int radix) {
   return value;
 }
 
+// For a number beyond the range of a double ("-", digits with at most one ".", an
+// optional "e", sign and digits): whether it is too large rather than too small, told by
+// the power of ten of its first significant digit, which is then far from zero either way.
+bool isTooLarge(const std::string& number) {
+  const std::size_t e = number.find('e');
+  const std::string_view mantissa = std::string_view(number).substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  long long power = first < point ? static_cast<long long>(point - first - 1) : -static_cast<long long>(first - point);
+  if (e != std::string::npos) {
+    // Far more exponent digits than any double needs: the count only has to keep its sign.
+    constexpr long long kEnough = 1'000'000'000;
+    long long exponent = 0;
+    for (char c : std::string_view(number).substr(e + 1)) {
+      if (isDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), kEnough);
+    }
+    power += e + 1 < number.size() && number[e + 1] == '-' ? -exponent : exponent;
+  }
+  return power > 0;
+}
+
 double decimalValue(const std::string& s) {
   std::size_t pos = 0;
   std::string number;
@@ -73,8 +96,7 @@ double decimalValue(const std::string& s) {
   const auto [end, ec] = std::from_chars(first, number.data() + number.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too large is an infinity; too small to represent is zero.
-    const bool huge = number.find("e-") == std::string::npos;
-    value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    value = isTooLarge(number) ? std::numeric_limits<double>::infinity() : 0.0;
   }
   (void)end;
   return number[0] == '-' ? -value : value;

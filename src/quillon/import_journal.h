@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostfiles/routine_context.h"
@@ -73,6 +74,10 @@ struct JournalEntry {
   }
   std::int32_t markValue() const { return numbers.size() > 1 ? numbers[1] : 0; }
 };
+
+// The CRC-32 (the IEEE polynomial, as zip files use it) of an entry's contents, as its
+// head records it.
+std::uint32_t crc32(std::string_view bytes);
 
 // The bytes of one entry as stored, and the reading back of a whole journal.
 std::string encodeEntry(const JournalEntry& entry);

@@ -38,6 +38,33 @@ TEST(TextValue, HugeExponentIsInfiniteAndOverflowsEveryConversion) {
   EXPECT_THROW(Currency::fromDouble(fields::TextValue("1E999")), fields::NumberOverflow);
 }
 
+// Beyond a double's range it is the size of the number that decides between an infinity
+// and zero, not the spelling: many zeros after the point make a tiny number, many digits
+// before it a huge one, whatever the sign of an exponent.
+TEST(TextValue, NumbersBeyondADoubleReadByTheirSize) {
+  const std::string zeros(400, '0');
+  const std::string digits(400, '7');
+  const std::pair<std::string, double> cases[] = {
+      {"0." + zeros + "1", 0.0},
+      {"-0." + zeros + "5", 0.0},
+      {"1" + zeros + "E-5", HUGE_VAL},
+      {"-" + digits + "e-2", -HUGE_VAL},
+      {"0." + zeros + "1E+450", 1e49},
+      {digits + "E-390", 7.777777777e9},
+      {"1E99999999999999999999", HUGE_VAL},
+      {"1E-99999999999999999999", 0.0},
+      {"00000" + zeros + "1E-400", 0.0},
+  };
+  for (const auto& [text, value] : cases) {
+    const double read = fields::TextValue(text);
+    if (std::isinf(value)) {
+      EXPECT_EQ(read, value) << text.substr(0, 12) << "... of " << text.size() << " characters";
+    } else {
+      EXPECT_NEAR(read, value, std::fabs(value) * 1e-9) << text.substr(0, 12) << "... of " << text.size() << " characters";
+    }
+  }
+}
+
 TEST(TextValue, IntegersRoundHalfToEvenAndOverflowPast16Bits) {
   const std::pair<const char*, int> cases[] = {
       {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"75.5", 76}, {"76.5", 76}, {"2.51", 3},
