@@ -1,7 +1,9 @@
-# libvips for the Windows build: the prebuilt libvips-42.dll with its headers, as
-# scripts/fetch-windows-libvips.sh unpacks them. Gives the target PkgConfig::VIPS, as
-# pkg-config gives it on Linux: the C library (linked dynamically, straight against the
-# DLL) and its C++ binding, which that package ships as sources and is built here.
+# libvips for the Windows build. Where scripts/fetch-windows-libvips.sh has unpacked the
+# prebuilt libvips-42.dll with its headers (the cross build here), gives the target
+# PkgConfig::VIPS as pkg-config gives it on Linux: the C library (linked dynamically,
+# straight against the DLL) and its C++ binding, which that package ships as sources and
+# is built here. Otherwise (a build on Windows with libvips' own Windows package) the
+# target comes from that package's pkg-config files.
 set(TW_LIBVIPS_WIN32_VERSION 1.3.3)
 if(DEFINED ENV{TW_LIBVIPS_WIN32_CACHE})
   set(libvips_cache $ENV{TW_LIBVIPS_WIN32_CACHE})
@@ -16,7 +18,19 @@ set(TW_LIBVIPS_WIN32_DIR ${libvips_cache}/sharp-libvips-${TW_LIBVIPS_WIN32_VERSI
 set(TW_LIBVIPS_DLL ${TW_LIBVIPS_WIN32_DIR}/sharp-libvips-win32-x64/lib/libvips-42.dll)
 set(libvips_include ${TW_LIBVIPS_WIN32_DIR}/sharp-libvips-dev/include)
 if(NOT EXISTS ${TW_LIBVIPS_DLL} OR NOT EXISTS ${libvips_include}/vips/vips.h)
-  message(FATAL_ERROR "libvips for Windows not found in ${TW_LIBVIPS_WIN32_DIR}: run scripts/fetch-windows-libvips.sh")
+  if(CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR "libvips for Windows not found in ${TW_LIBVIPS_WIN32_DIR}: run scripts/fetch-windows-libvips.sh")
+  endif()
+  unset(TW_LIBVIPS_DLL)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
+  # libvips' DLLs are found through PATH (its bin folder) or put beside the programs.
+  function(tw_dlls_beside target)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> $<TARGET_FILE_DIR:${target}>
+      COMMAND_EXPAND_LISTS)
+  endfunction()
+  return()
 endif()
 
 add_library(tw_libvips SHARED IMPORTED)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its tests under Wine need on Debian 12:
 # MinGW-w64 (GCC with POSIX threads), Wine, and GoogleTest's sources to build for
-# Windows. Safe to run again: it installs only what is missing.
+# Windows, and libvips for Windows. Safe to run again: it installs only what is missing.
 set -euo pipefail
 
 packages=(
@@ -12,3 +12,5 @@ packages=(
 . "$(dirname "$0")/install-missing.sh"
 # Wine's recommended packages (fonts, sound, 32-bit parts) are not needed headless.
 install_missing --no-install-recommends "${packages[@]}"
+# libvips for Windows (for prismo), from the npm registry, pinned and checked.
+"$(dirname "$0")/fetch-windows-libvips.sh"

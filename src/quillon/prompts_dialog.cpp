@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/path_text.h"
+
 namespace quillon {
 namespace {
 
@@ -65,7 +67,7 @@ void PromptsDialog::endPrintJob() {
     // No printer installed: the list is kept as a PDF beside the data.
     const QString name = "quillon-payment-errors-" +
                          QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".pdf";
-    savedAs = QDir(QString::fromStdString(printFolder_.string())).absoluteFilePath(name);
+    savedAs = QDir(QString::fromStdString(platform::utf8FromPath(printFolder_))).absoluteFilePath(name);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(savedAs);
   }

@@ -21,6 +21,7 @@
 
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
+#include "platform/path_text.h"
 
 namespace quillon {
 namespace {
@@ -436,7 +437,7 @@ void QuillonWindow::datafrompath() {
 void QuillonWindow::helpClick(const char* page) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::filesystem::path found = platform::findHelpPage(std::filesystem::current_path() / "help", page);
-  openHelp_(QString::fromStdString(found.string()));
+  openHelp_(QString::fromStdString(platform::utf8FromPath(found)));
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();
 }

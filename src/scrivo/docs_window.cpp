@@ -36,6 +36,7 @@
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/show_document.h"
 #include "scrivo/special_dialog.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 namespace {
@@ -487,7 +488,7 @@ std::optional<std::filesystem::path> TfrmDocs::askFileToAdd() {
       "*.pdf] (*.doc *.xls *.pps *.one *.jpg *.bmp *.tif *.gif *.rtf *.txt *.pdf);;"
       "All Files [*.*] (*)");
   if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(utf8(chosen));
+  return platform::pathFromUtf8(utf8(chosen));
 }
 
 std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSelected) {
@@ -504,12 +505,12 @@ std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter("All Files [*.*] (*)");
   dialog.setOption(QFileDialog::DontResolveSymlinks);
-  dialog.setDirectory(QString::fromStdString(proposed.parent_path().string()));
-  dialog.selectFile(QString::fromStdString(proposed.string()));
+  dialog.setDirectory(QString::fromStdString(platform::utf8FromPath(proposed.parent_path())));
+  dialog.selectFile(QString::fromStdString(platform::utf8FromPath(proposed)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return std::filesystem::path(utf8(dialog.selectedFiles().first()));
+  return platform::pathFromUtf8(utf8(dialog.selectedFiles().first()));
 }
 
 CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {

@@ -7,6 +7,7 @@
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/session.h"
 #include "scrivo/window_entry.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 
@@ -27,7 +28,7 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
         nullptr, texts::kProgramTitle,
         QString("The document list \"%1\" holds more records than Scrivo "
                 "can show (%2).")
-            .arg(QString::fromStdString(session->DocListFile.string()), tooMany.what()));
+            .arg(QString::fromStdString(platform::utf8FromPath(session->DocListFile)), tooMany.what()));
     return kExitWriteFailed;
   }
 }
