@@ -2,7 +2,6 @@
 // each source kind, orientation, colour reduction, the size request and the failures.
 #include <gtest/gtest.h>
 
-
 #include <chrono>
 #include <cstring>
 #include <ostream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "bmp_probe.h"
+#include "folder_time.h"
 #include "picture_maker.h"
 #include "prismo/prismo.h"
 
@@ -431,7 +431,7 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
       ".chair.bmp.fedcba9876543210.tmp",  // written just now: a conversion may be running
       ".notes.tmp",
       "shelf.bmp.0123456789abcdef.tmp",   // not hidden
-      ".shelf.bmp.0123456789ABCDEF.tmp",  // not the library's digits
+      ".table.bmp.0123456789ABCDEF.tmp",  // not the library's digits (another stem: one file where case is ignored)
       ".shelf.bmp.0123456789abcde.tmp",   // one digit short
       "sub/.lamp.bmp.0123456789abcdef.tmp",
   };
@@ -442,7 +442,7 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
     if (std::string(name) != kept[0]) std::filesystem::last_write_time(folder / name, twoHoursAgo);
   }
   std::filesystem::create_directory(folder / ".desk.bmp.0123456789abcdef.tmp");
-  std::filesystem::last_write_time(folder / ".desk.bmp.0123456789abcdef.tmp", twoHoursAgo);
+  ASSERT_TRUE(setFolderTime(folder / ".desk.bmp.0123456789abcdef.tmp", std::chrono::hours(2)));
 
   ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
   EXPECT_FALSE(std::filesystem::exists(folder / stale));
