@@ -7,6 +7,9 @@ file(WRITE "${TW_LAPTOP_SCREEN}"
 
 # Runs the tests of window test program `name` that match `filter` on that screen.
 function(tw_add_window_test_at_150_percent name filter)
+  if(NOT TARGET ${name})
+    return()  # a build without the windows
+  endif()
   add_test(NAME ${name}_at_150_percent COMMAND ${name} --gtest_filter=${filter})
   set_tests_properties(${name}_at_150_percent PROPERTIES
     TIMEOUT 120

@@ -23,6 +23,10 @@ trap stop_wine EXIT
 timeout 300 wineboot --init >/dev/null 2>&1 </dev/null
 timeout 120 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
+# The first program of a session starts Wine's services, which stay and keep the output
+# of whoever started them open: start them here, away from ctest's pipes, or ctest's
+# listing of a test program's tests waits for its whole timeout.
+timeout 120 wine cmd /c exit 0 >/dev/null 2>&1 </dev/null
 
 timeout 1800 ctest --preset windows
 echo "Windows stage: $(( $(date +%s) - started )) s"

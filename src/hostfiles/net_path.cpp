@@ -7,6 +7,7 @@
 #include "hostfiles/counted_file.h"
 #include "hostfiles/field_text.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 
 namespace hostfiles {
 namespace {
@@ -24,7 +25,7 @@ constexpr char kNetPathNotLoaded[] = "Network Path record could not be loaded. "
 // The file, as it is spelt on disk, and the system's reason, for a second message line.
 std::string withReason(RoutineContext& context, const std::filesystem::path& file,
                        const platform::IoStatus& status) {
-  return context.env.resolveName(file).string() + ": " + status.describe();
+  return platform::utf8FromPath(context.env.resolveName(file)) + ": " + status.describe();
 }
 
 bool endsWithSeparator(std::string_view text) {

@@ -94,7 +94,7 @@ class BatchRun {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return folder;
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
-      output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrno(ec.default_error_condition().value()).describe())
+      output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrorCode(ec).describe())
                   << "\n";
       exitStatus = kExitFailure;
       return std::nullopt;
@@ -134,7 +134,7 @@ class BatchRun {
     std::error_code error;
     std::vector<std::string> names = listPictures(folder, &error);
     if (!error) return names;
-    output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrno(error.default_error_condition().value()).describe())
+    output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrorCode(error).describe())
                 << "\n";
     return std::nullopt;
   }

@@ -118,7 +118,7 @@ IoStatus FaultSeamEnv::replaceFile(const std::filesystem::path& from, const std:
   if (skipDurability_) {
     std::error_code error;
     std::filesystem::rename(target().resolveName(from), to, error);
-    return error ? IoStatus::fromErrno(error.value()) : IoStatus::success();
+    return error ? IoStatus::fromErrorCode(error) : IoStatus::success();
   }
   return EnvWrapper::replaceFile(from, to);
 }

@@ -4,14 +4,16 @@
 
 namespace platform {
 
-IoStatus IoStatus::fromErrno(int errnoValue) {
+namespace {
+
+IoErrorKind kindOfErrno(int errnoValue) {
   switch (errnoValue) {
     case 0:
-      return success();
+      return IoErrorKind::none;
     case ENOENT:
-      return error(IoErrorKind::notFound, errnoValue);
+      return IoErrorKind::notFound;
     case ENOTDIR:
-      return error(IoErrorKind::pathNotFound, errnoValue);
+      return IoErrorKind::pathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -19,23 +21,37 @@ IoStatus IoStatus::fromErrno(int errnoValue) {
 #ifdef ETXTBSY
     case ETXTBSY:
 #endif
-      return error(IoErrorKind::accessDenied, errnoValue);
+      return IoErrorKind::accessDenied;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case EFBIG:
-      return error(IoErrorKind::diskFull, errnoValue);
+      return IoErrorKind::diskFull;
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
 #ifdef ELOOP
     case ELOOP:
 #endif
-      return error(IoErrorKind::badName, errnoValue);
+      return IoErrorKind::badName;
     default:
-      return error(IoErrorKind::other, errnoValue);
+      return IoErrorKind::other;
   }
+}
+
+}  // namespace
+
+IoStatus IoStatus::fromErrno(int errnoValue) {
+  const IoErrorKind kind = kindOfErrno(errnoValue);
+  return kind == IoErrorKind::none ? success() : error(kind, systemCodeForErrno(errnoValue));
+}
+
+IoStatus IoStatus::fromErrorCode(const std::error_code& error) {
+#ifdef _WIN32
+  if (error.category() == std::system_category()) return fromWindowsError(static_cast<unsigned long>(error.value()));
+#endif
+  return fromErrno(error.default_error_condition().value());
 }
 
 IoStatus IoStatus::fromWindowsError(unsigned long code) {

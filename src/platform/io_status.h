@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ enum class IoErrorKind {
 // GetLastError() on Windows), without a trailing full stop or line end.
 std::string systemMessage(int systemCode);
 
+// The system's own error code nearest to a C library errno value: the value itself on
+// POSIX; on Windows the Windows code, so that messages speak in Windows' words.
+int systemCodeForErrno(int errnoValue);
+
 struct IoStatus {
   IoErrorKind kind = IoErrorKind::none;
   int systemCode = 0;  // errno (POSIX) or GetLastError() (Windows); 0 when not from the system
@@ -33,6 +38,9 @@ struct IoStatus {
   static IoStatus error(IoErrorKind kind, int systemCode = 0) { return {kind, systemCode}; }
   // Maps an errno value onto its kind.
   static IoStatus fromErrno(int errnoValue);
+  // Maps what the standard library reports (an errno value, or on Windows also a
+  // Windows error code) onto its kind.
+  static IoStatus fromErrorCode(const std::error_code& error);
   // Maps a Windows error code (GetLastError()) onto its kind.
   static IoStatus fromWindowsError(unsigned long code);
 

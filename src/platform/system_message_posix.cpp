@@ -13,3 +13,9 @@ std::string systemMessage(int systemCode) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int systemCodeForErrno(int errnoValue) { return errnoValue; }
+
+}  // namespace platform

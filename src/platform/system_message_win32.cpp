@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/io_status.h"
@@ -23,6 +24,27 @@ std::string systemMessage(int systemCode) {
   WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
                       bytes, nullptr, nullptr);
   return utf8;
+}
+
+int systemCodeForErrno(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOSPC: return ERROR_DISK_FULL;
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EILSEQ: return ERROR_NO_UNICODE_TRANSLATION;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EBUSY: return ERROR_BUSY;
+    case EIO: return ERROR_IO_DEVICE;
+    default: return 0;  // no Windows counterpart: the status's kind describes it
+  }
 }
 
 }  // namespace platform

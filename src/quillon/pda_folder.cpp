@@ -88,7 +88,7 @@ std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,
   std::error_code error;
   std::filesystem::directory_iterator listing(folder, error);
   if (error) {
-    return folder.string() + ": " + platform::IoStatus::fromErrno(error.value()).describe();
+    return platform::utf8FromPath(folder) + ": " + platform::IoStatus::fromErrorCode(error).describe();
   }
   for (const char* name : {hostfiles::kAccountFileName, kPdaHeaderFile, kPdaBodyFile,
                            kPdaLongBodyFile}) {
@@ -99,7 +99,7 @@ std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,
                                   platform::CreateMode::openExisting, opened);
     });
     if (!status && status.kind != platform::IoErrorKind::notFound) {
-      return context.env.resolveName(file).string() + ": " + status.describe();
+      return platform::utf8FromPath(context.env.resolveName(file)) + ": " + status.describe();
     }
   }
   return std::nullopt;

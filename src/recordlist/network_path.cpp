@@ -26,11 +26,11 @@ std::string nativeSeparators(std::string path) {
 platform::IoStatus folderStatus(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return platform::IoStatus::success();
-  int code = error.default_error_condition().value();
-  if (!error) code = std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT;
-  if (code == ENOENT || code == ENOTDIR)
-    return platform::IoStatus::error(platform::IoErrorKind::pathNotFound, code);
-  return platform::IoStatus::fromErrno(code);
+  platform::IoStatus status = error ? platform::IoStatus::fromErrorCode(error)
+                                   : platform::IoStatus::fromErrno(std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT);
+  // A folder that is not there, or a file in its place, leaves the path not found.
+  if (status.kind == platform::IoErrorKind::notFound) status.kind = platform::IoErrorKind::pathNotFound;
+  return status;
 }
 
 DataFolderLookup usable(const std::string& folder) {

@@ -5,6 +5,7 @@
 #include "host_folder.h"
 #include "hostfiles/net_path.h"
 #include "scripted_prompts.h"
+#include "system_words.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_F(NetPath, OnlySpacesAreTrimmed) {
   std::filesystem::create_directories(work / "data");
   writeBytes(work / "data" / "category.fil", "");
   prompts.expectYesNo("Network Files were not found, Continue?\r" +
-                          (work.path() / "\tdata" / "category.fil").string() +
-                          ": No such file or directory",
+                          (work.path() / "\tdata" / "category.fil").string() + ": " +
+                          test_support::controlCharacterInNameWords(),
                       Icon::critical, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path()) << "the tab stays part of the folder name, so data/category.fil is not found";
 }
@@ -73,7 +74,7 @@ TEST_F(NetPath, OnlySpacesAreTrimmed) {
 TEST_F(NetPath, AFolderWithoutCategoryFileAsksWhetherToGoOn) {
   writeBytes(work / "NETPATH.FIL", padded(dataName, 30));
   const std::string question = "Network Files were not found, Continue?\r" +
-                               (data / "category.fil").string() + ": No such file or directory";
+                               (data / "category.fil").string() + ": " + test_support::missingFileWords();
   prompts.expectYesNo(question, Icon::critical, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path());
   prompts.expectYesNo(question, Icon::critical, false, "Invalid Network Path");
@@ -86,7 +87,7 @@ TEST_F(NetPath, AFileThatCannotBeReadEndsQuillonWithItsReason) {
   writeBytes(work / "category.fil", "x");
   std::filesystem::create_directory(work / "NETPATH.FIL");
   prompts.expectMessage("Network Path record could not be loaded. 70\r" +
-                            (work / "NETPATH.FIL").string() + ": Is a directory",
+                            (work / "NETPATH.FIL").string() + ": " + test_support::aFolderOpenedAsFileWords(),
                         Icon::critical);
   EXPECT_EQ(read(), std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include "host_folder.h"
 #include "hostfiles/record_routines.h"
 #include "scripted_prompts.h"
+#include "system_words.h"
 
 namespace {
 
@@ -393,7 +394,7 @@ TEST_F(RecordRoutines, AReadOnlyFileOnDiskFailsAtOnceAndStaysUnchanged) {
   int count = 2;
   // The classic text, then the file and the system's reason on a line of their own.
   prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0\r" +
-                            (folder / "actnam.ab1").string() + ": Permission denied",
+                            (folder / "actnam.ab1").string() + ": " + test_support::accessDeniedWords(),
                         Icon::critical);
   EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count)
                 .outcome,

@@ -16,6 +16,7 @@
 #include "platform/lock_bytes.h"
 #include "platform/path_text.h"
 #include "temp_folder.h"
+#include "system_words.h"
 
 namespace platform {
 namespace {
@@ -131,12 +132,15 @@ TEST(File, AFailureDescribesItselfInTheSystemsWords) {
   std::unique_ptr<File> file;
   const IoStatus missing = Env::system().openFile(folder.path() / "NONE.FIL", ShareMode::readShared,
                                                   CreateMode::openExisting, file);
-  EXPECT_EQ(missing.describe(), "No such file or directory");
+  EXPECT_EQ(missing.describe(), test_support::missingFileWords());
   const IoStatus aFolder = Env::system().openFile(folder.path(), ShareMode::readShared,
                                                   CreateMode::openExisting, file);
   EXPECT_EQ(aFolder.kind, IoErrorKind::accessDenied);
-  EXPECT_EQ(aFolder.describe(), "Is a directory");
-  EXPECT_EQ(IoStatus::fromErrno(EACCES).describe(), "Permission denied");
+  EXPECT_EQ(aFolder.describe(), test_support::aFolderOpenedAsFileWords());
+  // What the C library reports is told in the system's own words too.
+  EXPECT_EQ(IoStatus::fromErrno(EACCES).describe(), test_support::accessDeniedWords());
+  EXPECT_EQ(IoStatus::fromErrorCode(std::make_error_code(std::errc::no_such_file_or_directory)).describe(),
+            test_support::missingFileWords());
   // Without a system code the kind speaks for itself.
   EXPECT_EQ(IoStatus::error(IoErrorKind::diskFull).describe(), "disk full");
 }

@@ -113,13 +113,14 @@ TEST(ShareModes, ClosingAHandleLetsTheNextOpenerIn) {
   EXPECT_EQ(holder->receive(), kOpened);
 }
 
-// A log that several processes append to, each byte whole at the end (O_APPEND, or
-// Windows' append-only access).
+// A log that several processes append to, each byte whole at the end (O_APPEND; on
+// Windows under a lock, as Wine's append-only access is not atomic between processes and
+// loses bytes).
 class AppendLog {
  public:
   explicit AppendLog(const std::filesystem::path& path) {
 #ifdef _WIN32
-    handle_ = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    handle_ = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 #else
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -134,8 +135,13 @@ class AppendLog {
   }
   void write(char entry) {
 #ifdef _WIN32
+    OVERLAPPED lockByte{};
+    lockByte.Offset = 0xFFFFFFFFu;  // far beyond the log's end
+    ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockByte);
+    ::SetFilePointer(handle_, 0, nullptr, FILE_END);
     DWORD written = 0;
     ::WriteFile(handle_, &entry, 1, &written, nullptr);
+    ::UnlockFileEx(handle_, 0, 1, 0, &lockByte);
 #else
     (void)!::write(fd_, &entry, 1);
 #endif

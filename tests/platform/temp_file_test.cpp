@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "file_times.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -57,7 +58,6 @@ TEST(TempFileTest, AFailedCopyLeavesTheTargetAndNoStrayFile) {
 // naming that nobody has written to for long, and nothing else.
 TEST(TempFileTest, StaleCopyTemporariesAreRemovedAndNothingElse) {
   TempFolder folder;
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
   struct Entry {
     std::string name;
     bool stale;
@@ -65,17 +65,17 @@ TEST(TempFileTest, StaleCopyTemporariesAreRemovedAndNothingElse) {
   } entries[] = {
       {".copy-ab12cd34.tmp", true, true},    // a killed copy
       {".copy-zz99zz99.tmp", false, false},  // a copy still running
-      {".copy-AB12CD34.tmp", true, false},   // not our letters
+      {".copy-AB34CD56.tmp", true, false},   // not our letters
       {".copy-ab12cd3.tmp", true, false},    // not our length
       {".copy-ab12cd34.txt", true, false},
       {"report.tmp", true, false},
       {"lead.txt", true, false},
   };
   for (const Entry& e : entries) {
-    fs::last_write_time(folder.write(e.name, "partial"), e.stale ? old : fs::file_time_type::clock::now());
+    test_support::setWrittenAgo(folder.write(e.name, "partial"), e.stale ? std::chrono::hours(2) : std::chrono::hours(0));
   }
   fs::create_directory(folder.path() / ".copy-dir00000.tmp");
-  fs::last_write_time(folder.path() / ".copy-dir00000.tmp", old);
+  test_support::setWrittenAgo(folder.path() / ".copy-dir00000.tmp", std::chrono::hours(2));
 
   EXPECT_EQ(removeStaleCopyTemporaries(folder.path(), std::chrono::minutes(60)), 1);
   for (const Entry& e : entries) EXPECT_EQ(fs::exists(folder.path() / e.name), !e.removed) << e.name;

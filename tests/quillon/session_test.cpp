@@ -6,6 +6,7 @@
 #include "../hostfiles/scripted_prompts.h"
 #include "import_folder.h"
 #include "working_folder.h"
+#include "system_words.h"
 
 namespace quillon {
 namespace {
@@ -102,8 +103,8 @@ TEST_F(SessionTest, SetupRecordThatCouldNotBeReadIsNotWrittenOver) {
 TEST_F(SessionTest, ANetworkPathWithoutTallywicksFilesAsksWhetherToGoOn) {
   writeBytes(root / "work" / "NETPATH.FIL", padded("../nowhere", 30));
   const std::string question = "Network Files were not found, Continue?\r" +
-                               (root / "work" / "../nowhere" / "category.fil").string() +
-                               ": No such file or directory";
+                               (root / "work" / "../nowhere" / "category.fil").string() + ": " +
+                               test_support::missingFolderWords();
   prompts.expectYesNo(question, hostfiles::Icon::critical, true, "Invalid Network Path");
   ASSERT_TRUE(session.startUp());
   EXPECT_EQ(session.dataFolder(), std::filesystem::path());

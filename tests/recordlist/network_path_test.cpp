@@ -70,8 +70,9 @@ TEST_F(NetworkPathTest, AMissingOrLockedFileMeansTheWorkingFolder) {
 }
 
 TEST_F(NetworkPathTest, OnlyAMissingOrBlankRecordMeansTheWorkingFolderWithoutAProblem) {
+  // The folders are named relative to the working folder: a temporary folder's full name
+  // may not fit the 30-byte record.
   std::filesystem::create_directory(path("data"));
-  const std::string data = path("data").string() + "/";
   struct Case {
     const char* name;
     std::function<void()> make;
@@ -82,11 +83,10 @@ TEST_F(NetworkPathTest, OnlyAMissingOrBlankRecordMeansTheWorkingFolderWithoutAPr
       {"absent", [] {}, working(), platform::IoErrorKind::none, {}},
       {"blank", [&] { writeBytes(path("NETPATH.FIL"), record("")); }, working(),
        platform::IoErrorKind::none, {}},
-      {"names a folder that is there", [&] { writeBytes(path("NETPATH.FIL"), record(data)); },
-       data, platform::IoErrorKind::none, {}},
-      {"names a folder that is not there",
-       [&] { writeBytes(path("NETPATH.FIL"), record(path("gone").string())); },
-       path("gone").string() + "/", platform::IoErrorKind::pathNotFound, path("gone") / ""},
+      {"names a folder that is there", [&] { writeBytes(path("NETPATH.FIL"), record("data/")); },
+       working() + native("data/"), platform::IoErrorKind::none, {}},
+      {"names a folder that is not there", [&] { writeBytes(path("NETPATH.FIL"), record("gone")); },
+       working() + native("gone/"), platform::IoErrorKind::pathNotFound, path("gone") / ""},
       {"a folder where the file should be",
        [&] { std::filesystem::create_directory(path("NETPATH.FIL")); }, working(),
        platform::IoErrorKind::accessDenied, path("NETPATH.FIL")},
