@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bmp_probe.h"
-#include "folder_time.h"
+#include "file_times.h"
 #include "picture_maker.h"
 #include "prismo/prismo.h"
 
@@ -442,7 +442,7 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
     if (std::string(name) != kept[0]) std::filesystem::last_write_time(folder / name, twoHoursAgo);
   }
   std::filesystem::create_directory(folder / ".desk.bmp.0123456789abcdef.tmp");
-  ASSERT_TRUE(setFolderTime(folder / ".desk.bmp.0123456789abcdef.tmp", std::chrono::hours(2)));
+  test_support::setWrittenAgo(folder / ".desk.bmp.0123456789abcdef.tmp", std::chrono::hours(2));
 
   ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
   EXPECT_FALSE(std::filesystem::exists(folder / stale));
