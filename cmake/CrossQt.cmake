@@ -18,8 +18,16 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH
     "The host Qt's CMake packages")
 
 # Under Wine the programs and tests of the build tree find the Qt DLLs (and, through them,
-# Qt's plugins) in the kit; the installed folder has them beside the programs.
+# Qt's plugins) in the kit and the DLLs only the tests need in their own folder; the
+# installed folder has its DLLs beside the programs. A script starts them, as the search
+# path's separator would split a CMake list.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(wine_run ${PROJECT_BINARY_DIR}/wine-run)
   # Z: is Wine's drive for the Linux root, whatever drive the program works on.
-  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPATH=Z:${TW_QT_MINGW_KIT}/bin" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  file(WRITE ${wine_run}
+    "#!/bin/sh\n"
+    "WINEPATH='Z:${TW_QT_MINGW_KIT}/bin;Z:${TW_WINE_ONLY_DLLS}' exec '${CMAKE_CROSSCOMPILING_EMULATOR}' \"$@\"\n")
+  file(CHMOD ${wine_run} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_run})
 endif()

@@ -58,6 +58,9 @@ foreach(folder ${TW_WINDOWS_PROGRAM_FOLDER} ${TW_WINDOWS_DATA_FOLDER})
           COMPONENT programs)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/help/ DESTINATION ${folder}/help COMPONENT programs)
 endforeach()
+if(TW_LIBVIPS_DLL AND tw_data_folder_targets)
+  install(FILES ${TW_LIBVIPS_DLL} DESTINATION ${TW_WINDOWS_DATA_FOLDER} COMPONENT programs)  # prismo.dll loads it
+endif()
 
 if(TW_WITH_QT)
   if(TARGET quillon OR TARGET scrivo)

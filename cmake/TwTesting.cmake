@@ -40,6 +40,10 @@ function(tw_add_gtest name)
   elseif(ARG_END_TO_END)
     set(label end-to-end)
   endif()
+  if(WIN32 AND TW_WITH_PRISMO)
+    # The programs a test starts find the Wine-only DLLs through the search path.
+    list(APPEND env "WINEPATH=Z:${TW_WINE_ONLY_DLLS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60  # a program under Wine can take seconds to list its tests
@@ -53,4 +57,17 @@ function(tw_add_gtest name)
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\" LABELS ${label})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
+endfunction()
+
+# tw_test_loads_prismo(NAME): the test program NAME loads prismo or libvips; on Windows
+# their DLLs and the Wine-only stand-in go beside it, where they are found also while
+# ctest lists its tests.
+function(tw_test_loads_prismo name)
+  if(NOT WIN32)
+    return()
+  endif()
+  tw_dlls_beside(${name})
+  add_dependencies(${name} tw_wine_bcryptprimitives)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tw_wine_bcryptprimitives> $<TARGET_FILE_DIR:${name}>)
 endfunction()

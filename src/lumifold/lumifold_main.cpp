@@ -13,6 +13,7 @@
 #include "platform/executable_path.h"
 #include "platform/terminal.h"
 #include "platform/arguments.h"
+#include "platform/path_text.h"
 
 int main(int argc, char** argv) {
   using namespace lumifold;
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   std::filesystem::path appFolder = line.folder ? *line.folder : platform::executablePath().parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(appFolder, ec)) {
-    std::cerr << "The folder " << appFolder.string() << " does not exist.\n";
+    std::cerr << "The folder " << platform::utf8FromPath(appFolder) << " does not exist.\n";
     return kExitBadArguments;
   }
   LumifoldFolders folders = LumifoldFolders::forAppFolder(std::filesystem::absolute(appFolder, ec));

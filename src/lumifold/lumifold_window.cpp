@@ -42,6 +42,7 @@
 #include "lumifold/settings.h"
 #include "lumifold/size_request.h"
 #include "platform/help_pages.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -352,7 +353,7 @@ void TForm1::buildControls() {
 }
 
 void TForm1::FormCreate() {
-  AppFolder_ = fields::IncludeBackslash(folders_.app.string());
+  AppFolder_ = fields::IncludeBackslash(platform::utf8FromPath(folders_.app));
   if (QFontDatabase::families().contains("Tahoma")) {
     QFont tahoma = font();
     tahoma.setFamily("Tahoma");
@@ -508,19 +509,19 @@ void TForm1::ShowPicture() {
   };
   auto target = previewFiles_.create();
   if (!target) {
-    cannotShow("no temporary file could be made in " + previewFiles_.folder().string());
+    cannotShow("no temporary file could be made in " + platform::utf8FromPath(previewFiles_.folder()));
     return;
   }
   ConversionResult converted;
   runKeepingResponsive([&] {
-    converted = converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture,
+    converted = converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name), target->picture,
                                    kPreviewSize);
   });
   if (request != previewRequest_) {
     PreviewFiles::remove(*target);
     return;
   }
-  QImage picture(qs(target->picture.string()));
+  QImage picture(qs(platform::utf8FromPath(target->picture)));
   PreviewFiles::remove(*target);
   if (!converted.ok) return cannotShow(converted.reason);
   if (picture.isNull()) return cannotShow("the converted picture could not be read");
@@ -603,7 +604,7 @@ void TForm1::btnPreviewResizeClick() {
   {
     WaitCursor wait;
     runKeepingResponsive(
-        [&] { converter_.convert(std::filesystem::path(SrcFolder_) / name, target->picture, size); });
+        [&] { converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name), target->picture, size); });
   }
   shell_.openFile(target->picture);
   // The viewer gets its time to open the picture without the window waiting for it.

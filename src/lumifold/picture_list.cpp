@@ -67,7 +67,7 @@ std::vector<std::string> listPictures(const std::filesystem::path& folder,
 std::optional<std::string> missingSourceFolderText(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return std::nullopt;
-  return "The folder " + folder.string() + " was not found.";
+  return "The folder " + platform::utf8FromPath(folder) + " was not found.";
 }
 
 std::string pictureStem(std::string_view name) {

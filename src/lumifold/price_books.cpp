@@ -4,6 +4,7 @@
 #include "fields/fixed_field.h"
 #include "lumifold/picture_list.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -31,12 +32,12 @@ PartRow partRowOf(const hostfiles::PriceBookRecord& record) {
 }
 
 std::string priceBookUnreadable(const std::filesystem::path& book, std::string_view reason) {
-  return "The price book " + book.string() + " could not be read (" + std::string(reason) +
+  return "The price book " + platform::utf8FromPath(book) + " could not be read (" + std::string(reason) +
          "); its parts are not shown.";
 }
 
 std::string sourceFolderUnreadable(const std::filesystem::path& folder, std::string_view reason) {
-  return "The source folder " + folder.string() + " could not be read (" + std::string(reason) +
+  return "The source folder " + platform::utf8FromPath(folder) + " could not be read (" + std::string(reason) +
          ").";
 }
 

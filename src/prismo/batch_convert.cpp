@@ -4,6 +4,8 @@
 #include <map>
 #include <system_error>
 
+#include "platform/path_text.h"
+
 namespace prismo {
 
 namespace {
@@ -96,9 +98,9 @@ std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsi
 }
 
 std::filesystem::path bmpTargetIn(const std::filesystem::path& folder, const std::filesystem::path& source) {
-  const std::string name = source.filename().string();
+  const std::string name = platform::utf8FromPath(source.filename());
   const std::size_t dot = name.rfind('.');
-  return folder / ((dot == std::string::npos ? name : name.substr(0, dot)) + ".bmp");
+  return folder / platform::pathFromUtf8((dot == std::string::npos ? name : name.substr(0, dot)) + ".bmp");
 }
 
 }  // namespace prismo

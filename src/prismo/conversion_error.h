@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/path_text.h"
+
 namespace prismo {
 
 // A conversion that cannot be done; what() is the reason shown to the caller, naming
@@ -16,7 +18,7 @@ class ConversionError : public std::runtime_error {
 // A path as reasons show it: in double quotes.
 inline std::string quoted(const std::filesystem::path& path) {
   std::string text(1, '"');
-  text += path.string();
+  text += platform::utf8FromPath(path);
   text += '"';
   return text;
 }

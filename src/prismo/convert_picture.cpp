@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <new>
 
+#include "platform/path_text.h"
 #include "prismo/bmp_file.h"
 #include "prismo/conversion_error.h"
 #include "prismo/last_error.h"
@@ -16,8 +17,8 @@ extern "C" PZ_API int32_t PZ_CALL pz_ConvertPicture(const char* source, const ch
   try {
     if (!source || !*source) throw ConversionError("no source picture was named");
     if (!target || !*target) throw ConversionError("no target file was named");
-    const std::filesystem::path targetPath(target);
-    const DecodedPicture picture = decodePicture(std::filesystem::path(source), targetBoxFor(width, height));
+    const std::filesystem::path targetPath = platform::pathFromUtf8(target);
+    const DecodedPicture picture = decodePicture(platform::pathFromUtf8(source), targetBoxFor(width, height));
     writeBmpFileReplacing(targetPath, picture.pixels());
     clearLastError();
     return 1;

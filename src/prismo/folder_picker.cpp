@@ -5,7 +5,6 @@
 // thread. A host without Qt gets a QApplication for the dialog's lifetime.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QThread>
 #include <QWidget>
@@ -116,7 +115,9 @@ extern "C" PICKER_EXPORT int32_t PZ_CALL prismo_PickFolder(void* owner, pz_Folde
   const Reason reason(reasonBuffer, reasonSize);
   const QString chosen = pickFolderOnUiThread(owner, reason);
   if (chosen.isEmpty()) return 0;
-  const QByteArray folder = QFile::encodeName(chosen);  // the system's 8-bit encoding
+  // UTF-8 as every text of the interface (the ANSI code page cannot name every folder on
+  // Windows), with the system's own separators.
+  const QByteArray folder = QDir::toNativeSeparators(chosen).toUtf8();
   callback(static_cast<int32_t>(folder.size()), folder.constData());
   return 1;
 }

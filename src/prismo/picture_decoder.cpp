@@ -15,7 +15,9 @@
 
 #include "prismo/bmp_reader.h"
 #include "prismo/conversion_error.h"
+#ifdef PRISMO_DIRECT_JPEG
 #include "prismo/jpeg_decoder.h"
+#endif
 
 namespace prismo {
 
@@ -272,9 +274,11 @@ Image toOpaqueRgb8(const std::filesystem::path& source, Image image) {
   return image;
 }
 
+#ifdef PRISMO_DIRECT_JPEG
 bool looksLikeJpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
+#endif
 
 void requireWritableResult(const std::filesystem::path& source, int width, int height) {
   if (static_cast<double>(width) * height > kMaxResultPixels || !bmp::fits(width, height)) {
@@ -296,12 +300,14 @@ DecodedPicture::DecodedPicture(std::vector<std::uint8_t> pixels, int width, int 
 DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBox& box) {
   std::vector<char> bytes = readWholeFile(source);
   const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+#ifdef PRISMO_DIRECT_JPEG
   if (looksLikeJpeg(raw)) {
     if (std::optional<Pixels> direct = decodeJpegDirectly(raw, box, {kMaxSourcePixels, kMaxDirectDecodePixels})) {
       requireWritableResult(source, direct->width, direct->height);
       return DecodedPicture(std::move(direct->data), direct->width, direct->height);
     }
   }
+#endif
   ensureEngineStarted();
   BmpImage bitmap;  // declared before the images that may use its pixels
   const bool isBitmap = looksLikeBmp(raw);

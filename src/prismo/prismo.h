@@ -1,7 +1,8 @@
 /* prismo: converts a picture file into a classic Windows .bmp file.
  *
- * Plain C interface of the shared library (libprismo.so, prismo.dll). Text arguments are
- * NUL-terminated 8-bit strings in the system's code page (UTF-8 on Linux). Every
+ * Plain C interface of the shared library (libprismo.so, prismo.dll). Text arguments and
+ * results are NUL-terminated UTF-8 strings on every system, Windows included (not the
+ * ANSI code page, which cannot name every file there). Every
  * function may be called from any thread; pz_GetFolderName shows its dialog on the
  * host application's user-interface thread. */
 #ifndef PRISMO_PRISMO_H

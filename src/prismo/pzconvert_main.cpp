@@ -21,10 +21,12 @@
 
 #include "cli/command_line.h"
 #include "cli/progress_line.h"
+#include "platform/arguments.h"
+#include "platform/path_text.h"
+#include "platform/process_environment.h"
 #include "platform/terminal.h"
 #include "prismo/batch_convert.h"
 #include "prismo/prismo.h"
-#include "platform/arguments.h"
 
 namespace {
 
@@ -81,10 +83,10 @@ cli::Parsed<Options> parse(int argc, char** argv) {
     if (!value || *value < 1) return parser.mistake("--jobs needs a whole number above 0, not \"" + jobs + "\"", std::cerr);
     options.jobs = static_cast<unsigned>(*value);
   }
-  options.out = out;
+  options.out = platform::pathFromUtf8(out);
   if (!std::filesystem::is_directory(options.out))
     return parser.mistake("the folder \"" + out + "\" does not exist", std::cerr);
-  for (const std::string& picture : pictures) options.pictures.emplace_back(picture);
+  for (const std::string& picture : pictures) options.pictures.push_back(platform::pathFromUtf8(picture));
   return options;
 }
 
@@ -137,11 +139,13 @@ int main(int argc, char** argv) {
   const unsigned workers = options->jobs ? options->jobs : std::max(1u, std::thread::hardware_concurrency());
   // Pictures side by side keep the cores busy; a thread pool inside each conversion as
   // well would only add switching. Set before the library starts its engine.
-  if (workers > 1) setenv("VIPS_CONCURRENCY", "1", 0);
+  if (workers > 1) platform::setVariableUnlessSet("VIPS_CONCURRENCY", "1");
 
   BatchProgress progress(items);
   const auto outcomes = prismo::convertBatch(items, workers, [&](const prismo::BatchItem& item, std::string& reason) {
-    const bool converted = pz_ConvertPicture(item.source.c_str(), item.target.c_str(), options->width, options->height);
+    const bool converted = pz_ConvertPicture(platform::utf8FromPath(item.source).c_str(),
+                                             platform::utf8FromPath(item.target).c_str(), options->width,
+                                             options->height);
     if (!converted) reason = lastError();
     progress.tried(item, converted);
     return converted;
@@ -154,12 +158,12 @@ int main(int argc, char** argv) {
       case prismo::BatchOutcome::State::converted: ++converted; break;
       case prismo::BatchOutcome::State::failed: std::cerr << "pzconvert: " << outcomes[i].reason << "\n"; break;
       case prismo::BatchOutcome::State::replaced:
-        std::cout << "skipped \"" << items[i].source.string() << "\": a later picture writes \""
-                  << items[i].target.string() << "\"\n";
+        std::cout << "skipped \"" << platform::utf8FromPath(items[i].source) << "\": a later picture writes \""
+                  << platform::utf8FromPath(items[i].target) << "\"\n";
         break;
     }
   }
-  std::cout << "converted " << converted << " of " << items.size() << " pictures into \"" << options->out.string()
+  std::cout << "converted " << converted << " of " << items.size() << " pictures into \"" << platform::utf8FromPath(options->out)
             << "\"\n";
   for (const auto& outcome : outcomes) {
     if (outcome.state == prismo::BatchOutcome::State::failed) return cli::kExitFailed;

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/path_text.h"
+
 namespace prismo {
 
 namespace {
@@ -27,9 +29,9 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path& target) {
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(tag));
   std::string name(1, '.');
-  name += target.filename().string();
+  name += platform::utf8FromPath(target.filename());
   name += suffix;
-  return std::filesystem::path(target).replace_filename(name);
+  return std::filesystem::path(target).replace_filename(platform::pathFromUtf8(name));
 }
 
 bool isConversionTemporary(std::string_view name) {
@@ -57,7 +59,7 @@ void removeStaleTemporariesOnce(const std::filesystem::path& folder) {
   const auto staleBefore = std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge;
   for (std::filesystem::directory_iterator it(key, error), end; !error && it != end; it.increment(error)) {
     std::error_code ignored;
-    if (!isConversionTemporary(it->path().filename().string())) continue;
+    if (!isConversionTemporary(platform::utf8FromPath(it->path().filename()))) continue;
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
     const auto written = it->last_write_time(ignored);
     if (!ignored && written < staleBefore) std::filesystem::remove(it->path(), ignored);

@@ -12,6 +12,8 @@
 
 #include "platform/path_in_window.h"
 
+#include "platform/path_text.h"
+
 namespace quillon {
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/path_in_window.h"
 #include "platform/help_pages.h"
+#include "platform/path_text.h"
 
 namespace quillon {
 namespace {

@@ -37,6 +37,7 @@
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/show_document.h"
 #include "scrivo/special_dialog.h"
+#include "platform/path_text.h"
 
 namespace scrivo {
 namespace {

@@ -1,12 +1,16 @@
 // The six programs as built: the same command-line style everywhere, and a wrong command
 // line never reaches a window (no display here, so opening one would abort the program).
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <fstream>
 #include <sstream>
 
+#include "child_process.h"
 #include "cli/version.h"
+#include "platform/path_text.h"
 #include "temp_folder_test.h"
 
 namespace {
@@ -36,6 +40,11 @@ class ProgramsTest : public test_support::TempFolderTest {
 
   // Runs the program in the test's folder with no display of any kind.
   Outcome run(const char* program, const std::vector<std::string>& args) {
+#ifdef _WIN32
+    // Windows has no display to take away: a window would open on the desktop instead.
+    const test_support::ProgramRun done = test_support::runProgram(program, args, platform::utf8FromPath(folder_));
+    return {done.status, done.out, done.err};
+#else
     std::string command = "cd '" + folder_.string() +
                           "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
@@ -46,6 +55,7 @@ class ProgramsTest : public test_support::TempFolderTest {
     outcome.out = read("out");
     outcome.err = read("err");
     return outcome;
+#endif
   }
 
   std::string read(const std::string& name) const {
@@ -104,6 +114,7 @@ TEST_F(ProgramsTest, TallygenWritesIntoAFolderThatIsNotEmptyOnlyWhenForced) {
 
 }  // namespace
 
+#ifndef _WIN32  // `script` gives a terminal on POSIX only
 namespace {
 
 TEST_F(ProgramsTest, PzconvertShowsProgressOnATerminalOnly) {
@@ -120,3 +131,4 @@ TEST_F(ProgramsTest, PzconvertShowsProgressOnATerminalOnly) {
 }
 
 }  // namespace
+#endif

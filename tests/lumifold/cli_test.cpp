@@ -1,31 +1,38 @@
 // End-to-end tests of the lumifold program's command-line modes, with the real prismo.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QColor>
-#include <QImage>
-#include <cstdlib>
+#include <chrono>
 #include <map>
+#include <thread>
 
-#include "lumifold_test_support.h"
-#include "platform/env.h"
+#include "bitmap_file.h"
+#include "child_process.h"
 #include "folder_snapshot.h"
+#include "lumifold_test_support.h"
+#include "picture_maker.h"
+#include "platform/env.h"
+#include "platform/path_text.h"
+#ifndef _WIN32
 #include "unprivileged.h"
+#endif
 
 namespace lumifold_test {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test_support::ProgramRun;
+using Outcome = ProgramRun;
 
-std::string quoted(const std::string& arg) {
-  std::string text = "'";
-  for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
+std::string u8(const fs::path& path) { return platform::utf8FromPath(path); }
+
+// Holds the file named by args[0] open without sharing for 1.5 s, as another program would.
+TW_CHILD_ROUTINE(holdFileExclusively) {
+  std::unique_ptr<platform::File> held;
+  const bool ok = platform::Env::system()
+                      .openFile(platform::pathFromUtf8(args.at(0)), platform::ShareMode::exclusive,
+                                platform::CreateMode::openExisting, held)
+                      .ok();
+  parent.send(ok ? '1' : '0');
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }
 
 class CommandLineTest : public TempFolderTest {
@@ -33,33 +40,42 @@ class CommandLineTest : public TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     app_ = path("data");
-    photos_ = path("photos");
+    // The source folder's name is outside ASCII: it must survive the command line, the
+    // settings and the picture library's interface on every system.
+    photos_ = folder_ / platform::pathFromUtf8("Bilder-Übersicht");
     fs::create_directories(app_);
     fs::create_directories(photos_);
   }
 
   // Runs lumifold; `unprivileged` runs it as a user without root's access to every file
   // (the tests run as root in CI), so that permission bits count.
-  Outcome lumifold(const std::vector<std::string>& args, bool unprivileged = false) {
-    std::vector<std::string> words = {LUMIFOLD_EXE, "--folder", app_.string()};
+  Outcome lumifold(const std::vector<std::string>& args, [[maybe_unused]] bool unprivileged = false) {
+    std::vector<std::string> words = {"--folder", u8(app_)};
+    words.insert(words.end(), args.begin(), args.end());
+#ifndef _WIN32
     if (unprivileged && ::geteuid() == 0) {
       const std::string id = std::to_string(test_support::kUnprivilegedId);
-      words.insert(words.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+      words.insert(words.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", LUMIFOLD_EXE});
+      return test_support::runProgram("/usr/bin/setpriv", words, u8(folder_));
     }
-    words.insert(words.end(), args.begin(), args.end());
-    std::string command;
-    for (const std::string& word : words) command.append(quoted(word)).append(" ");
-    command.append(">").append(quoted(path("out.txt").string()));
-    command.append(" 2>").append(quoted(path("err.txt").string()));
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(path("out.txt")),
-            readBytes(path("err.txt"))};
+#endif
+    return test_support::runProgram(LUMIFOLD_EXE, words, u8(folder_));
   }
 
+  // A picture in one colour; a .bmp one is a classic bitmap as Tallywick's own are.
   void picture(const std::string& name, int width = 40, int height = 30) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(200, 30, 30));
-    ASSERT_TRUE(image.save(QString::fromStdString((photos_ / name).string())));
+    const fs::path file = photos_ / platform::pathFromUtf8(name);
+    if (file.extension() == ".bmp") {
+      prismo_test::BitmapFile bitmap;
+      bitmap.width = width;
+      bitmap.height = height;
+      bitmap.pixels = prismo_test::storedRows(width, height, 24, false, [](int, int) { return 0xC81E1Eu; });
+      const auto bytes = bitmap.bytes();
+      writeBytes(file, std::string(bytes.begin(), bytes.end()));
+      return;
+    }
+    prismo_test::save(prismo_test::makeImage(width, height, 3, [](int, int, int band) { return band == 0 ? 200 : 30; }),
+                      file);
   }
 
   static std::pair<int, int> bmpSize(const fs::path& file) {
@@ -89,36 +105,36 @@ TEST_F(CommandLineTest, ConvertsEveryPictureOfTheSourceFolder) {
   picture("a.png");
   picture("b.bmp", 16, 8);
   writeBytes(photos_ / "c.txt", "not listed");
-  Outcome run = lumifold({"--convert", "--src", photos_.string()});
+  Outcome run = lumifold({"--convert", "--src", u8(photos_)});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(bmpSize(app_ / "PICTURES/a.bmp"), std::make_pair(40, 30));
   EXPECT_EQ(bmpSize(app_ / "PICTURES/b.bmp"), std::make_pair(16, 8));
-  EXPECT_EQ(run.out, "Converted 2 of 2 pictures into " + (app_ / "PICTURES").string() + "\n");
+  EXPECT_EQ(run.out, "Converted 2 of 2 pictures into " + u8(app_ / "PICTURES") + "\n");
 
-  EXPECT_EQ(lumifold({"--convert", "--src", photos_.string(), "--size", "20", "10"}).status, 0);
+  EXPECT_EQ(lumifold({"--convert", "--src", u8(photos_), "--size", "20", "10"}).status, 0);
   EXPECT_EQ(bmpSize(app_ / "PICTURES/a.bmp"), std::make_pair(20, 10));
 }
 
 TEST_F(CommandLineTest, SizeAndSourceDefaultToTheSettingsFile) {
   picture("a.png");
-  writeBytes(app_ / "prismo.ini", "[Settings]\r\nSrcDir=" + photos_.string() +
+  writeBytes(app_ / "prismo.ini", "[Settings]\r\nSrcDir=" + u8(photos_) +
                                       "\r\nResizeConvert=1\r\nKeepRatio=1\r\nPicSizeW=20\r\n");
   EXPECT_EQ(lumifold({"--convert"}).status, 0);
   EXPECT_EQ(bmpSize(app_ / "PICTURES/a.bmp"), std::make_pair(20, 15));
 }
 
 TEST_F(CommandLineTest, ConvertReportsNothingToDoBadFoldersAndBadPictures) {
-  Outcome empty = lumifold({"--convert", "--src", photos_.string()});
+  Outcome empty = lumifold({"--convert", "--src", u8(photos_)});
   EXPECT_EQ(empty.status, 3);
   EXPECT_NE(empty.err.find("No files found to convert in source directory."), std::string::npos);
 
-  Outcome missing = lumifold({"--convert", "--src", path("nowhere").string()});
+  Outcome missing = lumifold({"--convert", "--src", u8(path("nowhere"))});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "The source folder " + path("nowhere").string() + " does not exist.\n");
+  EXPECT_EQ(missing.err, "The source folder " + u8(path("nowhere")) + " does not exist.\n");
 
   picture("good.png");
   writeBytes(photos_ / "fake.jpg", "this is text, not a picture");
-  Outcome bad = lumifold({"--convert", "--src", photos_.string()});
+  Outcome bad = lumifold({"--convert", "--src", u8(photos_)});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("fake.jpg: "), std::string::npos) << bad.err;
   EXPECT_TRUE(fs::exists(app_ / "PICTURES/good.bmp"));
@@ -126,7 +142,7 @@ TEST_F(CommandLineTest, ConvertReportsNothingToDoBadFoldersAndBadPictures) {
 
   fs::remove_all(app_ / "PICTURES");
   writeBytes(app_ / "PICTURES", "a file");
-  Outcome noFolder = lumifold({"--convert", "--src", photos_.string()});
+  Outcome noFolder = lumifold({"--convert", "--src", u8(photos_)});
   EXPECT_EQ(noFolder.status, 1);
   EXPECT_NE(noFolder.err.find("Picture Directory Does not exist."), std::string::npos);
 }
@@ -139,14 +155,14 @@ TEST_F(CommandLineTest, ListsThePartsInGridOrder) {
   EXPECT_EQ(run.out, "1\tA1\tArmchair\n2\tb2\tBlue table\n4\tx\tsecond X\n3\tX\tfirst X\n");
   EXPECT_EQ(lumifold({"--list-parts", "shop.PB9"}).out, run.out);  // found without regard to case
   EXPECT_EQ(lumifold({"--list-parts", "NONE.pb9"}).status, 2);
-  EXPECT_EQ(lumifold({"--list-parts", path("SHOP.pb9").string()}).status, 2);  // not in DIR
+  EXPECT_EQ(lumifold({"--list-parts", u8(path("SHOP.pb9"))}).status, 2);  // not in DIR
 }
 
 TEST_F(CommandLineTest, AttachesOnePictureToThePartWithTheCode) {
   shop();
   picture("chair.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  Outcome run = lumifold({"--attach", (photos_ / "chair.png").string(), "--book", "SHOP.pb9",
+  Outcome run = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9",
                       "--part", "a1", "--width", "10", "--keep-ratio"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Attached chair.png to part A1 (detail record 1)\n");
@@ -158,28 +174,10 @@ TEST_F(CommandLineTest, AttachWaitsForADetailFileThatAnotherProgramHolds) {
   shop();
   picture("chair.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    std::unique_ptr<platform::File> held;
-    bool ok = platform::Env::system().openFile(app_ / "SHOP.2PB", platform::ShareMode::exclusive,
-                                               platform::CreateMode::openExisting, held).ok();
-    char signal = ok ? '1' : '0';
-    (void)!write(ready[1], &signal, 1);
-    usleep(1500 * 1000);
-    _exit(0);
-  }
-  char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
-  ASSERT_EQ(signal, '1');
-  Outcome run = lumifold({"--attach", (photos_ / "chair.png").string(), "--book", "SHOP.pb9",
-                          "--part", "A1"});
-  int holderStatus = 0;
-  waitpid(holder, &holderStatus, 0);
-  close(ready[0]);
-  close(ready[1]);
+  test_support::ChildProcess holder("holdFileExclusively", {u8(app_ / "SHOP.2PB")});
+  ASSERT_EQ(holder.receive(), '1');
+  Outcome run = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9", "--part", "A1"});
+  EXPECT_EQ(holder.wait(), 0);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "chair"));
 }
@@ -188,12 +186,12 @@ TEST_F(CommandLineTest, AttachRefusesUnknownAndAmbiguousCodes) {
   shop();
   picture("chair.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  Outcome several = lumifold({"--attach", (photos_ / "chair.png").string(), "--book", "SHOP.pb9",
+  Outcome several = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9",
                           "--part", "X"});
   EXPECT_EQ(several.status, 2);
   EXPECT_EQ(several.err, "Several parts have the code X; nothing was attached:\n"
                          "  4\tx\tsecond X\n  3\tX\tfirst X\n");
-  Outcome unknown = lumifold({"--attach", (photos_ / "chair.png").string(), "--book", "SHOP.pb9",
+  Outcome unknown = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9",
                           "--part", "ZZ"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "No part of SHOP.pb9 has the code ZZ.\n");
@@ -207,7 +205,7 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
   picture("B2.bmp");
   picture("unknown.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  Outcome run = lumifold({"--attach-by-code", "SHOP.pb9", "--src", photos_.string()});
+  Outcome run = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(withPicture(before, 1, "a1"), 2, "B2"));
   EXPECT_EQ(run.out,
@@ -218,10 +216,11 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
 
   fs::remove(photos_ / "a1.png");
   fs::remove(photos_ / "B2.bmp");
-  Outcome none = lumifold({"--attach-by-code", "SHOP.pb9", "--src", photos_.string()});
+  Outcome none = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)});
   EXPECT_EQ(none.status, 3);
 }
 
+#ifndef _WIN32  // permission bits
 // A part list or a source folder the user may not read is never shown as empty: the
 // path and the system's reason, a failure status, and nothing changed.
 TEST_F(CommandLineTest, WhatCannotBeReadIsNamedWithItsReasonNeverShownAsEmpty) {
@@ -232,11 +231,11 @@ TEST_F(CommandLineTest, WhatCannotBeReadIsNamedWithItsReasonNeverShownAsEmpty) {
   } cases[] = {
       {"listing an unreadable price book", app_ / "SHOP.pb9", {"--list-parts", "SHOP.pb9"}},
       {"attaching by code from an unreadable price book", app_ / "SHOP.pb9",
-       {"--attach-by-code", "SHOP.pb9", "--src", photos_.string()}},
+       {"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)}},
       {"attaching by code from an unreadable source folder", photos_,
-       {"--attach-by-code", "SHOP.pb9", "--src", photos_.string()}},
+       {"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)}},
       {"converting an unreadable source folder", photos_,
-       {"--convert", "--src", photos_.string()}},
+       {"--convert", "--src", u8(photos_)}},
   };
   shop();
   picture("a1.png");
@@ -252,7 +251,7 @@ TEST_F(CommandLineTest, WhatCannotBeReadIsNamedWithItsReasonNeverShownAsEmpty) {
                                                               : fs::perms::none));
     EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_NE(run.err.find(c.locked.string() + " could not be read (Permission denied)"),
+    EXPECT_NE(run.err.find(u8(c.locked) + " could not be read (Permission denied)"),
               std::string::npos)
         << c.name << "\n" << run.err;
     EXPECT_EQ(run.err.find("No files found"), std::string::npos) << c.name;
@@ -268,6 +267,8 @@ TEST_F(CommandLineTest, AReadOnlyPriceBookIsListed) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "1\tA1\tArmchair\n2\tb2\tBlue table\n4\tx\tsecond X\n3\tX\tfirst X\n");
 }
+
+#endif
 
 TEST_F(CommandLineTest, BadArgumentsShowTheUsage) {
   Outcome run = lumifold({"--convert", "--size", "wide", "10"});

@@ -2,18 +2,19 @@
 // pzconvert, the command line built on it, end to end.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <condition_variable>
-#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
 
+#include "bitmap_file.h"
 #include "bmp_probe.h"
+#include "child_process.h"
 #include "picture_maker.h"
+#include "platform/path_text.h"
 #include "prismo/batch_convert.h"
 
 namespace prismo_test {
@@ -151,19 +152,46 @@ class PrismoCommandLine : public ::testing::Test {
  protected:
   TempFolder folder;
 
-  // Runs pzconvert with `arguments`; returns its exit status and keeps what it printed.
-  int run(const std::string& arguments) {
-    const std::string command = std::string(PZCONVERT_PATH) + " " + arguments + " >" + (folder / "stdout").string() +
-                                " 2>" + (folder / "stderr").string();
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs pzconvert with `arguments` (UTF-8) in the test's folder; returns its exit
+  // status and keeps what it printed.
+  int run(const std::vector<std::string>& arguments) {
+    last_ = test_support::runProgram(PZCONVERT_PATH, arguments, u8(folder.path()));
+    return last_.status;
   }
-  std::string printed(const char* stream) {
-    std::ostringstream text;
-    text << std::ifstream(folder / stream).rdbuf();
-    return text.str();
-  }
+  std::string printed(const char* stream) const { return stream == std::string("stdout") ? last_.out : last_.err; }
+
+ private:
+  test_support::ProgramRun last_;
 };
+
+// Folders and pictures named in letters outside ASCII, the output folder in the system's
+// own spelling (backslashes and a drive on Windows): every name survives the command
+// line, the library's interface and the file system, and the picture its bytes.
+TEST_F(PrismoCommandLine, KeepsNamesInAnyLettersAndTheSystemsOwnPathSpelling) {
+  const std::filesystem::path pictures = folder.path() / platform::pathFromUtf8("Bilder-Übersicht");
+  const std::filesystem::path out = pictures / platform::pathFromUtf8("Größe 5×3");
+  std::filesystem::create_directories(out);
+  const auto colourOf = [](int x, int y) { return Rgb{x * 50, y * 80, 7 + x + 10 * y}; };
+  save(makeImage(5, 3, 3, [&](int x, int y, int band) { const Rgb c = colourOf(x, y); return band == 0 ? c.r : band == 1 ? c.g : c.b; }),
+       pictures / platform::pathFromUtf8("Stühle.png"));
+
+  ASSERT_EQ(run({"--out", u8(std::filesystem::path(out).make_preferred()),
+                 u8(std::filesystem::path(pictures / platform::pathFromUtf8("Stühle.png")).make_preferred())}),
+            0)
+      << printed("stderr");
+  // The classic bitmap the library writes: 40-byte header, bottom-up 24-bit rows.
+  BitmapFile expected;
+  expected.width = 5;
+  expected.height = 3;
+  expected.pixels = storedRows(5, 3, 24, false, [&](int x, int y) {
+    const Rgb c = colourOf(x, y);
+    return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+  });
+  EXPECT_EQ(readBytes(out / platform::pathFromUtf8("Stühle.bmp")), expected.bytes());
+  EXPECT_NE(printed("stdout").find("converted 1 of 1 pictures into \"" + u8(std::filesystem::path(out).make_preferred()) + "\""),
+            std::string::npos)
+      << printed("stdout");
+}
 
 TEST_F(PrismoCommandLine, ConvertsABatchAsInOrderAndReportsFailures) {
   std::filesystem::create_directory(folder / "in");
@@ -173,9 +201,9 @@ TEST_F(PrismoCommandLine, ConvertsABatchAsInOrderAndReportsFailures) {
   save(quadrants(80, 60), folder / "in/chair.tif");
   { std::ofstream(folder / "in/broken.gif") << "GIF89a but nothing more"; }
 
-  const std::string in = (folder / "in").string();
-  EXPECT_EQ(run("--width 20 --out " + (folder / "out").string() + " " + in + "/shelf.jpg " + in + "/chair.tif " +
-                in + "/broken.gif " + in + "/shelf.png"),
+  const std::filesystem::path in = folder / "in";
+  EXPECT_EQ(run({"--width", "20", "--out", u8(folder / "out"), u8(in / "shelf.jpg"), u8(in / "chair.tif"),
+                 u8(in / "broken.gif"), u8(in / "shelf.png")}),
             1);
   EXPECT_NE(printed("stderr").find("broken.gif"), std::string::npos) << printed("stderr");
   EXPECT_NE(printed("stdout").find("converted 2 of 4 pictures"), std::string::npos) << printed("stdout");
@@ -188,11 +216,11 @@ TEST_F(PrismoCommandLine, ConvertsABatchAsInOrderAndReportsFailures) {
 }
 
 TEST_F(PrismoCommandLine, RefusesBadArguments) {
-  EXPECT_EQ(run("--width wide --out " + folder.path().string() + " a.jpg"), 2);
+  EXPECT_EQ(run({"--width", "wide", "--out", u8(folder.path()), "a.jpg"}), 2);
   EXPECT_NE(printed("stderr").find("whole number"), std::string::npos);
-  EXPECT_EQ(run("--out " + (folder / "missing").string() + " a.jpg"), 2);
+  EXPECT_EQ(run({"--out", u8(folder / "missing"), "a.jpg"}), 2);
   EXPECT_NE(printed("stderr").find("does not exist"), std::string::npos);
-  EXPECT_EQ(run("a.jpg"), 2);
+  EXPECT_EQ(run({"a.jpg"}), 2);
   EXPECT_NE(printed("stderr").find("--out is required"), std::string::npos);
 }
 

@@ -2,8 +2,6 @@
 // each source kind, orientation, colour reduction, the size request and the failures.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <ostream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "bmp_probe.h"
+#include "file_times.h"
 #include "picture_maker.h"
 #include "prismo/prismo.h"
 
@@ -30,7 +29,7 @@ std::string lastError() {
 
 ::testing::AssertionResult converts(const std::filesystem::path& source, const std::filesystem::path& target,
                                     int32_t width, int32_t height) {
-  if (pz_ConvertPicture(source.c_str(), target.c_str(), width, height) == 1) {
+  if (pz_ConvertPicture(u8(source).c_str(), u8(target).c_str(), width, height) == 1) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "conversion failed: " << lastError();
@@ -108,7 +107,7 @@ class PrismoSourceKind : public PrismoConvert, public ::testing::WithParamInterf
 TEST_P(PrismoSourceKind, ConvertsUprightAtRequestedWidth) {
   const SourceKind& kind = GetParam();
   const auto source = folder / kind.file;
-  quadrants(64, 48).write_to_file((source.string() + kind.saveOptions).c_str());
+  quadrants(64, 48).write_to_file((u8(source) + kind.saveOptions).c_str());
   ASSERT_TRUE(converts(source, target, 32, -2));
   const BmpProbe bmp(target);
   EXPECT_EQ(bmp.width(), 32);
@@ -231,7 +230,7 @@ TEST_F(PrismoConvert, ReducesSixteenBitGreyAndCmykToEightBitRgb) {
                            .cast(VIPS_FORMAT_USHORT)
                            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
   save(rgb16, folder / "deep.png", VImage::option()->set("bitdepth", 16));
-  ASSERT_EQ(VImage::new_from_file((folder / "deep.png").c_str()).format(), VIPS_FORMAT_USHORT);
+  ASSERT_EQ(VImage::new_from_file(u8(folder / "deep.png").c_str()).format(), VIPS_FORMAT_USHORT);
   ASSERT_TRUE(converts(folder / "deep.png", target, -1, -1));
   EXPECT_TRUE(near(BmpProbe(target).at(0, 0), kRed, 1));
   EXPECT_TRUE(near(BmpProbe(target).at(1, 0), Rgb{128, 128, 128}, 1));
@@ -248,7 +247,7 @@ TEST_F(PrismoConvert, ReducesSixteenBitGreyAndCmykToEightBitRgb) {
   const VImage cmyk = makeImage(64, 64, 4, [](int, int, int band) { return band == 1 || band == 2 ? 255 : 0; })
                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
   save(cmyk, folder / "print.jpg");
-  ASSERT_EQ(VImage::new_from_file((folder / "print.jpg").c_str()).bands(), 4);
+  ASSERT_EQ(VImage::new_from_file(u8(folder / "print.jpg").c_str()).bands(), 4);
   for (int32_t width : {-1, 8}) {
     ASSERT_TRUE(converts(folder / "print.jpg", target, width, -2));
     const Rgb printed = BmpProbe(target).at(4, 4);
@@ -293,7 +292,7 @@ TEST_F(PrismoConvert, WritesABareTargetNameIntoTheCurrentFolder) {
   save(quadrants(8, 8), folder / "a.png");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  const int32_t result = pz_ConvertPicture((folder / "a.png").c_str(), "pztemp.bmp", 320, -2);
+  const int32_t result = pz_ConvertPicture(u8(folder / "a.png").c_str(), "pztemp.bmp", 320, -2);
   std::filesystem::current_path(previous);
   ASSERT_EQ(result, 1) << lastError();
   EXPECT_EQ(BmpProbe(folder / "pztemp.bmp").width(), 8);
@@ -341,7 +340,7 @@ TEST_P(PrismoFailure, FailsWithAReasonAndLeavesTheTargetAlone) {
   { std::ofstream(folder / "old.bmp") << "the picture that was here"; }
   const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
 
-  EXPECT_EQ(pz_ConvertPicture((folder / c.source).c_str(), (folder / c.target).c_str(), 32, -2), 0);
+  EXPECT_EQ(pz_ConvertPicture(u8(folder / c.source).c_str(), u8(folder / c.target).c_str(), 32, -2), 0);
   const std::string reason = lastError();
   EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
   EXPECT_NE(reason.find('"'), std::string::npos) << "names the file: " << reason;
@@ -375,7 +374,7 @@ std::uint32_t pngCrc(const std::uint8_t* bytes, std::size_t length) {
 TEST_F(PrismoConvert, RefusesPicturesTooLargeToReadOrWriteBeforeDecoding) {
   save(quadrants(8, 8), folder / "small.png");
   { std::ofstream(target) << "kept"; }
-  EXPECT_EQ(pz_ConvertPicture((folder / "small.png").c_str(), target.c_str(), 100000, 100000), 0);
+  EXPECT_EQ(pz_ConvertPicture(u8(folder / "small.png").c_str(), u8(target).c_str(), 100000, 100000), 0);
   EXPECT_NE(lastError().find("too large"), std::string::npos) << lastError();
 
   // A picture whose header claims 200000 x 200000 pixels (the data would be 120 GB).
@@ -392,7 +391,7 @@ TEST_F(PrismoConvert, RefusesPicturesTooLargeToReadOrWriteBeforeDecoding) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   for (int32_t width : {-1, 320}) {
-    EXPECT_EQ(pz_ConvertPicture((folder / "claims.png").c_str(), target.c_str(), width, -2), 0);
+    EXPECT_EQ(pz_ConvertPicture(u8(folder / "claims.png").c_str(), u8(target).c_str(), width, -2), 0);
     EXPECT_NE(lastError().find("claims.png"), std::string::npos) << lastError();
     EXPECT_NE(lastError().find("200000 x 200000"), std::string::npos) << lastError();
   }
@@ -440,7 +439,7 @@ TEST_F(PrismoConvert, RefusesAGifWhoseFramesClaimTooManyPixels) {
   for (const Claim& claim : claims) {
     write("claims.gif", tinyGif(claim.frames, claim.width, claim.height));
     ASSERT_LT(readBytes(folder / "claims.gif").size(), 5000u);
-    EXPECT_EQ(pz_ConvertPicture((folder / "claims.gif").c_str(), target.c_str(), 320, -2), 0);
+    EXPECT_EQ(pz_ConvertPicture(u8(folder / "claims.gif").c_str(), u8(target).c_str(), 320, -2), 0);
     EXPECT_NE(lastError().find(claim.reasonPart), std::string::npos) << lastError();
     EXPECT_EQ(readBytes(target).size(), 4u);
   }
@@ -457,7 +456,7 @@ TEST_F(PrismoConvert, RefusesAGifWhoseFramesClaimTooManyPixels) {
 TEST_F(PrismoConvert, SucceedsOverAnExistingTargetAndClearsTheLastError) {
   { std::ofstream(target) << "stale"; }
   save(quadrants(8, 8), folder / "a.png");
-  EXPECT_EQ(pz_ConvertPicture((folder / "missing.png").c_str(), target.c_str(), -1, -1), 0);
+  EXPECT_EQ(pz_ConvertPicture(u8(folder / "missing.png").c_str(), u8(target).c_str(), -1, -1), 0);
   EXPECT_GT(pz_GetLastError(nullptr, 0), 0);
   ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
   EXPECT_EQ(BmpProbe(target).width(), 8);
@@ -473,7 +472,7 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
       ".chair.bmp.fedcba9876543210.tmp",  // written just now: a conversion may be running
       ".notes.tmp",
       "shelf.bmp.0123456789abcdef.tmp",   // not hidden
-      ".shelf.bmp.0123456789ABCDEF.tmp",  // not the library's digits
+      ".table.bmp.0123456789ABCDEF.tmp",  // not the library's digits (another stem: one file where case is ignored)
       ".shelf.bmp.0123456789abcde.tmp",   // one digit short
       "sub/.lamp.bmp.0123456789abcdef.tmp",
   };
@@ -484,7 +483,7 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
     if (std::string(name) != kept[0]) std::filesystem::last_write_time(folder / name, twoHoursAgo);
   }
   std::filesystem::create_directory(folder / ".desk.bmp.0123456789abcdef.tmp");
-  std::filesystem::last_write_time(folder / ".desk.bmp.0123456789abcdef.tmp", twoHoursAgo);
+  test_support::setWrittenAgo(folder / ".desk.bmp.0123456789abcdef.tmp", std::chrono::hours(2));
 
   ASSERT_TRUE(converts(folder / "a.png", target, -1, -1));
   EXPECT_FALSE(std::filesystem::exists(folder / stale));
@@ -493,7 +492,7 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
 }
 
 TEST_F(PrismoConvert, LastErrorIsCutToTheBufferAndKeptPerThread) {
-  EXPECT_EQ(pz_ConvertPicture("/no/such/picture.jpg", target.c_str(), -1, -1), 0);
+  EXPECT_EQ(pz_ConvertPicture("/no/such/picture.jpg", u8(target).c_str(), -1, -1), 0);
   const std::string full = lastError();
   char small[8];
   std::memset(small, 'x', sizeof small);
@@ -512,7 +511,7 @@ TEST_F(PrismoConvert, ConvertsFromSeveralThreadsAtOnce) {
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&, i] {
       const auto out = folder / ("t" + std::to_string(i) + ".bmp");
-      results[static_cast<std::size_t>(i)] = pz_ConvertPicture((folder / "a.jpg").c_str(), out.c_str(), 30 + i, -2);
+      results[static_cast<std::size_t>(i)] = pz_ConvertPicture(u8(folder / "a.jpg").c_str(), u8(out).c_str(), 30 + i, -2);
     });
   }
   for (auto& thread : threads) thread.join();

@@ -41,7 +41,7 @@ vips::VImage quadrants(int width, int height) {
 }
 
 void save(const vips::VImage& image, const std::filesystem::path& path, vips::VOption* options) {
-  image.write_to_file(path.c_str(), options);
+  image.write_to_file(u8(path).c_str(), options);
 }
 
 TempFolder::TempFolder() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bmp_probe.h"
+#include "platform/path_text.h"
 
 namespace prismo_test {
 
@@ -24,6 +25,9 @@ vips::VImage quadrants(int width, int height);
 // The quadrant colour expected at (x, y) of an upright width x height result.
 Rgb quadrantColour(int x, int y, int width, int height);
 
+// A path as the library and the picture engine take it: UTF-8 text on every system.
+inline std::string u8(const std::filesystem::path& path) { return platform::utf8FromPath(path); }
+
 void save(const vips::VImage& image, const std::filesystem::path& path, vips::VOption* options = nullptr);
 
 // A fresh empty folder for one test, removed at the end.
@@ -32,7 +36,7 @@ class TempFolder {
   TempFolder();
   ~TempFolder();
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / platform::pathFromUtf8(name); }
 
  private:
   std::filesystem::path path_;
