@@ -203,7 +203,7 @@ TEST_F(PrismoConvert, BringsAPhotoFromItsEmbeddedProfileToSrgb) {
   // colours are visibly off; brought to sRGB they are the quadrants again.
   const VImage wide = quadrants(64, 48).icc_transform("p3", VImage::option()->set("input_profile", "srgb"));
   save(wide, folder / "wide.jpg", VImage::option()->set("Q", 95));
-  ASSERT_TRUE(VImage::new_from_file((folder / "wide.jpg").c_str()).get_typeof("icc-profile-data") != 0);
+  ASSERT_TRUE(VImage::new_from_file(u8(folder / "wide.jpg").c_str()).get_typeof("icc-profile-data") != 0);
   const std::vector<double> stored = wide.getpoint(8, 8);
   ASSERT_FALSE(near(Rgb{static_cast<int>(stored[0]), static_cast<int>(stored[1]), static_cast<int>(stored[2])}, kRed, 24));
   for (int32_t width : {-1, 8}) {
