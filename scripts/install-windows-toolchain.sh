@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its tests under Wine need on Debian 12:
 # MinGW-w64 (GCC with POSIX threads), Wine, GoogleTest's sources to build for Windows,
-# the host's Qt tools and an X server for the window tests, unpacks the Qt for MinGW-w64
-# into the build tree and fetches libvips for Windows. Safe to run again: it installs
-# only what is missing.
+# the host's Qt tools and an X server for the window tests, and fetches libvips for
+# Windows (scripts/unpack-qt-mingw.sh unpacks the Qt for MinGW-w64). Safe to run again:
+# it installs only what is missing.
 set -euo pipefail
 
 packages=(
@@ -15,6 +15,5 @@ packages=(
 . "$(dirname "$0")/install-missing.sh"
 # Wine's recommended packages (fonts, sound, 32-bit parts) are not needed headless.
 install_missing --no-install-recommends "${packages[@]}"
-"$(dirname "$0")/unpack-qt-mingw.sh"
 # libvips for Windows (for prismo), from the npm registry, pinned and checked.
 "$(dirname "$0")/fetch-windows-libvips.sh"

@@ -7,7 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/install-windows-toolchain.sh
 
 started=$(date +%s)
-cmake --preset windows
+windows_options=()
+if ! scripts/unpack-qt-mingw.sh; then
+  echo "test-windows: WITHOUT the Qt for MinGW-w64 the windows are neither built nor tested in this run" >&2
+  windows_options=(-DTW_WITH_QT=OFF)
+fi
+cmake --preset windows "${windows_options[@]}"
 cmake --build --preset windows
 
 export WINEDEBUG=-all

@@ -15,7 +15,9 @@ installed=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$installed" "$work"' EXIT
 cmake --install "$build" --prefix "$installed" >/dev/null
-unset WINEPATH
+# Only the stand-in for the DLL every Windows has but Wine 8 lacks (bcryptprimitives.dll,
+# which libvips imports) is found outside the folder.
+export WINEPATH="Z:$build/wine-only"
 export WINEDEBUG=-all
 
 fail() { echo "FAILED: $*" >&2; exit 1; }

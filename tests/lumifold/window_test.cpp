@@ -26,9 +26,14 @@
 #include "lumifold/lumifold_window.h"
 #include "captions_fit.h"
 #include "lumifold_test_support.h"
+#include "system_words.h"
 
 namespace lumifold_test {
 namespace {
+
+// The system's folder of temporary files, spelt as the parent of a file in it (Windows
+// gives it with a closing separator).
+fs::path temporaryFolder() { return (fs::temp_directory_path() / "file").parent_path(); }
 
 using lumifold::BeepKind;
 
@@ -144,7 +149,7 @@ TEST_F(WindowTest, FirstStartWithoutSettingsShowsTheDefaults) {
   auto& window = open();
   EXPECT_EQ(window.windowTitle(), "Lumifold");
   EXPECT_EQ(window.size(), QSize(592, 546));
-  EXPECT_EQ(text("txtSrcDir").toStdString(), folder_.string() + "/");
+  EXPECT_EQ(text("txtSrcDir").toStdString(), (folder_ / "").string());
   EXPECT_FALSE(control<QCheckBox>("chkResize")->isChecked());
   EXPECT_FALSE(control<QCheckBox>("chkAspect")->isChecked());
   EXPECT_EQ(text("txtSizeWidth"), "320");
@@ -265,7 +270,7 @@ TEST_F(WindowTest, PictureListPreviewAndNavigation) {
   ASSERT_EQ(converter_.calls.size(), 1u);
   EXPECT_EQ(converter_.calls[0].source, photos_ / "a.JPG");
   EXPECT_EQ(converter_.calls[0].size, lumifold::kPreviewSize);
-  EXPECT_EQ(converter_.calls[0].target.parent_path(), fs::temp_directory_path());
+  EXPECT_EQ(converter_.calls[0].target.parent_path(), temporaryFolder());
   EXPECT_FALSE(fs::exists(converter_.calls[0].target));  // loaded, then deleted
   EXPECT_FALSE(control<QPushButton>("btnPicBack")->isEnabled());
   EXPECT_TRUE(control<QPushButton>("btnPicForward")->isEnabled());
@@ -369,7 +374,7 @@ TEST_F(WindowTest, BrowseRefreshesTheListAndCancelChangesNothing) {
   picker_.answer = path("other").string();
   click("Button1");
   EXPECT_EQ(text("txtSrcDir").toStdString(), path("other").string());
-  EXPECT_EQ(window.SrcFolder(), path("other").string() + "/");
+  EXPECT_EQ(window.SrcFolder(), (path("other") / "").string());
   ASSERT_EQ(pics()->count(), 2);
   EXPECT_EQ(checks(), (std::vector<bool>{true, true}));
   EXPECT_EQ(window.CurrentPicture(), 0);
@@ -535,8 +540,8 @@ TEST_F(AttachWindowTest, APartListThatCannotBeReadSaysWhyInTheGridAndAMessage) {
   fs::create_directory(path("SHOP.pb9"));
   chooseBook("SHOP.pb9");
   const std::string expected =
-      "The price book " + path("SHOP.pb9").string() + " could not be read (Is a directory); its "
-      "parts are not shown.";
+      "The price book " + path("SHOP.pb9").string() + " could not be read (" +
+      test_support::aFolderOpenedAsFileWords() + "); its parts are not shown.";
   EXPECT_EQ(gridRows(), std::vector<QString>{QString::fromStdString(expected) + "|"});
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text, expected);
@@ -655,7 +660,7 @@ TEST_F(WindowTest, PreviewAtTheChosenSizeOpensAViewerAndDeletesTheFileLater) {
   const fs::path shown = shell_.opened[0];
   EXPECT_EQ(converter_.calls.back().target, shown);
   EXPECT_EQ(converter_.calls.back().size, (lumifold::SizeRequest{100, 50}));
-  EXPECT_EQ(shown.parent_path(), fs::temp_directory_path());
+  EXPECT_EQ(shown.parent_path(), temporaryFolder());
   EXPECT_TRUE(fs::exists(shown));
   window.deleteDuePreviews();  // not yet three seconds
   EXPECT_TRUE(fs::exists(shown));
