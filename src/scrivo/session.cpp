@@ -1,6 +1,9 @@
 #include "scrivo/session.h"
 
+#include <memory>
+
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "recordlist/network_path.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
@@ -56,6 +59,15 @@ std::string loadDocuments(const Session& session, TDocsFileList& docs) {
                                     docs.LoadStatus().describe());
   }
   return {};
+}
+
+std::string documentListReadOnly(const Session& session, platform::Env& env) {
+  std::unique_ptr<platform::File> file;
+  const platform::IoStatus status =
+      env.openFile(session.DocListFile, platform::ShareMode::sharedReadWrite,
+                   platform::CreateMode::openExisting, file);
+  if (status.kind != platform::IoErrorKind::accessDenied) return {};
+  return messages::listReadOnly(platform::utf8FromPath(env.resolveName(session.DocListFile)));
 }
 
 }  // namespace scrivo
