@@ -622,7 +622,10 @@ void TForm1::btnPreviewResizeClick() {
     runKeepingResponsive(
         [&] { converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name), target->picture, size); });
   }
-  shell_.openFile(target->picture);
+  if (shell_.openFile(target->picture) != platform::Shell::OpenResult::opened) {
+    showError("No program could be started to show the preview picture " +
+              platform::utf8FromPath(target->picture) + ".");
+  }
   // The viewer gets its time to open the picture without the window waiting for it.
   previewFiles_.deleteLater(*target, PreviewFiles::Clock::now() + kPreviewLifetime);
   QTimer::singleShot(kPreviewLifetime + std::chrono::milliseconds(50), this,

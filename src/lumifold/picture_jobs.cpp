@@ -1,6 +1,8 @@
 #include "lumifold/picture_jobs.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -71,14 +73,16 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     }
   }
   const int total = static_cast<int>(items.size());
-  prismo::BatchConversion batch(
-      std::move(items), conversionThreads(),
-      [this, size](const prismo::BatchItem& item, std::string& reason) {
-        const ConversionResult result =
-            checked(converter_.convert(item.source, item.target, size), item.target);
-        reason = result.reason;
-        return result.ok;
-      });
+  // Files' times may lag the clock a little; a .bmp made before the run is older still.
+  const auto runStart = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+  std::optional<prismo::BatchConversion> batch;
+  batch.emplace(std::move(items), conversionThreads(),
+                [this, size](const prismo::BatchItem& item, std::string& reason) {
+                  const ConversionResult result =
+                      checked(converter_.convert(item.source, item.target, size), item.target);
+                  reason = result.reason;
+                  return result.ok;
+                });
   // The bar follows the list: it moves on as each picture in list order is done. A
   // picture whose .bmp a later one of the same stem replaces counts as converted, as
   // converting in list order would have it.
@@ -86,15 +90,16 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   prompts_.pictureCount(0, total);
   std::size_t item = 0;
   bool stopped = false;
+  std::vector<std::filesystem::path> leftOver;
   for (const PictureEntry& picture : pictures) {
     // Once stopped, the pictures not begun are dropped with the batch.
     if (picture.checked && (stopped || (stopped = prompts_.stopRequested()))) {
-      ++summary.notConverted;
+      leftOver.push_back(convertedPicturePath(folders_.pictures, picture.name));
       continue;
     }
     if (picture.checked) {
       prismo::BatchOutcome outcome;
-      prompts_.whileWaiting([&] { outcome = batch.waitFor(item); });
+      prompts_.whileWaiting([&] { outcome = batch->waitFor(item); });
       ++item;
       if (outcome.state == prismo::BatchOutcome::State::failed) {
         summary.failures.push_back(picture.name + ": " + outcome.reason);
@@ -105,6 +110,14 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     }
     progress.advance();
     prompts_.progress(progress.position());
+  }
+  // The pictures under way when the stop came finish; what is on disk counts as converted.
+  prompts_.whileWaiting([&] { batch.reset(); });
+  for (const std::filesystem::path& target : leftOver) {
+    std::error_code error;
+    const bool made = std::filesystem::is_regular_file(target, error) &&
+                      std::filesystem::last_write_time(target, error) >= runStart && !error;
+    ++(made ? summary.converted : summary.notConverted);
   }
   prompts_.beep(BeepKind::information);
   if (!summary.failures.empty()) {

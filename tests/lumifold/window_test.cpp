@@ -59,8 +59,9 @@ class RecordingShell : public platform::Shell {
  public:
   OpenResult openFile(const fs::path& file) override {
     opened.push_back(file);
-    return OpenResult::opened;
+    return fileResult;
   }
+  OpenResult fileResult = OpenResult::opened;
   OpenResult openAddress(const std::string&) override { return OpenResult::failed; }
   bool hasOpenWithChooser() override { return false; }
   OpenResult openWith(const fs::path&) override { return OpenResult::failed; }
@@ -463,6 +464,11 @@ TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
   EXPECT_EQ(end.captured(1).toInt() + end.captured(2).toInt() + end.captured(3).toInt(), 13);
   EXPECT_GE(end.captured(3).toInt(), 1);
   EXPECT_EQ(end.captured(2).toInt(), 1);  // "0 broken.jpg" comes first in the list
+  // The pictures under way when Cancel came count as converted: the figures are the disk's.
+  int onDisk = 0;
+  for (const auto& entry : fs::directory_iterator(path("PICTURES")))
+    onDisk += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(end.captured(1).toInt(), onDisk);
   EXPECT_EQ(button->text(), "Convert All Selected Without Attaching");
   EXPECT_TRUE(button->isEnabled());
 
@@ -772,6 +778,25 @@ TEST_F(WindowTest, PreviewAtTheChosenSizeOpensAViewerAndDeletesTheFileLater) {
   EXPECT_EQ(window.pendingPreviewCount(), 1u);
   window_.reset();  // closing deletes what is left
   EXPECT_FALSE(fs::exists(shown));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+// A preview that no program shows is said, naming the picture file.
+TEST_F(WindowTest, APreviewThatNoProgramShowsIsSaid) {
+  settings("ResizeConvert=1\r\n");
+  pictures({"a.jpg"});
+  open();
+  for (auto result :
+       {platform::Shell::OpenResult::noAssociatedProgram, platform::Shell::OpenResult::failed}) {
+    shell_.fileResult = result;
+    prompts_.messages.clear();
+    QTest::mouseClick(control<QPushButton>("btnPreviewResize"), Qt::LeftButton);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text,
+              "No program could be started to show the preview picture " +
+                  shell_.opened.back().string() + ".");
+    EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  }
 }
 
 }  // namespace
