@@ -266,7 +266,7 @@ void TfrmDocs::FormDestroy() {
 }
 
 void TfrmDocs::FormCreate() {
-  setWindowTitle(qt(session_.DataFolder + texts::kCaptionSuffix));
+  setWindowTitle(qt(dataFolderAsShown(session_, context_.env) + texts::kCaptionSuffix));
   const std::string problem = loadDocuments(session_, *Docs_);
   SetGridRows(Docs_->GetCount());
   connect(grdDocs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "fields/include_backslash.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "recordlist/network_path.h"
@@ -59,6 +60,16 @@ std::string loadDocuments(const Session& session, TDocsFileList& docs) {
                                     docs.LoadStatus().describe());
   }
   return {};
+}
+
+std::string dataFolderAsShown(const Session& session, platform::Env& env) {
+  std::error_code error;
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::weakly_canonical(platform::pathFromUtf8(session.DataFolder), error).lexically_normal();
+  if (error || folder.empty()) return session.DataFolder;
+  const fs::path bare = folder.has_filename() ? folder : folder.parent_path();
+  return fields::IncludeBackslash(platform::utf8FromPath(env.resolveName(bare)));
 }
 
 std::string documentListReadOnly(const Session& session, platform::Env& env) {

@@ -195,6 +195,15 @@ TEST_F(DocsWindowTest, AListThatCannotBeReadSaysWhyInsteadOfLookingEmpty) {
   EXPECT_TRUE(fs::is_directory(folder.docList()));
 }
 
+// The title shows the data folder resolved and spelt as the folder is, whatever
+// NETPATH.FIL wrote.
+TEST_F(DocsWindowTest, TheTitleShowsTheDataFolderInItsOwnSpelling) {
+  const fs::path data = fs::path(session.DataFolder).parent_path();
+  session.DataFolder = (data.parent_path() / "work" / ".." / data.filename() / "").string();
+  TfrmDocs& w = open();
+  EXPECT_EQ(w.windowTitle().toStdString(), (data / "").string() + " SCRIVO");
+}
+
 // Reading needs no write permission: a read-only list shows its attachments.
 TEST_F(DocsWindowTest, AReadOnlyListIsShown) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "lead.txt", "first"));
