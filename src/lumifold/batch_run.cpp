@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // Prints every message; draws the progress bar on a terminal.
 class BatchPrompts : public LumifoldPrompts {
  public:
-  explicit BatchPrompts(BatchOutput output) : output_(output) {}
+  BatchPrompts(BatchOutput output, bool replace) : output_(output), replace_(replace) {}
 
   void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
     endBar();
@@ -33,6 +33,13 @@ class BatchPrompts : public LumifoldPrompts {
     stream << text << "\n";
   }
   void beep(BeepKind) override {}
+  // The only question is whether to replace a part's picture: --replace answers it.
+  bool confirm(std::string_view question, std::string_view) override {
+    if (replace_) return true;
+    endBar();
+    output_.err << question << " Not without --replace; nothing was attached.\n";
+    return false;
+  }
   void progress(int position) override {
     if (!output_.progressBar) return;
     int filled = position * 40 / 100;
@@ -48,6 +55,7 @@ class BatchPrompts : public LumifoldPrompts {
 
  private:
   BatchOutput output_;
+  bool replace_;
   bool barShown_ = false;
 };
 
@@ -59,9 +67,10 @@ class BatchRun {
         folders_(folders),
         env_(env),
         output_(output),
-        prompts_(output),
+        prompts_(output, line.replace),
         jobs_(folders, converter, prompts_, env),
-        settings_(loadSettings(folders.settingsFile, fields::IncludeBackslash(platform::utf8FromPath(folders.app)))) {}
+        settings_(loadSettings(folders.settingsFile,
+                               fields::IncludeBackslash(platform::utf8FromPath(folders.app)))) {}
 
   int run() {
     switch (line_.mode) {
@@ -180,16 +189,21 @@ class BatchRun {
     return kExitDone;
   }
 
-  // Converts and attaches one picture to the one part listed at `part`; 0 or 1.
+  // Converts and attaches one picture to the one part listed at `part`: 0, 1, or 3 when
+  // the part's picture was kept.
   int attachTo(const TStockFileList& list, std::int32_t part, const fs::path& book,
                const fs::path& source, const std::string& name) {
     PartRow row = partRowOf(list.Part(part));
-    AttachRequest request{source, name, book, detailIndexFieldOf(list.Part(part))};
-    switch (jobs_.convertAndAttach(request, size())) {
+    AttachRequest request{source, name, book, detailIndexFieldOf(list.Part(part)), row.code};
+    const AttachResult result = jobs_.convertAndAttach(request, size());
+    switch (result.outcome) {
       case AttachOutcome::attached:
         output_.out << "Attached " << name << " to part " << row.code << " (detail record "
-                    << row.detailIndex << ")\n";
+                    << row.detailIndex << ")";
+        if (!result.shortName.empty()) output_.out << " as " << result.shortName;
+        output_.out << "\n";
         return kExitDone;
+      case AttachOutcome::replaceDeclined: return kExitNothingChanged;
       case AttachOutcome::noDetailIndex:
         output_.err << "Part " << row.code << " has no detail record number (\""
                     << row.detailIndex << "\"), so " << name
@@ -245,6 +259,7 @@ class BatchRun {
 
     int attached = 0;
     bool failed = false;
+    bool declined = false;
     std::vector<std::string> unmatched;
     ProgressSteps progress(static_cast<int>(names.size()));
     prompts_.progress(progress.position());
@@ -257,11 +272,10 @@ class BatchRun {
         failed = !reportSeveral(list, parts, pictureStem(name)) || failed;
       } else {
         prompts_.endBar();
-        if (attachTo(list, parts.front(), *book, *source, name) == kExitDone) {
-          ++attached;
-        } else {
-          failed = true;
-        }
+        const int status = attachTo(list, parts.front(), *book, *source, name);
+        attached += status == kExitDone ? 1 : 0;
+        declined = declined || status == kExitNothingChanged;
+        failed = failed || status == kExitFailure;
       }
       progress.advance();
       prompts_.progress(progress.position());
@@ -273,7 +287,7 @@ class BatchRun {
       for (const std::string& name : unmatched) output_.out << "  " << name << "\n";
     }
     if (failed) return kExitFailure;
-    return attached > 0 ? kExitDone : kExitNothingChanged;
+    return attached > 0 && !declined ? kExitDone : kExitNothingChanged;
   }
 
   const CommandLine& line_;

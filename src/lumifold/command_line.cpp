@@ -10,8 +10,9 @@ const char kSynopsis[] =
     "usage: lumifold [--folder DIR]\n"
     "       lumifold [--folder DIR] --convert [--src DIR] [SIZE]\n"
     "       lumifold [--folder DIR] --list-parts BOOK.pb9\n"
-    "       lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [SIZE]\n"
-    "       lumifold [--folder DIR] --attach-by-code BOOK.pb9 [--src DIR] [SIZE]\n"
+    "       lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [--replace] "
+    "[SIZE]\n"
+    "       lumifold [--folder DIR] --attach-by-code BOOK.pb9 [--src DIR] [--replace] [SIZE]\n"
     "SIZE is one of --size W H, --width W --keep-ratio, --no-resize; without it the\n"
     "settings of prismo.ini apply. DIR defaults to the program's own folder.\n";
 
@@ -37,6 +38,7 @@ struct Typed {
   bool convert = false;
   bool keepRatio = false;
   bool noResize = false;
+  bool replace = false;
 };
 
 class Checker {
@@ -71,6 +73,7 @@ class Checker {
     if (given("--attach-by-code")) line_.book = typed_.codeBook;
     if (given("--attach")) line_.picture = typed_.picture;
     if (given("--part")) line_.part = typed_.part;
+    line_.replace = typed_.replace;
     if (auto error = sizeOption()) return *error;
     return combination();
   }
@@ -114,6 +117,9 @@ class Checker {
     if (line_.src && line_.mode != Mode::convert && line_.mode != Mode::attachByCode) {
       return std::string("--src goes with --convert or --attach-by-code.");
     }
+    if (line_.replace && line_.mode != Mode::attach && line_.mode != Mode::attachByCode) {
+      return std::string("--replace goes with --attach or --attach-by-code.");
+    }
     if (line_.mode == Mode::attach) {
       if (!line_.book || !line_.part) return std::string("--attach needs --book and --part.");
     } else if (given("--book") || given("--part")) {
@@ -148,6 +154,7 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, s
   app.add_option("--width", typed.width, "Convert to W pixels wide (with --keep-ratio)")->type_name("W");
   app.add_flag("--keep-ratio", typed.keepRatio, "The height follows the picture's aspect ratio");
   app.add_flag("--no-resize", typed.noResize, "Keep each picture's size");
+  app.add_flag("--replace", typed.replace, "Replace the picture a part already shows");
 
   if (std::optional<cli::Exit> exit = parser.parse(args, out, err)) return *exit;
   std::variant<CommandLine, std::string> checked = Checker(app, typed).check();

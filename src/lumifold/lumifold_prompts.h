@@ -19,6 +19,12 @@ class LumifoldPrompts {
 
   virtual void message(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
   virtual void beep(BeepKind kind) = 0;
+  // A question answered Yes (true) or No; No unless the user chooses Yes.
+  virtual bool confirm(std::string_view question, std::string_view caption) {
+    (void)question;
+    (void)caption;
+    return false;
+  }
   // The progress bar's position, 0 to 100.
   virtual void progress(int position) = 0;
   // Convert All: `done` of the `total` checked pictures have been dealt with.

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QThread>
@@ -120,6 +120,14 @@ class TForm1::Prompts : public LumifoldPrompts {
     QMessageBox box(boxIcon, qs(std::string(caption)), qs(std::string(text)), QMessageBox::Ok,
                     &window_);
     box.exec();
+  }
+  bool confirm(std::string_view question, std::string_view caption) override {
+    if (dialogs_) return dialogs_->confirm(question, caption);
+    QMessageBox box(QMessageBox::Question, qs(std::string(caption)), qs(std::string(question)),
+                    QMessageBox::Yes | QMessageBox::No, &window_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
   }
   void beep(BeepKind kind) override {
     if (dialogs_) return dialogs_->beep(kind);
@@ -307,20 +315,15 @@ void TForm1::buildControls() {
   help->setShortcut(Qt::Key_F1);
   help->setShortcutContext(Qt::WindowShortcut);
   addAction(help);
-  // Return clicks the default button, except that a focused button takes it for itself
-  // (so Return on Close or Save Settings never attaches a picture).
-  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-    auto* defaultButton = new QShortcut(QKeySequence(key), this);
-    connect(defaultButton, &QShortcut::activated, this, [this] {
-      QWidget* focused = focusWidget();
-      if (focused != btnOneByOne &&
-          (qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused))) {
-        static_cast<QAbstractButton*>(focused)->click();
-      } else if (btnOneByOne->isEnabled()) {
-        btnOneByOne->click();
-      }
-    });
+  // Return acts only where the user is: on a focused button, or in the parts grid on the
+  // part the user chose. Tab leaves the grid.
+  for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) {
+      button->installEventFilter(this);
+    }
   }
+  grdParts->installEventFilter(this);
+  grdParts->setTabKeyNavigation(false);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(cmbPics, &QListWidget::currentRowChanged, this, &TForm1::cmbPicsClick);
@@ -432,18 +435,31 @@ QString TForm1::partToolTip(int row) {
   if (!StockList_ || row < 0 || row >= StockList_->GetCount()) return {};
   const PartRow part = partRowOf(StockList_->Part(row));
   QString tip = qs(part.code + " - " + part.description);
-  std::string picture;
+  RecordedPicture picture;
   const auto detailFile =
       PictureJobs::detailFileOf(folders_.app / ss(cmbAllFiles->currentText()));
   const std::optional<int> position = readWholeNumber(part.detailIndex);
   if (position && *position > 0 &&
       readRecordedPicture(env_, detailFile, *position, picture).ok()) {
-    tip += "\nPicture: " + (picture.empty() ? QString("none") : qs(picture));
+    tip += "\nPicture: " + (picture.name.empty() ? QString("none") : qs(picture.path()));
   }
   return tip;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (watched == grdParts) {
+        if (chosenPart() >= 0 && btnOneByOne->isEnabled()) btnOneByOne->click();
+        return true;
+      }
+      if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isEnabled()) {
+        button->click();
+        return true;
+      }
+    }
+  }
   if (watched == grdParts->viewport() && event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QString tip = partToolTip(grdParts->rowAt(help->pos().y()));
@@ -606,7 +622,10 @@ void TForm1::btnPreviewResizeClick() {
     runKeepingResponsive(
         [&] { converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name), target->picture, size); });
   }
-  shell_.openFile(target->picture);
+  if (shell_.openFile(target->picture) != platform::Shell::OpenResult::opened) {
+    showError("No program could be started to show the preview picture " +
+              platform::utf8FromPath(target->picture) + ".");
+  }
   // The viewer gets its time to open the picture without the window waiting for it.
   previewFiles_.deleteLater(*target, PreviewFiles::Clock::now() + kPreviewLifetime);
   QTimer::singleShot(kPreviewLifetime + std::chrono::milliseconds(50), this,
@@ -693,7 +712,17 @@ void TForm1::showPartRows(const QString& whyNone) {
     grdParts->setItem(i, 0, new QTableWidgetItem(qs(row.code)));
     grdParts->setItem(i, 1, new QTableWidgetItem(qs(row.description)));
   }
-  grdParts->setCurrentCell(0, 0);
+  // No part is chosen until the user chooses one.
+  grdParts->setCurrentItem(nullptr);
+  grdParts->clearSelection();
+}
+
+// The view position of the part the user chose in the grid; -1 for none.
+int TForm1::chosenPart() const {
+  const QModelIndexList rows = grdParts->selectionModel()->selectedRows();
+  if (rows.isEmpty() || !StockList_) return -1;
+  const int row = rows.front().row();
+  return row < StockList_->GetCount() ? row : -1;
 }
 
 void TForm1::btnDoItClick(QObject* sender) {
@@ -745,21 +774,28 @@ void TForm1::convertAndAttach(PictureJobs& jobs) {
     return;
   }
   std::string book = ss(cmbAllFiles->currentText());
-  int part = grdParts->currentRow();
-  if (StockList_->GetCount() == 0 || part < 0 || part >= StockList_->GetCount()) {
+  if (StockList_->GetCount() == 0) {
     prompts_->message("The price book " + book +
                           " lists no part to attach the picture to. Please choose a price "
                           "book with parts.",
                       "Lumifold", MessageIcon::error);
     return;
   }
+  const int part = chosenPart();
+  if (part < 0) {
+    prompts_->message("Please choose the part of " + book + " to attach the picture to.",
+                      "Lumifold", MessageIcon::information);
+    return;
+  }
   if (CurrentPicture_ < 0) return;
+  const PartRow row = partRowOf(StockList_->Part(part));
   AttachRequest request{ss(txtSrcDir->text()), ss(cmbPics->item(CurrentPicture_)->text()),
-                        folders_.app / book, detailIndexFieldOf(StockList_->Part(part))};
-  AttachOutcome outcome = jobs.convertAndAttach(request, takeSizeRequest());
-  if (outcome == AttachOutcome::attached) {
-    showStatus(QString("%1 attached to part %2")
-                   .arg(qs(request.pictureName), qs(partRowOf(StockList_->Part(part)).code)));
+                        folders_.app / book, detailIndexFieldOf(StockList_->Part(part)), row.code};
+  const AttachResult result = jobs.convertAndAttach(request, takeSizeRequest());
+  if (result.outcome == AttachOutcome::attached) {
+    QString said = QString("%1 attached to part %2").arg(qs(request.pictureName), qs(row.code));
+    if (!result.shortName.empty()) said += " as " + qs(result.shortName);
+    showStatus(said);
     if (btnPicForward->isEnabled()) btnPicForwardClick();
   }
 }

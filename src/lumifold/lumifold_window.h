@@ -83,6 +83,7 @@ class TForm1 : public QWidget {
   void btnCloseClick();
   void cmbAllFilesChange();
   void showPartRows(const QString& whyNone = {});
+  int chosenPart() const;
   void btnDoItClick(QObject* sender);
   void convertAll(PictureJobs& jobs);
   void convertAndAttach(PictureJobs& jobs);

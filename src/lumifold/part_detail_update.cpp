@@ -6,6 +6,7 @@
 
 #include "fields/fixed_field.h"
 #include "hostfiles/price_book_records.h"
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/retry.h"
 
@@ -43,8 +44,8 @@ platform::IoStatus writePictureFields(platform::Env& env, const std::filesystem:
 }
 
 platform::IoStatus readRecordedPicture(platform::Env& env, const std::filesystem::path& detailFile,
-                                       int position, std::string& picture) {
-  picture.clear();
+                                       int position, RecordedPicture& picture) {
+  picture = {};
   if (position < 0) return platform::IoStatus::error(platform::IoErrorKind::readPastEnd);
   const std::uint64_t recordStart = static_cast<std::uint64_t>(position) * kRecordLength;
   return platform::retryWhileHeld(env, platform::RetryPolicy{}, [&]() -> platform::IoStatus {
@@ -56,8 +57,8 @@ platform::IoStatus readRecordedPicture(platform::Env& env, const std::filesystem
     status = platform::readExactlyAt(
         *file, recordStart, std::span<char>(reinterpret_cast<char*>(&record), kRecordLength));
     if (!status) return status;
-    const std::string name(fields::FieldText(record.PictureName));
-    if (!name.empty()) picture = std::string(fields::FieldText(record.PictureFolder)) + name;
+    picture.name = platform::cp1252ToUtf8(fields::FieldText(record.PictureName));
+    picture.folder = platform::cp1252ToUtf8(fields::FieldText(record.PictureFolder));
     return status;
   });
 }

@@ -22,10 +22,16 @@ inline constexpr std::string_view kPictureFolderText = "PICTURES\\";
 platform::IoStatus writePictureFields(platform::Env& env, const std::filesystem::path& detailFile,
                                       int position, std::string_view pictureName);
 
-// The picture recorded against the part in the detail record at `position`: its folder
-// and name fields joined and trimmed ("PICTURES\BIGCHA~1"), empty when none is recorded.
-// Fails like writePictureFields when the record cannot be read.
+// The picture recorded against a part: its folder and name fields, trimmed, as UTF-8.
+struct RecordedPicture {
+  std::string folder;  // "PICTURES\"
+  std::string name;    // "BIGCHA~1"; empty when none is recorded
+  std::string path() const { return name.empty() ? std::string() : folder + name; }
+};
+
+// The picture recorded in the detail record at `position`. Fails like writePictureFields
+// when the record cannot be read.
 platform::IoStatus readRecordedPicture(platform::Env& env, const std::filesystem::path& detailFile,
-                                       int position, std::string& picture);
+                                       int position, RecordedPicture& picture);
 
 }  // namespace lumifold

@@ -1,13 +1,17 @@
 #include "lumifold/picture_jobs.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "fields/compare_no_case.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/picture_name_field.h"
 #include "lumifold/progress_steps.h"
+#include "lumifold/short_picture_name.h"
 #include "lumifold/whole_number.h"
 #include "platform/path_text.h"
 #include "prismo/batch_convert.h"
@@ -69,14 +73,16 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     }
   }
   const int total = static_cast<int>(items.size());
-  prismo::BatchConversion batch(
-      std::move(items), conversionThreads(),
-      [this, size](const prismo::BatchItem& item, std::string& reason) {
-        const ConversionResult result =
-            checked(converter_.convert(item.source, item.target, size), item.target);
-        reason = result.reason;
-        return result.ok;
-      });
+  // Files' times may lag the clock a little; a .bmp made before the run is older still.
+  const auto runStart = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+  std::optional<prismo::BatchConversion> batch;
+  batch.emplace(std::move(items), conversionThreads(),
+                [this, size](const prismo::BatchItem& item, std::string& reason) {
+                  const ConversionResult result =
+                      checked(converter_.convert(item.source, item.target, size), item.target);
+                  reason = result.reason;
+                  return result.ok;
+                });
   // The bar follows the list: it moves on as each picture in list order is done. A
   // picture whose .bmp a later one of the same stem replaces counts as converted, as
   // converting in list order would have it.
@@ -84,15 +90,16 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   prompts_.pictureCount(0, total);
   std::size_t item = 0;
   bool stopped = false;
+  std::vector<std::filesystem::path> leftOver;
   for (const PictureEntry& picture : pictures) {
     // Once stopped, the pictures not begun are dropped with the batch.
     if (picture.checked && (stopped || (stopped = prompts_.stopRequested()))) {
-      ++summary.notConverted;
+      leftOver.push_back(convertedPicturePath(folders_.pictures, picture.name));
       continue;
     }
     if (picture.checked) {
       prismo::BatchOutcome outcome;
-      prompts_.whileWaiting([&] { outcome = batch.waitFor(item); });
+      prompts_.whileWaiting([&] { outcome = batch->waitFor(item); });
       ++item;
       if (outcome.state == prismo::BatchOutcome::State::failed) {
         summary.failures.push_back(picture.name + ": " + outcome.reason);
@@ -104,6 +111,14 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     progress.advance();
     prompts_.progress(progress.position());
   }
+  // The pictures under way when the stop came finish; what is on disk counts as converted.
+  prompts_.whileWaiting([&] { batch.reset(); });
+  for (const std::filesystem::path& target : leftOver) {
+    std::error_code error;
+    const bool made = std::filesystem::is_regular_file(target, error) &&
+                      std::filesystem::last_write_time(target, error) >= runStart && !error;
+    ++(made ? summary.converted : summary.notConverted);
+  }
   prompts_.beep(BeepKind::information);
   if (!summary.failures.empty()) {
     std::string text = "These pictures could not be converted:";
@@ -113,9 +128,48 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   return summary;
 }
 
-AttachOutcome PictureJobs::convertAndAttach(const AttachRequest& request, SizeRequest size) {
-  const std::filesystem::path target =
-      convertedPicturePath(folders_.pictures, request.pictureName);
+// Nothing when the attach may go on: the part shows no picture, or this one, or the user
+// agrees to replace it. A part detail file without the record goes on too (writing it
+// reports that after converting); one that cannot be read is reported now.
+std::optional<AttachOutcome> PictureJobs::replaceRefusal(const AttachRequest& request,
+                                                         int detailPosition) {
+  const std::filesystem::path detailFile = detailFileOf(request.priceBook);
+  RecordedPicture recorded;
+  const platform::IoStatus status = readRecordedPicture(env_, detailFile, detailPosition, recorded);
+  if (status.kind == platform::IoErrorKind::readPastEnd ||
+      status.kind == platform::IoErrorKind::notFound) {
+    return std::nullopt;
+  }
+  if (!status) return notRecorded(status, detailFile, detailPosition);
+  const std::string stem = pictureStem(request.pictureName);
+  if (recorded.name.empty() || fields::CompareNoCase(recorded.name, stem) == 0) return std::nullopt;
+  if (prompts_.confirm("Part " + request.partCode + " already shows " + recorded.name +
+                           ". Replace it with " + stem + "?",
+                       kCaption)) {
+    return std::nullopt;
+  }
+  return AttachOutcome::replaceDeclined;
+}
+
+AttachOutcome PictureJobs::notRecorded(const platform::IoStatus& status,
+                                       const std::filesystem::path& detailFile, int position) {
+  std::string problem = (status.kind == platform::IoErrorKind::readPastEnd ||
+                         status.kind == platform::IoErrorKind::notFound)
+                            ? "The part detail file " + platform::utf8FromPath(detailFile) +
+                                  " has no record " + std::to_string(position)
+                            : "The part detail file " + platform::utf8FromPath(detailFile) +
+                                  " could not be written (" + status.describe() + ")";
+  prompts_.message(problem + ", so the picture was not attached to the part.", kCaption,
+                   MessageIcon::error);
+  return AttachOutcome::detailNotRecorded;
+}
+
+AttachResult PictureJobs::convertAndAttach(const AttachRequest& request, SizeRequest size) {
+  auto number = readWholeNumber(request.detailIndexField);
+  if (number && *number > 0) {
+    if (auto refusal = replaceRefusal(request, *number)) return {*refusal, ""};
+  }
+  std::filesystem::path target = convertedPicturePath(folders_.pictures, request.pictureName);
   ConversionResult result;
   prompts_.whileWaiting(
       [&] { result = converter_.convert(request.sourceFolder / request.pictureName, target, size); });
@@ -124,30 +178,28 @@ AttachOutcome PictureJobs::convertAndAttach(const AttachRequest& request, SizeRe
     prompts_.message("The picture " + request.pictureName + " could not be converted: " +
                          result.reason + ". Nothing was attached.",
                      kCaption, MessageIcon::error);
-    return AttachOutcome::conversionFailed;
+    return {AttachOutcome::conversionFailed, ""};
   }
-  auto number = readWholeNumber(request.detailIndexField);
-  if (!number || *number <= 0) return AttachOutcome::noDetailIndex;
+  if (!number || *number <= 0) return {AttachOutcome::noDetailIndex, ""};
 
-  PictureNameField name = pictureNameField(target);
-  if (!name.ok) {
-    prompts_.message(name.refusal, kCaption, MessageIcon::error);
-    return AttachOutcome::nameRefused;
+  std::string shortName;
+  std::optional<std::string> name = pictureNameField(target);
+  if (!name) {
+    const ShortNamed renamed = renameToShortName(target);
+    if (!renamed.failure.empty()) {
+      prompts_.message(renamed.failure + ", so it was not attached; it has been converted.",
+                       kCaption, MessageIcon::error);
+      return {AttachOutcome::nameRefused, ""};
+    }
+    target = renamed.picture;
+    shortName = platform::utf8FromPath(target.filename());
+    name = platform::utf8FromPath(target.stem());  // plain ASCII, eight characters at most
   }
 
   std::filesystem::path detailFile = detailFileOf(request.priceBook);
-  platform::IoStatus status = writePictureFields(env_, detailFile, *number, name.bytes);
-  if (status) return AttachOutcome::attached;
-  std::string problem =
-      (status.kind == platform::IoErrorKind::readPastEnd ||
-       status.kind == platform::IoErrorKind::notFound)
-          ? "The part detail file " + platform::utf8FromPath(detailFile) + " has no record " +
-                std::to_string(*number)
-          : "The part detail file " + platform::utf8FromPath(detailFile) + " could not be written (" +
-                status.describe() + ")";
-  prompts_.message(problem + ", so the picture was not attached to the part.", kCaption,
-                   MessageIcon::error);
-  return AttachOutcome::detailNotRecorded;
+  platform::IoStatus status = writePictureFields(env_, detailFile, *number, *name);
+  if (status) return {AttachOutcome::attached, shortName};
+  return {notRecorded(status, detailFile, *number), shortName};
 }
 
 }  // namespace lumifold

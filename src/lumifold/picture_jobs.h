@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "lumifold/picture_converter.h"
 #include "lumifold/size_request.h"
 #include "platform/env.h"
+#include "platform/io_status.h"
 
 namespace lumifold {
 
@@ -29,14 +31,23 @@ struct AttachRequest {
   std::string pictureName;
   std::filesystem::path priceBook;  // the .pb9 file
   std::string detailIndexField;     // the part's detail record number, as stored
+  std::string partCode;             // the part's code, as the user knows the part
 };
 
 enum class AttachOutcome {
   attached,
-  conversionFailed,    // reported; nothing recorded
-  noDetailIndex,       // the part's record number is blank, not a number or below 1
-  nameRefused,         // reported; the picture stays converted
-  detailNotRecorded,   // the detail record is missing or could not be written; reported
+  conversionFailed,   // reported; nothing recorded
+  noDetailIndex,      // the part's record number is blank, not a number or below 1
+  nameRefused,        // no name that fits the record could be given; reported, converted
+  detailNotRecorded,  // the detail record is missing or could not be written; reported
+  replaceDeclined,    // the part shows another picture and the user kept it; nothing done
+};
+
+struct AttachResult {
+  AttachOutcome outcome;
+  // The name the picture got in PICTURES when its own stem does not fit the part's
+  // record ("03_MAT~1.bmp"); empty when it kept its own.
+  std::string shortName;
 };
 
 // The work behind "Convert All Selected Without Attaching" and "Convert & Attach Picture
@@ -63,13 +74,20 @@ class PictureJobs {
                                const std::vector<PictureEntry>& pictures, SizeRequest size);
 
   // Converts the picture and records its name and "PICTURES\" in the part's detail record
-  // (the price book's .2PB file).
-  AttachOutcome convertAndAttach(const AttachRequest& request, SizeRequest size);
+  // (the price book's .2PB file). A part that shows another picture is replaced only when
+  // the user says Yes to the question first, before anything is converted. A converted
+  // picture whose name does not fit the record, on a file system that keeps no short
+  // names, is given a short name of its own in PICTURES.
+  AttachResult convertAndAttach(const AttachRequest& request, SizeRequest size);
 
   // The part detail file of a price book: its path with the extension ".2PB".
   static std::filesystem::path detailFileOf(const std::filesystem::path& priceBook);
 
  private:
+  std::optional<AttachOutcome> replaceRefusal(const AttachRequest& request, int detailPosition);
+  // Says why the picture could not be recorded in the part detail file.
+  AttachOutcome notRecorded(const platform::IoStatus& status,
+                            const std::filesystem::path& detailFile, int position);
   static ConversionResult checked(ConversionResult result, const std::filesystem::path& target);
 
   LumifoldFolders folders_;

@@ -210,7 +210,10 @@ void QuillonWindow::buildControls() {
   helpbut2_->setObjectName("helpbut2");
   helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
   connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
-  for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) wrapCaptionToFit(button);
+  for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) {
+    button->setAutoDefault(true);  // Return presses the focused button, as Space does
+    wrapCaptionToFit(button);
+  }
   for (QLabel* label : {label1, label2}) shrinkLabelToEndBefore(label, bankText_->x() - 2);
 
   auto* label3 = new QLabel("Version 12.4", this);

@@ -266,7 +266,7 @@ void TfrmDocs::FormDestroy() {
 }
 
 void TfrmDocs::FormCreate() {
-  setWindowTitle(qt(session_.DataFolder + texts::kCaptionSuffix));
+  setWindowTitle(qt(dataFolderAsShown(session_, context_.env) + texts::kCaptionSuffix));
   const std::string problem = loadDocuments(session_, *Docs_);
   SetGridRows(Docs_->GetCount());
   connect(grdDocs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -280,6 +280,10 @@ void TfrmDocs::FormCreate() {
     DocumentAdder(context_).removeStaleCopies();
   else
     refuseWork(problem);
+  if (const std::string readOnly = documentListReadOnly(session_, context_.env);
+      problem.empty() && !readOnly.empty()) {
+    refuseChanges(readOnly);
+  }
 
   useFormFont(this);
   fitButtonsAlike({btnExit, btnAdd, btnAddText, btnDelete, btnShow});
@@ -299,6 +303,21 @@ void TfrmDocs::refuseWork(const std::string& problem) {
   QTimer::singleShot(0, this, [this, problem] {
     context_.prompts.message(problem, texts::kProgramTitle, Icon::error);
   });
+}
+
+// A list that can be read but not written: what would change it is greyed out, and its
+// tooltip and hint say why.
+void TfrmDocs::refuseChanges(const std::string& why) {
+  for (QToolButton* button : {btnAdd, btnAddText, btnDelete}) {
+    button->setEnabled(false);
+    setHint(button, qt(why));
+  }
+  grdDocs->setAcceptFiles(false);
+}
+
+// After every action the list has the focus, so that its keys work at once.
+void TfrmDocs::focusList() {
+  if (grdDocs->isEnabled()) grdDocs->setFocus();
 }
 
 QToolButton* TfrmDocs::makeButton(const char* name, const QString& caption, const QString& hint,
@@ -323,9 +342,11 @@ void TfrmDocs::setHint(QWidget* control, const QString& hint) {
   control->installEventFilter(this);
 }
 
+// A control without a hint leaves the panel alone: it may be showing a note.
 bool TfrmDocs::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter) AppHint(watched->property("hint").toString());
-  if (event->type() == QEvent::Leave) AppHint(QString());
+  const QString hint = watched->property("hint").toString();
+  if (event->type() == QEvent::Enter && !hint.isEmpty()) AppHint(hint);
+  if (event->type() == QEvent::Leave && !hint.isEmpty()) AppHint(QString());
   return QWidget::eventFilter(watched, event);
 }
 
@@ -409,6 +430,7 @@ void TfrmDocs::btnAddClick() {
   clearGridHint();
   SetGridRows(Docs_->GetCount());
   makeCurrent(outcome.recordNumber, true);
+  focusList();
 }
 
 void TfrmDocs::FilesDropped(const QStringList& files) {
@@ -418,6 +440,7 @@ void TfrmDocs::FilesDropped(const QStringList& files) {
   clearGridHint();
   SetGridRows(Docs_->GetCount());
   makeCurrent(outcome.recordNumber, false);
+  focusList();
 }
 
 void TfrmDocs::btnAddTextClick() {
@@ -425,12 +448,14 @@ void TfrmDocs::btnAddTextClick() {
   clearGridHint();
   SetGridRows(Docs_->GetCount());
   makeCurrent(outcome.recordNumber, true);
+  focusList();
 }
 
 void TfrmDocs::btnOpenClick() {
   const int row = CurrentRow();
   if (row <= 0) return;
   DocumentOpener(context_).showDocument(row - 1);
+  focusList();
 }
 
 void TfrmDocs::btnDeleteClick() {
@@ -444,6 +469,7 @@ void TfrmDocs::btnDeleteClick() {
   }
   DocumentRemover(context_).deleteSelection(row - 1, top, bottom);
   SetGridRows(Docs_->GetCount());
+  focusList();
 }
 
 void TfrmDocs::btnExitClick() { close(); }

@@ -108,6 +108,8 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
   void AppHint(const QString& hint);
   void makeCurrent(int recordNumber, bool showNote);
   void refuseWork(const std::string& problem);
+  void refuseChanges(const std::string& why);
+  void focusList();
   QToolButton* makeButton(const char* name, const QString& caption, const QString& hint,
                           const char* themeIcon, int standardIcon, int x);
   void setHint(QWidget* control, const QString& hint);

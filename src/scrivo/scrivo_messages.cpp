@@ -95,4 +95,9 @@ std::string listUnreadable(std::string_view docList, std::string_view reason) {
                  "). Nothing was shown or changed."});
 }
 
+std::string listReadOnly(std::string_view docList) {
+  return "The document list " + std::string(docList) +
+         " is read-only, so nothing can be added or deleted.";
+}
+
 }  // namespace scrivo::messages

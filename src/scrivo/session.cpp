@@ -1,6 +1,10 @@
 #include "scrivo/session.h"
 
+#include <memory>
+
+#include "fields/include_backslash.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "recordlist/network_path.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
@@ -56,6 +60,25 @@ std::string loadDocuments(const Session& session, TDocsFileList& docs) {
                                     docs.LoadStatus().describe());
   }
   return {};
+}
+
+std::string dataFolderAsShown(const Session& session, platform::Env& env) {
+  std::error_code error;
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::weakly_canonical(platform::pathFromUtf8(session.DataFolder), error).lexically_normal();
+  if (error || folder.empty()) return session.DataFolder;
+  const fs::path bare = folder.has_filename() ? folder : folder.parent_path();
+  return fields::IncludeBackslash(platform::utf8FromPath(env.resolveName(bare)));
+}
+
+std::string documentListReadOnly(const Session& session, platform::Env& env) {
+  std::unique_ptr<platform::File> file;
+  const platform::IoStatus status =
+      env.openFile(session.DocListFile, platform::ShareMode::sharedReadWrite,
+                   platform::CreateMode::openExisting, file);
+  if (status.kind != platform::IoErrorKind::accessDenied) return {};
+  return messages::listReadOnly(platform::utf8FromPath(env.resolveName(session.DocListFile)));
 }
 
 }  // namespace scrivo

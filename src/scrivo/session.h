@@ -51,4 +51,14 @@ struct ScrivoContext {
 // they can. A document list that does not exist yet is simply empty.
 std::string loadDocuments(const Session& session, TDocsFileList& docs);
 
+// The data folder as the title shows it: resolved ("work/../data/" is "data/") and spelt
+// as the folder itself is, with its closing separator; as written when it cannot be
+// resolved.
+std::string dataFolderAsShown(const Session& session, platform::Env& env);
+
+// Why the loaded document list can be read but not written (a read-only file), for
+// greying out what would change it; empty when it can be written, is held by another
+// program for the moment, or does not exist yet.
+std::string documentListReadOnly(const Session& session, platform::Env& env);
+
 }  // namespace scrivo

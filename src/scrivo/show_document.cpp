@@ -15,7 +15,10 @@ void DocumentOpener::showDocument(int viewPosition) {
   const std::string name = fieldText(c_.Docs.GetDoc(viewPosition).Document);
   const std::string shown = platform::cp1252ToUtf8(name);
   if (isLink(name)) {
-    c_.shell.openAddress(shown);
+    // A link that nothing could open is said, never passed over in silence.
+    if (c_.shell.openAddress(shown) != platform::Shell::OpenResult::opened) {
+      c_.prompts.message(messages::noProgram(shown), texts::kShowCaption, Icon::information);
+    }
     return;
   }
   if (!isBareName(name)) {

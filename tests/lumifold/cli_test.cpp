@@ -162,8 +162,8 @@ TEST_F(CommandLineTest, AttachesOnePictureToThePartWithTheCode) {
   shop();
   picture("chair.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  Outcome run = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9",
-                      "--part", "a1", "--width", "10", "--keep-ratio"});
+  Outcome run = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9", "--part",
+                          "a1", "--width", "10", "--keep-ratio", "--replace"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Attached chair.png to part A1 (detail record 1)\n");
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "chair"));
@@ -176,7 +176,8 @@ TEST_F(CommandLineTest, AttachWaitsForADetailFileThatAnotherProgramHolds) {
   const std::string before = readBytes(app_ / "SHOP.2PB");
   test_support::ChildProcess holder("holdFileExclusively", {u8(app_ / "SHOP.2PB")});
   ASSERT_EQ(holder.receive(), '1');
-  Outcome run = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9", "--part", "A1"});
+  Outcome run = lumifold(
+      {"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9", "--part", "A1", "--replace"});
   EXPECT_EQ(holder.wait(), 0);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "chair"));
@@ -205,7 +206,7 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
   picture("B2.bmp");
   picture("unknown.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  Outcome run = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)});
+  Outcome run = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_), "--replace"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(withPicture(before, 1, "a1"), 2, "B2"));
   EXPECT_EQ(run.out,
@@ -219,6 +220,67 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
   Outcome none = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)});
   EXPECT_EQ(none.status, 3);
 }
+
+// A part's picture is replaced only with --replace; without it the question is printed
+// with the refusal, nothing changes and the status is 3.
+TEST_F(CommandLineTest, AttachReplacesAPartsPictureOnlyWithReplace) {
+  shop();
+  writeBytes(app_ / "SHOP.2PB", withPicture(detailBytes(5), 1, "02_mate_Blinds"));
+  picture("03_mate_Dune.png");
+  picture("a1.png");
+  const std::string before = readBytes(app_ / "SHOP.2PB");
+  const std::string refusal =
+      "Part A1 already shows 02_mate_Blinds. Replace it with 03_mate_Dune? Not without "
+      "--replace; nothing was attached.\n";
+  const std::vector<std::string> attach = {
+      "--attach", u8(photos_ / "03_mate_Dune.png"), "--book", "SHOP.pb9", "--part", "A1"};
+  Outcome kept = lumifold(attach);
+  EXPECT_EQ(kept.status, 3);
+  EXPECT_EQ(kept.err, refusal);
+  EXPECT_EQ(kept.out, "");
+  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), before);
+  EXPECT_FALSE(fs::exists(app_ / "PICTURES/03_mate_Dune.bmp"));
+
+  // By code, the part that shows another picture keeps it; the run ends with 3.
+  fs::rename(photos_ / "03_mate_Dune.png", photos_ / "A1.png");
+  Outcome byCode = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)});
+  EXPECT_EQ(byCode.status, 3);
+  EXPECT_EQ(byCode.err,
+            "Part A1 already shows 02_mate_Blinds. Replace it with A1? Not without "
+            "--replace; nothing was attached.\n"
+            "Part A1 already shows 02_mate_Blinds. Replace it with a1? Not without "
+            "--replace; nothing was attached.\n");
+  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), before);
+  fs::remove(photos_ / "A1.png");
+  fs::rename(photos_ / "a1.png", photos_ / "03_mate_Dune.png");
+
+  std::vector<std::string> replacing = attach;
+  replacing.push_back("--replace");
+  Outcome replaced = lumifold(replacing);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "03_mate_Dune"));
+  // The same picture again asks nothing.
+  EXPECT_EQ(lumifold(attach).status, 0);
+}
+
+#ifndef _WIN32  // short names: the POSIX file systems keep none
+// A picture whose name does not fit the part's record gets a short name of its own in
+// PICTURES, and the run says which.
+TEST_F(CommandLineTest, ALongPictureNameGetsAShortNameThatIsSaid) {
+  shop();
+  picture("03_mate_Dune Sunset.png");
+  writeBytes(app_ / "PICTURES/03_MAT~1.bmp", "taken");
+  const std::string before = readBytes(app_ / "SHOP.2PB");
+  Outcome run = lumifold({"--attach", u8(photos_ / "03_mate_Dune Sunset.png"), "--book", "SHOP.pb9",
+                          "--part", "b2", "--replace"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Attached 03_mate_Dune Sunset.png to part b2 (detail record 2) as 03_MAT~2.bmp\n");
+  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 2, "03_MAT~2"));
+  EXPECT_EQ(bmpSize(app_ / "PICTURES/03_MAT~2.bmp"), std::make_pair(40, 30));
+  EXPECT_EQ(readBytes(app_ / "PICTURES/03_MAT~1.bmp"), "taken");
+}
+#endif
 
 #ifndef _WIN32  // permission bits
 // A part list or a source folder the user may not read is never shown as empty: the

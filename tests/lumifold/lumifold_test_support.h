@@ -108,8 +108,14 @@ class RecordingPrompts : public lumifold::LumifoldPrompts {
   }
   void beep(lumifold::BeepKind kind) override { beeps.push_back(kind); }
   void progress(int position) override { positions.push_back(position); }
+  bool confirm(std::string_view question, std::string_view) override {
+    questions.emplace_back(question);
+    return answerYes;
+  }
 
   std::vector<Message> messages;
+  std::vector<std::string> questions;
+  bool answerYes = true;
   std::vector<lumifold::BeepKind> beeps;
   std::vector<int> positions;
 };

@@ -7,6 +7,7 @@
 
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
+#include "lumifold/short_picture_name.h"
 #include "lumifold_test_support.h"
 #include "platform/env.h"
 
@@ -43,8 +44,8 @@ class PictureJobsTest : public TempFolderTest {
                        platform::Env& env = platform::Env::system()) {
     auto work = jobs(env);
     EXPECT_TRUE(work.preparePicturesFolder());
-    return work.convertAndAttach({source_, name, path("SHOP.pb9"), detailIndex},
-                                 {320, -2});
+    return work.convertAndAttach({source_, name, path("SHOP.pb9"), detailIndex, "A1"}, {320, -2})
+        .outcome;
   }
 
   lumifold::LumifoldFolders folders_;
@@ -164,27 +165,103 @@ TEST_F(PictureJobsTest, AttachPastTheEndOrWithoutADetailFileIsReported) {
                                            "attached to the part.");
 }
 
-TEST_F(PictureJobsTest, ALongOrForeignNameIsRefusedAndThePictureStaysConverted) {
+// Where the file system keeps no short names, a converted picture whose name does not
+// fit the part's record gets a short name of its own in PICTURES, unique there.
+TEST_F(PictureJobsTest, ALongOrForeignNameGetsAShortNameOfItsOwn) {
   writeBytes(folders_.pictures / "probe.bmp", "BM");
   if (platform::shortPathName(folders_.pictures / "probe.bmp")) {
     GTEST_SKIP() << "this file system keeps short names, by which a long name is stored";
   }
   fs::remove(folders_.pictures / "probe.bmp");
+  writeBytes(folders_.pictures / "sixtee~1.BMP", "someone else's picture");
   shop("2");
-  const std::string before = readBytes(path("SHOP.2PB"));
-  for (const char* name : {"Sixteen letters!.jpg", "\xE5\x9B\xBE.png"}) {
-    picture(name);
-    EXPECT_EQ(attach(name, "2"), AttachOutcome::nameRefused) << name;
-    EXPECT_TRUE(fs::exists(lumifold::convertedPicturePath(folders_.pictures, name)));
+  std::string expected = readBytes(path("SHOP.2PB"));
+  const struct {
+    const char* picture;
+    const char* shortName;
+  } cases[] = {
+      {"Sixteen letters!.jpg", "SIXTEE~2.bmp"},  // ~1 is taken, whatever its letter case
+      {"Sixteen letters#.jpg", "SIXTEE~3.bmp"},
+      {"\xE5\x9B\xBE.png", "_~1.bmp"},  // no Windows-1252 letters
+  };
+  for (const auto& c : cases) {
+    picture(c.picture);
+    auto work = jobs();
+    const auto result =
+        work.convertAndAttach({source_, c.picture, path("SHOP.pb9"), "2", "A1"}, {320, -2});
+    EXPECT_EQ(result.outcome, AttachOutcome::attached) << c.picture;
+    EXPECT_EQ(result.shortName, c.shortName);
+    EXPECT_EQ(readBytes(folders_.pictures / c.shortName),
+              smallBmp(4, 3) + c.picture);  // the converted picture itself, under its new name
+    EXPECT_FALSE(fs::exists(lumifold::convertedPicturePath(folders_.pictures, c.picture)));
+    expected = withPicture(expected, 2, fs::path(c.shortName).stem().string());
+    EXPECT_EQ(readBytes(path("SHOP.2PB")), expected);
   }
-  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
-  ASSERT_EQ(prompts_.messages.size(), 2u);
-  EXPECT_NE(prompts_.messages[0].text.find("\"Sixteen letters!\" is longer than 15"),
-            std::string::npos);
-  // Fifteen characters fit exactly.
+  EXPECT_EQ(readBytes(folders_.pictures / "sixtee~1.BMP"), "someone else's picture");
+  EXPECT_TRUE(prompts_.messages.empty());
+  // Fifteen characters fit exactly and keep their own name.
   picture("Fifteen letters.jpg");
   EXPECT_EQ(attach("Fifteen letters.jpg", "2"), AttachOutcome::attached);
-  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "Fifteen letters"));
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(expected, 2, "Fifteen letters"));
+}
+
+TEST(ShortPictureName, LooksLikeAWindowsShortName) {
+  const auto takenUpTo = [](int last) {
+    return [last](const std::string& candidate) {
+      for (int n = 1; n <= last; ++n) {
+        if (candidate.ends_with("~" + std::to_string(n))) return true;
+      }
+      return false;
+    };
+  };
+  const struct {
+    const char* stem;
+    int taken;
+    const char* expected;
+  } cases[] = {
+      {"03_mate_Dune Sunset", 0, "03_MAT~1"},
+      {"03_mate_Dune Sunset", 1, "03_MAT~2"},
+      {"03_mate_Dune Sunset", 9, "03_MA~10"},  // the number takes a letter's room
+      {"03_mate_Dune Sunset", 99, "03_M~100"},
+      {"a b.c d", 0, "ABCD~1"},                     // spaces and dots left out
+      {"caf\xC3\xA9+cr\xC3\xA8me", 0, "CAF__C~1"},  // one '_' per letter a short name lacks
+      {" . ", 0, "PICTUR~1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lumifold::madeUpShortStem(c.stem, takenUpTo(c.taken)), c.expected) << c.stem;
+  }
+}
+
+// A part that shows another picture keeps it unless the user says Yes, and then nothing
+// is converted; a part that shows no picture, or this one, is not asked about.
+TEST_F(PictureJobsTest, ReplacingAPartsPictureIsAskedFirst) {
+  shop("2");
+  picture("03_mate_Dune.jpg");
+  std::string before = readBytes(path("SHOP.2PB"));
+  before = withPicture(before, 2, "02_mate_Blinds");
+  writeBytes(path("SHOP.2PB"), before);
+  prompts_.answerYes = false;
+  EXPECT_EQ(attach("03_mate_Dune.jpg", "2"), AttachOutcome::replaceDeclined);
+  EXPECT_EQ(prompts_.questions,
+            std::vector<std::string>{
+                "Part A1 already shows 02_mate_Blinds. Replace it with 03_mate_Dune?"});
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  EXPECT_TRUE(converter_.calls.empty());
+
+  prompts_.answerYes = true;
+  EXPECT_EQ(attach("03_mate_Dune.jpg", "2"), AttachOutcome::attached);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "03_mate_Dune"));
+  // The same picture again (letter case aside), and a part with no picture: no question.
+  prompts_.questions.clear();
+  picture("03_MATE_DUNE.png");
+  EXPECT_EQ(attach("03_MATE_DUNE.png", "2"), AttachOutcome::attached);
+  std::string blank = before;
+  blank.replace(
+      5 * hostfiles::kPartDetailRecordLength + offsetof(hostfiles::PartDetailRecord, PictureName),
+      15, std::string(15, ' '));
+  writeBytes(path("SHOP.2PB"), blank);
+  EXPECT_EQ(attach("03_mate_Dune.jpg", "5"), AttachOutcome::attached);
+  EXPECT_TRUE(prompts_.questions.empty());
 }
 
 TEST_F(PictureJobsTest, AFailedConversionKeepsThePartsPicture) {

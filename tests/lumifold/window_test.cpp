@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QHelpEvent>
 #include <QRegularExpression>
 #include <QScreen>
@@ -59,8 +59,9 @@ class RecordingShell : public platform::Shell {
  public:
   OpenResult openFile(const fs::path& file) override {
     opened.push_back(file);
-    return OpenResult::opened;
+    return fileResult;
   }
+  OpenResult fileResult = OpenResult::opened;
   OpenResult openAddress(const std::string&) override { return OpenResult::failed; }
   bool hasOpenWithChooser() override { return false; }
   OpenResult openWith(const fs::path&) override { return OpenResult::failed; }
@@ -98,10 +99,11 @@ class WindowTest : public TempFolderTest {
     for (const char* name : names) writeBytes(photos_ / name, "picture");
   }
 
-  lumifold::TForm1& open() {
+  // With `realDialogs` the window asks and tells through its own message boxes.
+  lumifold::TForm1& open(bool realDialogs = false) {
     window_ = std::make_unique<lumifold::TForm1>(lumifold::LumifoldFolders::forAppFolder(folder_),
                                                  converter_, picker_, platform::Env::system(),
-                                                 shell_, &prompts_);
+                                                 shell_, realDialogs ? nullptr : &prompts_);
     window_->show();
     return *window_;
   }
@@ -462,6 +464,11 @@ TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
   EXPECT_EQ(end.captured(1).toInt() + end.captured(2).toInt() + end.captured(3).toInt(), 13);
   EXPECT_GE(end.captured(3).toInt(), 1);
   EXPECT_EQ(end.captured(2).toInt(), 1);  // "0 broken.jpg" comes first in the list
+  // The pictures under way when Cancel came count as converted: the figures are the disk's.
+  int onDisk = 0;
+  for (const auto& entry : fs::directory_iterator(path("PICTURES")))
+    onDisk += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(end.captured(1).toInt(), onDisk);
   EXPECT_EQ(button->text(), "Convert All Selected Without Attaching");
   EXPECT_TRUE(button->isEnabled());
 
@@ -510,7 +517,37 @@ class AttachWindowTest : public WindowTest {
     auto* books = control<QComboBox>("cmbAllFiles");
     books->setCurrentIndex(books->findText(name));
   }
+  QTableWidget* grid() { return control<QTableWidget>("grdParts"); }
+  std::vector<int> chosenRows() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : grid()->selectionModel()->selectedRows())
+      rows.push_back(index.row());
+    return rows;
+  }
+  void activate() {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
 };
+
+// Answers the next message box the window shows: its text goes to `shown`; Yes is
+// clicked, or else Return is pressed on the box.
+void answerNextBox(QString& shown, bool yes) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, &shown, yes] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll->stop();
+    poll->deleteLater();
+    shown = box->text();
+    if (yes) {
+      box->button(QMessageBox::Yes)->click();
+    } else {
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  poll->start(10);
+}
 
 TEST_F(AttachWindowTest, ThePartGridListsCodedPartsInCodeOrder) {
   open();
@@ -595,6 +632,7 @@ TEST_F(AttachWindowTest, AttachingIsConfirmedAndAPartsRowTellsItsDescriptionAndP
   EXPECT_GT(grid->fontMetrics().horizontalAdvance(grid->item(0, 1)->text()),
             grid->columnWidth(1));
 
+  grid->selectRow(0);
   QTest::mouseClick(control<QPushButton>("btnOneByOne"), Qt::LeftButton);
   auto* status = control<QLabel>("lblStatus");
   EXPECT_EQ(status->text(), "a.jpg attached to part b2");
@@ -604,25 +642,97 @@ TEST_F(AttachWindowTest, AttachingIsConfirmedAndAPartsRowTellsItsDescriptionAndP
   EXPECT_EQ(tipOfRow(0), "b2 - Blue table with two extending leaves\nPicture: PICTURES\\a");
 }
 
-TEST_F(AttachWindowTest, ReturnClicksTheFocusedButtonAndElsewhereConvertAndAttach) {
-  auto& window = open();
-  chooseBook("SHOP.pb9");  // A1 selected, detail record 1
-  auto pressReturn = [&window] {
-    for (auto* shortcut : window.findChildren<QShortcut*>()) {
-      if (shortcut->key() == QKeySequence(Qt::Key_Return)) emit shortcut->activated();
-    }
-  };
+// Return acts where the user is: on a focused button it clicks it, in the parts grid it
+// attaches to the part the user chose; in the price-book list, the width box, the picture
+// list, or the grid before a part is chosen it changes nothing.
+TEST_F(AttachWindowTest, ReturnActsOnlyOnAFocusedButtonOrAChosenPart) {
+  settings("ResizeConvert=1\r\n");
+  open();
+  activate();
+  chooseBook("SHOP.pb9");
   const std::string before = readBytes(path("SHOP.2PB"));
-  fs::remove(path("prismo.ini"));
-  control<QPushButton>("btnSave")->setFocus();
-  pressReturn();
-  EXPECT_TRUE(fs::exists(path("prismo.ini")));
+  EXPECT_TRUE(chosenRows().empty());
+  const auto pressReturnIn = [](QWidget* widget) {
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Return);
+  };
+  for (const char* where : {"cmbAllFiles", "txtSizeWidth", "cmbPics", "grdParts"}) {
+    pressReturnIn(control<QWidget>(where));
+    EXPECT_EQ(readBytes(path("SHOP.2PB")), before) << where;
+  }
   EXPECT_FALSE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_TRUE(prompts_.messages.empty());
+
+  fs::remove(path("prismo.ini"));
+  pressReturnIn(control<QPushButton>("btnSave"));
+  EXPECT_TRUE(fs::exists(path("prismo.ini")));
   EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
 
-  control<QLineEdit>("txtSrcDir")->setFocus();
-  pressReturn();
-  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 1, "a"));
+  // b2 (detail record 2) chosen with the mouse; Return in the grid attaches to it.
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                    grid()->visualItemRect(grid()->item(1, 0)).center());
+  QTest::keyClick(grid(), Qt::Key_Return);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "a"));
+  EXPECT_EQ(prompts_.questions,
+            std::vector<std::string>{"Part b2 already shows OLD. Replace it with a?"});
+}
+
+// Tab leaves the grid with the chosen part still chosen: "Down Down Tab Tab Return" on
+// Convert & Attach attaches to the second part, the one the user chose.
+TEST_F(AttachWindowTest, TabLeavesThePartsGridAndTheChosenPartStays) {
+  open();
+  activate();
+  chooseBook("SHOP.pb9");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  grid()->setFocus();
+  QTest::keyClick(grid(), Qt::Key_Down);
+  QTest::keyClick(grid(), Qt::Key_Down);
+  EXPECT_EQ(chosenRows(), std::vector<int>{1});
+  QTest::keyClick(grid(), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), grid());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(chosenRows(), std::vector<int>{1});
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+
+  auto* attach = control<QPushButton>("btnOneByOne");
+  attach->setFocus();
+  QTest::keyClick(attach, Qt::Key_Return);
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "a"));
+}
+
+TEST_F(AttachWindowTest, ConvertAndAttachWithoutAChosenPartAsksForOne) {
+  open();
+  chooseBook("SHOP.pb9");
+  const std::string before = readBytes(path("SHOP.2PB"));
+  click("btnOneByOne");
+  EXPECT_FALSE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "Please choose the part of SHOP.pb9 to attach the picture to.");
+}
+
+// The window's own question box: No is its answer to Return, and then nothing is
+// converted or changed; Yes replaces the part's picture.
+TEST_F(AttachWindowTest, ReplacingAPartsPictureIsAskedFirstWithNoAsTheDefault) {
+  auto& window = open(/*realDialogs=*/true);
+  chooseBook("SHOP.pb9");
+  grid()->selectRow(1);  // b2, detail record 2, which shows OLD
+  const std::string before = readBytes(path("SHOP.2PB"));
+  QString asked;
+  answerNextBox(asked, /*yes=*/false);
+  QTest::mouseClick(control<QPushButton>("btnOneByOne"), Qt::LeftButton);
+  EXPECT_EQ(asked, "Part b2 already shows OLD. Replace it with a?");
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), before);
+  EXPECT_FALSE(fs::exists(path("PICTURES/a.bmp")));
+  EXPECT_EQ(window.CurrentPicture(), 0);
+
+  asked.clear();
+  answerNextBox(asked, /*yes=*/true);
+  QTest::mouseClick(control<QPushButton>("btnOneByOne"), Qt::LeftButton);
+  EXPECT_EQ(asked, "Part b2 already shows OLD. Replace it with a?");
+  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "a"));
+  EXPECT_EQ(window.CurrentPicture(), 1);
 }
 
 TEST_F(AttachWindowTest, WithoutAPriceBookOrWithNoPartsNothingIsConverted) {
@@ -644,6 +754,7 @@ TEST_F(AttachWindowTest, APartWithoutARecordNumberKeepsThePictureOnShow) {
   writeBytes(path("SHOP.pb9"), priceBookBytes({{"A1", "Armchair", "     "}}));
   auto& window = open();
   chooseBook("SHOP.pb9");
+  grid()->selectRow(0);
   const std::string before = readBytes(path("SHOP.2PB"));
   click("btnOneByOne");
   EXPECT_TRUE(fs::exists(path("PICTURES/a.bmp")));
@@ -667,6 +778,25 @@ TEST_F(WindowTest, PreviewAtTheChosenSizeOpensAViewerAndDeletesTheFileLater) {
   EXPECT_EQ(window.pendingPreviewCount(), 1u);
   window_.reset();  // closing deletes what is left
   EXPECT_FALSE(fs::exists(shown));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+// A preview that no program shows is said, naming the picture file.
+TEST_F(WindowTest, APreviewThatNoProgramShowsIsSaid) {
+  settings("ResizeConvert=1\r\n");
+  pictures({"a.jpg"});
+  open();
+  for (auto result :
+       {platform::Shell::OpenResult::noAssociatedProgram, platform::Shell::OpenResult::failed}) {
+    shell_.fileResult = result;
+    prompts_.messages.clear();
+    QTest::mouseClick(control<QPushButton>("btnPreviewResize"), Qt::LeftButton);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text,
+              "No program could be started to show the preview picture " +
+                  shell_.opened.back().string() + ".");
+    EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  }
 }
 
 }  // namespace

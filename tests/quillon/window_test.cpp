@@ -390,6 +390,20 @@ TEST_F(QuillonWindowTest, HelpButtonsOpenTheHelpPagesOfTheWorkingFolder) {
                                 QDir::toNativeSeparators(help + "/PDAHELP.htm")}));
 }
 
+// Return on a focused button presses it, as Space does.
+TEST_F(QuillonWindowTest, ReturnPressesTheFocusedButton) {
+  open();
+  QStringList pages;
+  window->setHelpOpener([&](const QString& page) { pages << page; });
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    auto* button = child<QPushButton>("helpbut2");
+    button->setFocus();
+    QTest::keyClick(button, key);
+  }
+  EXPECT_EQ(pages.size(), 3);
+  for (const QString& page : pages) EXPECT_TRUE(page.endsWith("PDAHELP.htm")) << page.toStdString();
+}
+
 TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   tools::SampleSizes sizes;
   sizes.documents = 2;

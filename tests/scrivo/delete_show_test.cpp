@@ -167,5 +167,19 @@ TEST_F(DeleteShowTest, WithoutAnAssociatedProgramTheChooserOrAMessage) {
   show(0);  // other failures pass silently
 }
 
+// A web or e-mail link that no program opens is said, whatever the reason.
+TEST_F(DeleteShowTest, ALinkThatNoProgramOpensIsSaid) {
+  load(settingsRecord() + docRecord("1", "CUST1", "mailto:a@example.com") +
+       docRecord("2", "CUST1", "https://example.com"));
+  for (auto result :
+       {platform::Shell::OpenResult::noAssociatedProgram, platform::Shell::OpenResult::failed}) {
+    shell.addressResult = result;
+    prompts.expect({expectMessage(texts::kShowCaption)});
+    show(0);
+    EXPECT_TRUE(prompts.done());
+    EXPECT_EQ(prompts.messages.back(), "No program is set up to open \"https://example.com\".");
+  }
+}
+
 }  // namespace
 }  // namespace scrivo

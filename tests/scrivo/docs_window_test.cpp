@@ -195,6 +195,15 @@ TEST_F(DocsWindowTest, AListThatCannotBeReadSaysWhyInsteadOfLookingEmpty) {
   EXPECT_TRUE(fs::is_directory(folder.docList()));
 }
 
+// The title shows the data folder resolved and spelt as the folder is, whatever
+// NETPATH.FIL wrote.
+TEST_F(DocsWindowTest, TheTitleShowsTheDataFolderInItsOwnSpelling) {
+  const fs::path data = fs::path(session.DataFolder).parent_path();
+  session.DataFolder = (data.parent_path() / "work" / ".." / data.filename() / "").string();
+  TfrmDocs& w = open();
+  EXPECT_EQ(w.windowTitle().toStdString(), (data / "").string() + " SCRIVO");
+}
+
 // Reading needs no write permission: a read-only list shows its attachments.
 TEST_F(DocsWindowTest, AReadOnlyListIsShown) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "lead.txt", "first"));
@@ -502,11 +511,81 @@ TEST_F(DocsWindowTest, ReturnPressesTheFocusedButtonAndDeleteDeletes) {
   ASSERT_EQ(QApplication::focusWidget(), w.btnShow);
   QTest::keyClick(w.btnShow, Qt::Key_Return);
   EXPECT_EQ(shell.opened, std::vector<std::string>{"file:" + (folder.store() / "a.doc").string()});
+  EXPECT_EQ(QApplication::focusWidget(), w.grdDocs);  // back in the list after the action
 
-  QTest::keyClick(w.btnShow, Qt::Key_Tab, Qt::ShiftModifier);
+  for (int presses = 0; presses < 8 && QApplication::focusWidget() != w.btnDelete; ++presses) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
   ASSERT_EQ(QApplication::focusWidget(), w.btnDelete);
   prompts.expect({answerYesNo(texts::kDeleteItemCaption, false)});
   QTest::keyClick(w.btnDelete, Qt::Key_Return);
+  EXPECT_TRUE(prompts.done());
+}
+
+// After adding (a document or an address) the list has the focus and takes its keys at
+// once, and the new attachment's note stays in the panel while the pointer rests on the
+// list.
+TEST_F(DocsWindowTest, TheListHasTheFocusAfterAnAdditionAndKeepsTheNoteUnderThePointer) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "m.doc"));
+  TfrmDocs& w = open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.btnAdd->setFocus();
+  prompts.expect({chooseFile(folder.source("b.pdf", "PDF").string()), answerNote("the note")});
+  QTest::keyClick(w.btnAdd, Qt::Key_Return);
+  EXPECT_TRUE(prompts.done());
+  EXPECT_EQ(QApplication::focusWidget(), w.grdDocs);
+  EXPECT_EQ(w.CurrentRow(), 1);  // b.pdf sorts first
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(w.grdDocs, &enter);
+  EXPECT_EQ(w.pnlHelp->text(), "the note");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(w.grdDocs, &leave);
+  EXPECT_EQ(w.pnlHelp->text(), "the note");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(w.CurrentRow(), 2);
+
+  w.btnAddText->setFocus();
+  prompts.expect({answerAddress("https://example.com/a", false, "web")});
+  QTest::keyClick(w.btnAddText, Qt::Key_Return);
+  EXPECT_TRUE(prompts.done());
+  EXPECT_EQ(QApplication::focusWidget(), w.grdDocs);
+}
+
+// Opening the document list for writing is refused, as for a read-only file.
+class ReadOnlyList : public platform::EnvWrapper {
+ public:
+  explicit ReadOnlyList(fs::path list)
+      : EnvWrapper(platform::Env::system()), list_(std::move(list)) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    if (path == list_ && mode != platform::ShareMode::readShared) {
+      return platform::IoStatus::error(platform::IoErrorKind::accessDenied);
+    }
+    return EnvWrapper::openFile(path, mode, create, file);
+  }
+
+ private:
+  fs::path list_;
+};
+
+// On a read-only list the buttons that would change it are greyed out before anything
+// is typed, and their tooltip says why; showing still works.
+TEST_F(DocsWindowTest, AReadOnlyListGreysOutAddingAndDeletingAndSaysWhy) {
+  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc"));
+  ReadOnlyList env(folder.docList());
+  window = std::make_unique<TfrmDocs>(session, env, shell, &prompts);
+  window->show();
+  for (QToolButton* button : {window->btnAdd, window->btnAddText, window->btnDelete}) {
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_EQ(button->toolTip().toStdString(),
+              "The document list " + folder.docList().string() +
+                  " is read-only, so nothing can be added or deleted.");
+    QTest::mouseClick(button, Qt::LeftButton);  // a question here would fail the script
+  }
+  EXPECT_TRUE(window->btnShow->isEnabled());
+  EXPECT_EQ(cell(0, 1), "a.doc");
   EXPECT_TRUE(prompts.done());
 }
 

@@ -144,7 +144,7 @@ platform::Shell::OpenResult RecordingShell::openFile(const fs::path& file) {
 
 platform::Shell::OpenResult RecordingShell::openAddress(const std::string& address) {
   opened.push_back("address:" + address);
-  return OpenResult::opened;
+  return addressResult;
 }
 
 platform::Shell::OpenResult RecordingShell::openWith(const fs::path& file) {

@@ -80,6 +80,7 @@ class RecordingShell : public platform::Shell {
  public:
   explicit RecordingShell(std::filesystem::path trash) : trash_(std::move(trash)) {}
   OpenResult fileResult = OpenResult::opened;
+  OpenResult addressResult = OpenResult::opened;
   bool chooser = false;
   std::vector<std::string> opened;  // "file:PATH", "address:ADDRESS", "with:PATH"
   std::vector<std::filesystem::path> recycled;
