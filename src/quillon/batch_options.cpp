@@ -12,7 +12,7 @@ const char kSynopsis[] =
     "usage: quillon\n"
     "       quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]\n"
     "                                [--invoice-book L] [--quote-book L] [--log FILE]\n"
-    "                                [--continue-without-network-files]\n";
+    "                                [--continue-without-network-files] [--import-repeats]\n";
 
 const char kDescription[] =
     "Imports a handheld's new customers and documents into Tallywick's books and sends\n"
@@ -21,9 +21,11 @@ const char kDescription[] =
     "message and question with the answer given.";
 
 const char kFooter[] =
-    "Exit status: 0 the import ran, 1 anything else went wrong, 2 wrong command line or\n"
-    "unknown user, 3 the run refused to start or stopped early (wrong folder, customer\n"
-    "file full, a question answered No).";
+    "Exit status: 0 the import ran and left no document marked for sending on the\n"
+    "handheld, 1 anything else went wrong (a document stayed behind because a write\n"
+    "failed), 2 wrong command line or unknown user, 3 the run refused to start or stopped\n"
+    "early, or an answer left a document on the handheld (wrong folder, customer file\n"
+    "full, a book question cancelled).";
 
 std::optional<int> parseUserNumber(const std::string& text) {
   int value = 0;
@@ -95,18 +97,25 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& argumen
   Typed typed;
   CLI::Option* batch = app.add_flag("--batch", line.batch, "Import without a window");
   const std::vector<CLI::Option*> batchOptions{
-      app.add_option("--user", typed.user, "The user whose handheld is imported, 1 to 20")->type_name("N"),
-      app.add_option("--pda", typed.pda, "The PDA folder (default: the user's stored one)")->type_name("DIR"),
+      app.add_option("--user", typed.user, "The user whose handheld is imported, 1 to 20")
+          ->type_name("N"),
+      app.add_option("--pda", typed.pda, "The PDA folder (default: the user's stored one)")
+          ->type_name("DIR"),
       app.add_flag("--yes", typed.yes, "Answer every question Yes"),
       app.add_flag("--no", typed.no, "Answer every question No"),
       app.add_option("--answers", typed.answers, "Answer from this file, one answer per line")
           ->type_name("FILE"),
-      app.add_option("--invoice-book", typed.invoiceBook, "The invoice book's letter")->type_name("L"),
+      app.add_option("--invoice-book", typed.invoiceBook, "The invoice book's letter")
+          ->type_name("L"),
       app.add_option("--quote-book", typed.quoteBook, "The quote book's letter")->type_name("L"),
       app.add_option("--log", typed.log, "Append what was done and refused, with times, to FILE")
           ->type_name("FILE"),
-      app.add_flag("--continue-without-network-files", line.options.continueWithoutNetworkFiles,
-                   "Go on when the data folder lacks Tallywick's network files (never answered by --yes)"),
+      app.add_flag(
+          "--continue-without-network-files", line.options.continueWithoutNetworkFiles,
+          "Go on when the data folder lacks Tallywick's network files (never answered by --yes)"),
+      app.add_flag(
+          "--import-repeats", line.options.importRepeats,
+          "Place documents the import history says were imported before (never answered by --yes)"),
   };
   for (CLI::Option* option : batchOptions) option->needs(batch);
 

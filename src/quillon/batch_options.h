@@ -16,7 +16,8 @@ enum class BatchExit {
   finished = cli::kExitDone,        // the import ran to its end
   failed = cli::kExitFailed,        // anything else went wrong
   badArguments = cli::kExitUsage,   // the command line or the user number is wrong
-  refused = cli::kExitNotDone,      // the run refused to start or stopped early
+  refused = cli::kExitNotDone,      // the run refused to start or stopped early, or an
+                                    // answer left documents on the handheld
 };
 
 // How the yes/no questions of a batch run are answered.
@@ -25,7 +26,7 @@ enum class YesNoPolicy { fromAnswers, alwaysYes, alwaysNo };
 // The command line of a scheduled or scripted import:
 //   quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]
 //                            [--invoice-book L] [--quote-book L] [--log FILE]
-//                            [--continue-without-network-files]
+//                            [--continue-without-network-files] [--import-repeats]
 struct BatchOptions {
   int userNumber = 0;                               // 1 to 20
   std::optional<std::filesystem::path> pdaFolder;   // overrides the user's stored folder
@@ -34,7 +35,8 @@ struct BatchOptions {
   std::optional<char> invoiceBook;                  // upper-case letter A-Z
   std::optional<char> quoteBook;
   std::optional<std::filesystem::path> logFile;     // appended to: what was done and refused
-  bool continueWithoutNetworkFiles = false;         // the one question --yes does not answer
+  bool continueWithoutNetworkFiles = false;         // a question --yes does not answer
+  bool importRepeats = false;                       // the other: a document imported before
 };
 
 // What Quillon was asked to do: without arguments it shows its window.

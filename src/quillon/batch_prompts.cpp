@@ -1,4 +1,5 @@
 #include "quillon/batch_prompts.h"
+#include "quillon/import_history.h"
 #include "platform/path_text.h"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ BatchPrompts::BatchPrompts(std::ostream& out, const BatchOptions& options,
       invoiceBook_(options.invoiceBook),
       quoteBook_(options.quoteBook),
       continueWithoutNetworkFiles_(options.continueWithoutNetworkFiles),
+      importRepeats_(options.importRepeats),
       printFolder_(std::move(printFolder)) {}
 
 void BatchPrompts::writeText(std::string_view kind, std::string_view text) {
@@ -64,6 +66,12 @@ bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_
                     ? "Yes (--continue-without-network-files)"
                     : "No (give --continue-without-network-files to go on without them)");
     return continueWithoutNetworkFiles_;
+  }
+  if (isRepeatQuestion(text)) {
+    writeAnswer(importRepeats_
+                    ? "Yes (--import-repeats)"
+                    : "No (give --import-repeats to import documents imported before again)");
+    return importRepeats_;
   }
   if (yesNo_ == YesNoPolicy::alwaysYes) {
     writeAnswer("Yes");
@@ -104,6 +112,10 @@ std::optional<std::string> BatchPrompts::inputBox(std::string_view prompt, std::
   if (prompt.starts_with(kInvoiceBookQuestion)) answer = takeBook(invoiceBook_);
   if (prompt.starts_with(kQuoteBookQuestion)) answer = takeBook(quoteBook_);
   if (!answer) answer = nextAnswer();
+  if (!answer && yesNo_ == YesNoPolicy::alwaysYes && !defaultAnswer.empty()) {
+    writeAnswer(std::string(defaultAnswer) + " (the default, --yes)");
+    return std::string(defaultAnswer);
+  }
   if (!answer) {
     writeAnswer("Cancel (no answers left)");
     return std::nullopt;

@@ -15,9 +15,11 @@ namespace quillon {
 
 // The prompts of a batch run: every message, question and input box is written to `out`
 // with its text (a carriage return as a line break), followed by a line with the answer
-// given. Answers come from the command line; when they run out a question is answered
-// No and an input box is cancelled, and the output says so. "Network Files were not
-// found, Continue?" is answered only by --continue-without-network-files. The print job
+// given. Answers come from the command line; with --yes an input box takes the default
+// it shows (the stored book letter); when answers run out a question is answered No and
+// an input box is cancelled, and the output says so. "Network Files were not
+// found, Continue?" is answered only by --continue-without-network-files, "This document
+// was imported on ... Import it again?" only by --import-repeats. The print job
 // is saved as a text file in the data folder, whose path is written out.
 class BatchPrompts : public hostfiles::Prompts {
  public:
@@ -50,6 +52,7 @@ class BatchPrompts : public hostfiles::Prompts {
   std::optional<char> invoiceBook_;
   std::optional<char> quoteBook_;
   bool continueWithoutNetworkFiles_;
+  bool importRepeats_;
   std::filesystem::path printFolder_;
   std::vector<std::string> printLines_;
   int printJobs_ = 0;

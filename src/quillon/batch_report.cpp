@@ -34,50 +34,47 @@ void BatchReport::documentsLookedAt(int done, int count) {
 }
 
 void BatchReport::documentPlaced(std::string_view book, int number, std::string_view docType) {
-  ++placedPerBook_[std::string(book)];
+  ImportSummary::documentPlaced(book, number, docType);
   note("placed " + documentKind(docType) + " " + std::to_string(number) + " in book " + std::string(book));
 }
 
 void BatchReport::customerAdded(int accountNo) {
-  ++customersAdded_;
+  ImportSummary::customerAdded(accountNo);
   note("added customer " + std::to_string(accountNo));
 }
 
 void BatchReport::customerReplaced(int accountNo) {
-  ++customersReplaced_;
+  ImportSummary::customerReplaced(accountNo);
   note("replaced customer " + std::to_string(accountNo));
 }
 
 void BatchReport::paymentPosted(std::string_view book, int number) {
-  ++paymentsPosted_;
+  ImportSummary::paymentPosted(book, number);
   note("posted the payment of " + std::string(book) + std::to_string(number));
 }
 
 void BatchReport::paymentRefused(std::string_view book, int number) {
-  ++paymentsRefused_;
+  ImportSummary::paymentRefused(book, number);
   note("refused the payment of " + std::string(book) + std::to_string(number) +
        ": it is in the list of payments not posted");
 }
 
 void BatchReport::stockChanged(std::string_view partFile, std::string_view partCode) {
-  if (partsChanged_.emplace(partFile, partCode).second)
+  const std::size_t partsBefore = partsChanged();
+  ImportSummary::stockChanged(partFile, partCode);
+  if (partsChanged() != partsBefore)
     note("lowered the stock of part " + std::string(partCode) + " in price book " + std::string(partFile));
+}
+
+void BatchReport::documentLeft(std::string_view document, std::string_view reason,
+                               LeftBecause because) {
+  ImportSummary::documentLeft(document, reason, because);
+  note(leftOnHandheldLine(document, reason));
 }
 
 void BatchReport::writeSummary(std::ostream& out) {
   progress_.clear();
-  int placed = 0;
-  std::string perBook;
-  for (const auto& [book, count] : placedPerBook_) {
-    placed += count;
-    perBook += (perBook.empty() ? " (" : ", ") + std::to_string(count) + " in book " + book;
-  }
-  if (!perBook.empty()) perBook += ")";
-  out << "Summary:\n"
-      << "  documents placed: " << placed << perBook << '\n'
-      << "  customers added: " << customersAdded_ << ", replaced: " << customersReplaced_ << '\n'
-      << "  payments posted: " << paymentsPosted_ << ", refused: " << paymentsRefused_ << '\n'
-      << "  parts whose stock changed: " << partsChanged_.size() << '\n';
+  ImportSummary::writeSummary(out);
 }
 
 }  // namespace quillon

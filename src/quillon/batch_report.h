@@ -1,22 +1,19 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "cli/progress_line.h"
-#include "quillon/import_observer.h"
+#include "quillon/import_summary.h"
 
 namespace quillon {
 
 // What a batch run tells its operator beyond the prompts: "n of N documents" on a
 // terminal while the documents go through, a log of what was done and refused (one
 // line each, with the local time, appended to the --log file), and the closing summary.
-class BatchReport : public ImportObserver {
+class BatchReport : public ImportSummary {
  public:
   // The local time of a log line: "2026-05-03 14:07:09".
   using Clock = std::function<std::string()>;
@@ -31,13 +28,14 @@ class BatchReport : public ImportObserver {
   void paymentPosted(std::string_view book, int number) override;
   void paymentRefused(std::string_view book, int number) override;
   void stockChanged(std::string_view partFile, std::string_view partCode) override;
+  void documentLeft(std::string_view document, std::string_view reason,
+                    LeftBecause because) override;
 
   // A line for the log alone (the run's start, a message shown, how it ended).
   void note(std::string_view text);
   // Takes the progress off the terminal before other output is printed.
   void clearProgress() { progress_.clear(); }
-  // Documents placed per book, customers added and replaced, payments posted and
-  // refused, parts whose stock changed.
+  // The summary (ImportSummary), with the progress taken off the terminal first.
   void writeSummary(std::ostream& out);
 
   static std::string localTime();
@@ -46,12 +44,6 @@ class BatchReport : public ImportObserver {
   cli::ProgressLine progress_;
   std::ostream* log_;
   Clock clock_;
-  std::map<std::string, int> placedPerBook_;
-  int customersAdded_ = 0;
-  int customersReplaced_ = 0;
-  int paymentsPosted_ = 0;
-  int paymentsRefused_ = 0;
-  std::set<std::pair<std::string, std::string>> partsChanged_;
 };
 
 }  // namespace quillon

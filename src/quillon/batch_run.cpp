@@ -14,6 +14,8 @@
 #include "quillon/batch_prompts.h"
 #include "quillon/batch_report.h"
 #include "quillon/quillon_session.h"
+#include "quillon/user_records.h"
+#include "hostfiles/net_path.h"
 #include "platform/path_text.h"
 
 namespace quillon {
@@ -27,6 +29,16 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   BatchPrompts prompts(out, options, answers, workingFolder);
   prompts.setReport(report);
   QuillonSession session(env, prompts, workingFolder);
+  if (!env.stamp(workingFolder / hostfiles::kNetPathFileName).present) {
+    const std::string missing = std::string(hostfiles::kNetPathFileName) + " was not found in " +
+                                platform::utf8FromPath(workingFolder) +
+                                "; Quillon runs in Tallywick's program folder, whose " +
+                                hostfiles::kNetPathFileName +
+                                " names the data folder. Looking for the data in " +
+                                platform::utf8FromPath(workingFolder) + " itself.";
+    err << "quillon: " << missing << '\n';
+    report.note(missing);
+  }
   if (!session.startUp()) {
     const std::string refused = "the data folder was not confirmed; nothing was imported";
     err << "quillon: " << refused << '\n';
@@ -35,8 +47,17 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   }
   prompts.setPrintFolder(workingFolder / session.dataFolder());
   if (options.userNumber > session.userCount()) {
-    const std::string unknown = "there is no user " + std::to_string(options.userNumber) +
-                                " in USERNAM.FIL (" + std::to_string(session.userCount()) + " users)";
+    const std::filesystem::path dataFolder = workingFolder / session.dataFolder();
+    std::string unknown = "there is no user " + std::to_string(options.userNumber) + " in " +
+                          kUserNameFileName + " (" + std::to_string(session.userCount()) +
+                          " users)";
+    if (!env.stamp(dataFolder / kUserNameFileName).present) {
+      unknown += ": " + std::string(kUserNameFileName) + " was not found in " +
+                 platform::utf8FromPath(dataFolder) +
+                 "; it lies in Tallywick's data folder, where Quillon's window keeps the handheld "
+                 "users (add the "
+                 "user there first)";
+    }
     err << "quillon: " << unknown << '\n';
     report.note(unknown);
     return status(BatchExit::badArguments);
@@ -65,7 +86,11 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   std::istringstream lines(summary.str());
   for (std::string line; std::getline(lines, line);) report.note(line);
   switch (outcome) {
-    case ImportOutcome::finished: return status(BatchExit::finished);
+    case ImportOutcome::finished:
+      // Documents still marked for sending on the handheld are never a finished import.
+      if (report.leftByFailure()) return status(BatchExit::failed);
+      if (report.leftAny()) return status(BatchExit::refused);
+      return status(BatchExit::finished);
     case ImportOutcome::finishedWithFailures:
     case ImportOutcome::stopped: return status(BatchExit::failed);
     case ImportOutcome::wrongFolder:

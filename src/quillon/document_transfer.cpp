@@ -44,7 +44,11 @@ void ImportRun::transferDocuments() {
       context_.prompts.message(
           kInvoiceUpdateFailure + std::to_string(hostfiles::basic::kSubscriptOutOfRange),
           hostfiles::Icon::none);
-    } else if (!unfinishedDocuments_.count(position)) {
+      leaveOnHandheld(position, "the handheld holds more than 1000 documents",
+                      LeftBecause::failure);
+    } else if (unfinishedDocuments_.count(position)) {
+      leaveOnHandheld(position, "a stopped import left it unfinished", LeftBecause::failure);
+    } else {
       runStep(kInvoiceUpdateFailure, [&] { transferDocument(position); });
       journal_->setUnit(0);
     }
@@ -69,6 +73,7 @@ void ImportRun::transferDocument(int position) {
                            position, recordBytes(header_)) ||
       !hostfiles::loadonea(context_, kPdaBodyFile, pdaFolder_, RecordKind::invoiceBody, position,
                            recordBytes(body_))) {
+    leaveOnHandheld(position, "its records could not be read", LeftBecause::failure);
     return;
   }
   if (hostfiles::rawText(header_.SendFlag) != "1") return;
@@ -77,8 +82,13 @@ void ImportRun::transferDocument(int position) {
   if (longBodyPosition > 0 &&
       !hostfiles::loadonea(context_, kPdaLongBodyFile, pdaFolder_, RecordKind::longInvoiceBody,
                            longBodyPosition, recordBytes(longBody_))) {
+    leaveOnHandheld(position, "its long body could not be read", LeftBecause::failure);
     return;
   }
+
+  const std::string fingerprint =
+      documentFingerprint(header_, body_, longBodyPosition > 0 ? &longBody_ : nullptr);
+  if (!claimInHistory(position, fingerprint)) return;
 
   DocumentUnit unit;
   unit.position = position;
@@ -87,6 +97,7 @@ void ImportRun::transferDocument(int position) {
   unit.header = header_;
   unit.body = body_;
   unit.longBody = longBody_;
+  unit.fingerprint = fingerprint;
   journal_->add({EntryType::document,
                  position,
                  {longBodyPosition},
@@ -101,6 +112,12 @@ void ImportRun::transferDocument(int position) {
                               {dataFolder_, pdaFolder_}, books_.dates.today);
   if (!placement.placed) {
     mark(position, Mark::end);
+    runStep(kInvoiceUpdateFailure, [&] { history_->released(fingerprint); });
+    if (placement.errorForRun == hostfiles::basic::kInvalidCall) {
+      leaveOnHandheld(position, "book question cancelled", LeftBecause::answer);
+    } else {
+      leaveOnHandheld(position, "it could not be placed in a book", LeftBecause::failure);
+    }
     if (placement.errorForRun != 0) throw hostfiles::BasicError(placement.errorForRun);
     return;
   }
@@ -110,6 +127,7 @@ void ImportRun::transferDocument(int position) {
   observer_->documentPlaced(unit.book, unit.invoiceNumber, hostfiles::rawText(unit.header.DocType));
   if (!placement.complete) {
     unfinishedDocuments_.insert(position);
+    leaveOnHandheld(position, "its item lines could not be written", LeftBecause::failure);
     needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book + " as number " +
                std::to_string(unit.invoiceNumber) +
                " but its item lines could not be written: it got no payment and no stock movement and stays "
@@ -123,14 +141,48 @@ void ImportRun::transferDocument(int position) {
   finishDocument(unit);
 }
 
+bool ImportRun::claimInHistory(int position, const std::string& fingerprint) {
+  std::optional<EarlierImport> earlier;
+  try {
+    earlier = history_->claim(fingerprint);
+  } catch (const hostfiles::BasicError&) {
+    // Without the history nobody can tell whether it was placed before.
+    leaveOnHandheld(position, "the import history could not be read or written",
+                    LeftBecause::failure);
+    throw;
+  }
+  for (const std::string& damage : history_->takeDamage())
+    context_.prompts.message(damage, hostfiles::Icon::exclamation);
+  if (!earlier) return true;
+  const bool quote = hostfiles::rawText(header_.DocType) == "Q";
+  if (!context_.prompts.askYesNo(repeatQuestion(*earlier, quote), hostfiles::Icon::question)) {
+    std::string where = "imported before on " + earlier->date;
+    if (!earlier->book.empty()) {
+      where += " as " + std::string(quote ? "quote " : "invoice ") +
+               std::to_string(earlier->number) + " in book " + earlier->book;
+    }
+    leaveOnHandheld(position, where, LeftBecause::answer);
+    return false;
+  }
+  history_->claimAgain(fingerprint);
+  return true;
+}
+
 bool ImportRun::finishDocument(DocumentUnit& unit) {
   const int position = unit.position;
+  // Taken before the item lines are worked on: the stock adjustment may correct their
+  // part index.
+  if (unit.fingerprint.empty()) {
+    unit.fingerprint = documentFingerprint(unit.onHandheld, unit.body,
+                                           unit.pdaLongBody > 0 ? &unit.longBody : nullptr);
+  }
   // A step whose write failed is not marked done: the document stays unfinished on the
   // handheld and in the journal, and the next run does the step again.
   const std::size_t failuresBefore = journal_->failedWrites().size();
   auto stepFailed = [&] {
     if (journal_->failedWrites().size() == failuresBefore) return false;
     unfinishedDocuments_.insert(position);
+    leaveOnHandheld(position, "a write failed", LeftBecause::failure);
     needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book +
                " as number " + std::to_string(unit.invoiceNumber) +
                " but could not be finished because a write failed; it stays on the handheld and the next "
@@ -210,7 +262,18 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
   }
   // Its stock moved in the data folder: not held on the handheld any more.
   if (static_cast<std::size_t>(position) < placed_.size()) placed_[position] = true;
-  if (!emptyOnHandheld(unit) || stepFailed()) return false;
+  // Placed and complete in the data folder: from now on it is a repeat, also when a run
+  // stopped by now is finished by the next one.
+  runStep(kInvoiceUpdateFailure,
+          [&] { history_->placed(unit.fingerprint, unit.book, unit.invoiceNumber); });
+  if (!emptyOnHandheld(unit)) {
+    leaveOnHandheld(position,
+                    "placed in book " + unit.book + " as " + std::to_string(unit.invoiceNumber) +
+                        " but it could not be marked as taken on the handheld",
+                    LeftBecause::failure);
+    return false;
+  }
+  if (stepFailed()) return false;
   mark(position, Mark::end);
   journal_->setUnit(0);
   return true;

@@ -4,6 +4,10 @@
 
 namespace quillon {
 
+// Why a document marked for sending stayed on the handheld: an answer (a book question
+// cancelled, a repeat refused) or a failure (a write or read that failed).
+enum class LeftBecause { answer, failure };
+
 // What an import run does, told as it happens: the batch mode's progress, log and closing
 // summary come from here. Every method ignores what it is told unless overridden. Texts
 // are UTF-8.
@@ -23,6 +27,10 @@ class ImportObserver {
   virtual void paymentRefused(std::string_view /*book*/, int /*number*/) {}
   // The stock of part `partCode` in the data folder's price book `partFile` was lowered.
   virtual void stockChanged(std::string_view /*partFile*/, std::string_view /*partCode*/) {}
+  // A document marked for sending ("invoice for Autohaus Fernández, 149.50") stays on
+  // the handheld for `reason` ("book question cancelled").
+  virtual void documentLeft(std::string_view /*document*/, std::string_view /*reason*/,
+                            LeftBecause) {}
 };
 
 }  // namespace quillon

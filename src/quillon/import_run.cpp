@@ -59,6 +59,9 @@ ImportOutcome ImportRun::ripexport() {
     books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
     hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
   });
+  history_ = std::make_unique<ImportHistory>(
+      context_, dataFolder_, user_, books_.dates.today,
+      platform::utf8FromPath((workingFolder_ / pdaFolder_).lexically_normal()));
   // Nothing new is imported before what a stopped run left is finished.
   if (!finishStoppedRun()) return closeRun(ImportOutcome::stopped);
 
@@ -71,6 +74,7 @@ ImportOutcome ImportRun::ripexport() {
 }
 
 ImportOutcome ImportRun::closeRun(ImportOutcome outcome) {
+  reportLeftDocuments();
   if (journal_) {
     journal_->finish();
     for (const std::string& file : journal_->failedWrites()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/routine_context.h"
 #include "quillon/import_observer.h"
+#include "quillon/import_history.h"
 #include "quillon/import_journal.h"
 
 namespace quillon {
@@ -51,6 +53,8 @@ class ImportRun {
 
   // Who is told what the run does (nobody by default); must outlive the run.
   void setObserver(ImportObserver& observer) { observer_ = &observer; }
+  // The user whose handheld is imported, as the import history records it.
+  void setUser(int user) { user_ = user; }
 
   ImportOutcome ripexport();
 
@@ -76,6 +80,7 @@ class ImportRun {
     int linesDone = 0;        // item lines 0-59 (long body) and 60-79 (body) done below this
     std::vector<JournalEntry> lineNotes;  // the writes of the line in progress
     bool pdaEmptying = false;
+    std::string fingerprint;  // in the import history; empty: not taken yet
   };
   // A handheld customer given an account number in the data folder.
   struct CustomerUnit {
@@ -106,6 +111,9 @@ class ImportRun {
   void beginCustomer(CustomerUnit& unit);
   void mark(std::int32_t unit, Mark what, std::int32_t value = 0, bool durable = false);
   void needsALook(std::string text);
+  // Documents marked for sending that stay on the handheld (left_on_handheld.cpp).
+  void leaveOnHandheld(int position, std::string reason, LeftBecause because);
+  void reportLeftDocuments();
 
   // The phases, each in its own file.
   // False when the account lists could not be loaded: nothing may be imported then.
@@ -128,6 +136,9 @@ class ImportRun {
 
   // Steps of the document transfer.
   void transferDocument(int position);
+  // Claims the document in the import history; false (the document stays on the
+  // handheld) when it was imported before and is not to be imported again.
+  bool claimInHistory(int position, const std::string& fingerprint);
 
   // Adjusts the stock of one item line in `folder`'s price book; a run-time error shows
   // `failureText` and the next line follows.
@@ -169,10 +180,13 @@ class ImportRun {
   hostfiles::LongInvoiceBodyRecord longBody_{};
 
   std::unique_ptr<ImportJournal> journal_;
+  std::unique_ptr<ImportHistory> history_;
+  int user_ = 0;
   std::vector<std::string> needsALook_;
   std::vector<std::string> finishedFromStoppedRun_;
   std::set<int> unfinishedDocuments_;  // left in the journal: not transferred again
   std::size_t failuresSeen_ = 0;       // of journal_->failedWrites(), already listed
+  std::map<int, std::pair<std::string, LeftBecause>> leftReasons_;  // by handheld position
 };
 
 // The failure texts of the run's four stretches; the error number follows each.

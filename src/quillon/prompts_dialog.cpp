@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <filesystem>
 
+#include "quillon/import_history.h"
 #include "platform/path_in_window.h"
 
 #include "platform/path_text.h"
@@ -47,6 +48,8 @@ bool PromptsDialog::askYesNo(std::string_view text, hostfiles::Icon icon,
                              std::string_view title) {
   QMessageBox box(boxIcon(icon), titleOf(title), shownText(text),
                   QMessageBox::Yes | QMessageBox::No, parent_);
+  // Importing a document again by a thoughtless Return would place it twice.
+  if (isRepeatQuestion(text)) box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,5 +1,7 @@
 #include "quillon/quillon_session.h"
 
+#include <sstream>
+
 #include "fields/fixed_field.h"
 #include "fields/number_text.h"
 #include "fields/text_value.h"
@@ -24,6 +26,16 @@ constexpr int kHighestCategory = 99;
 bool inRange(double value, int low, int high) { return value >= low && value <= high; }
 
 }  // namespace
+
+std::string closingMessage(const ImportSummary& summary) {
+  std::ostringstream lines;
+  summary.writeSummary(lines);
+  std::string text = lines.str();
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text + '\r' + kSyncAfterReminder;
+}
 
 PaymentSettingCheck checkBankText(std::string_view text) {
   if (!inRange(fields::TextValue(text), kLowestBank, kHighestBank)) return {"1", true};
@@ -159,6 +171,7 @@ ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgre
   hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
   ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
   if (observer) run.setObserver(*observer);
+  run.setUser(userNumber_);
   return run.ripexport();
 }
 

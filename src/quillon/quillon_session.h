@@ -12,6 +12,7 @@
 #include "hostfiles/routine_context.h"
 #include "quillon/import_observer.h"
 #include "quillon/import_run.h"
+#include "quillon/import_summary.h"
 #include "quillon/users.h"
 
 namespace quillon {
@@ -22,6 +23,10 @@ inline constexpr char kSyncBeforeReminder[] =
 inline constexpr char kSyncAfterReminder[] =
     " IMPORT AND UPDATE IS DONE, PLEASE PRESS THE SYNC BUTTON IN ACTIVE-SYNC SO CHANGERS "
     "UPDATE BEFORE YOU UNPLUG THE PDA! ";
+// The window's closing message: what the import did and left on the handheld (the
+// batch mode's summary, lines separated by CR) above the classic reminder to sync.
+std::string closingMessage(const ImportSummary& summary);
+
 inline constexpr char kSelectUserFirst[] = "Select and Highlight the User Name first";
 inline constexpr char kBlankUserName[] =
     "Please type the user's name. A blank name is not saved (Escape keeps the old one).";

@@ -487,8 +487,9 @@ void QuillonWindow::selbutClick() {
   doimportpanel_->show();
   doimportpanel_->raise();
   QApplication::processEvents();
+  ImportSummary summary;
   const ImportOutcome outcome =
-      session_.runImport([this](int count) { showProgress(count); }, nullptr,
+      session_.runImport([this](int count) { showProgress(count); }, &summary,
                          [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
   if (outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures) {
@@ -496,7 +497,7 @@ void QuillonWindow::selbutClick() {
   }
   QApplication::restoreOverrideCursor();
   setEnabled(true);
-  prompts.message(kSyncAfterReminder, hostfiles::Icon::none);
+  prompts.message(closingMessage(summary), hostfiles::Icon::none);
   emit importDone();
 }
 

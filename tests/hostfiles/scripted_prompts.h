@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ class ScriptedPrompts : public hostfiles::Prompts {
 
   ScriptedPrompts& expectMessage(std::string text, hostfiles::Icon icon, std::string title = {}) {
     script_.push_back({Kind::message, std::move(text), icon, std::move(title), {}, false, std::nullopt});
+    return *this;
+  }
+  // A message whose text `fits` says is the one expected; `described` names it on failure.
+  ScriptedPrompts& expectMessageThat(std::function<bool(std::string_view)> fits,
+                                     std::string described, hostfiles::Icon icon) {
+    script_.push_back(
+        {Kind::message, std::move(described), icon, {}, {}, false, std::nullopt, std::move(fits)});
     return *this;
   }
   ScriptedPrompts& expectYesNo(std::string text, hostfiles::Icon icon, bool answer, std::string title = {}) {
@@ -71,6 +79,7 @@ class ScriptedPrompts : public hostfiles::Prompts {
     std::string defaultAnswer;
     bool yes;
     std::optional<std::string> input;
+    std::function<bool(std::string_view)> fits = {};  // when set, decides on the text
   };
 
   static std::string kindName(Kind kind) {
@@ -95,7 +104,8 @@ class ScriptedPrompts : public hostfiles::Prompts {
     }
     Step expected = script_.front();
     script_.pop_front();
-    if (expected.kind != kind || expected.text != text || expected.icon != icon || expected.title != title ||
+    const bool textFits = expected.fits ? expected.fits(text) : expected.text == text;
+    if (expected.kind != kind || !textFits || expected.icon != icon || expected.title != title ||
         expected.defaultAnswer != defaultAnswer) {
       ADD_FAILURE() << "shown " << describe(shown) << "\n  expected " << describe(expected);
       return std::nullopt;

@@ -268,9 +268,26 @@ TEST_F(BatchEndToEndTest, AnswersRunningOutAnswerNoAndCancelAndSaySo) {
   writeBytes(root / "answers.txt", "no\r\n");
   const std::string headersBefore = readBytes(sample.pdaFolders[0] / "0INVTOP.IV1");
 
+  const fs::path log = root.path() / "import.log";
   const BatchResult result =
-      runQuillon(sample.working, {"--batch", "--user", "1", "--answers", platform::utf8FromPath(root / "answers.txt")});
-  ASSERT_EQ(result.exitCode, 0) << result.output;
+      runQuillon(sample.working, {"--batch", "--user", "1", "--answers",
+                                  platform::utf8FromPath(root / "answers.txt"), "--log",
+                                  platform::utf8FromPath(log)});
+  // Documents stayed on the handheld because of an answer: never status 0.
+  ASSERT_EQ(result.exitCode, 3) << result.output;
+  const PdaDocuments documents(sample.pdaFolders[0]);
+  const std::string logged = readBytes(log);
+  int sent = 0;
+  for (std::size_t g = 1; g < documents.headers.size(); ++g) {
+    if (!documents.sent(g)) continue;
+    ++sent;
+    const std::string left =
+        " (document " + std::to_string(g) + " on the handheld) \u2014 book question cancelled\n";
+    EXPECT_NE(result.output.find(left), std::string::npos) << g << "\n" << result.output;
+    EXPECT_NE(logged.find(left), std::string::npos) << g << "\n" << logged;
+  }
+  ASSERT_GT(sent, 0);
+  EXPECT_NE(logged.find("ended with exit status 3\n"), std::string::npos) << logged;
 
   EXPECT_NE(result.output.find("Press No to add as Cash Customer.\n> No\n[message] As you pressed No"),
             std::string::npos)
@@ -288,6 +305,93 @@ TEST_F(BatchEndToEndTest, AnswersRunningOutAnswerNoAndCancelAndSaySo) {
     EXPECT_EQ(after.substr(9, 133), before.substr(9, 133)) << g;
     EXPECT_EQ(after.substr(146), before.substr(146)) << g;
   }
+}
+
+// A scheduled `--yes` run takes the book letters the input boxes offer.
+TEST_F(BatchEndToEndTest, YesTakesTheOfferedBookLetters) {
+  const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 3, tools::SampleSizes{});
+  const BatchResult result = runQuillon(sample.working, {"--batch", "--user", "1", "--yes"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("INVOICES into  [default: A]\n> A (the default, --yes)\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("Cancel"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("left on the handheld"), std::string::npos) << result.output;
+}
+
+// The files of `folder` that are not as `before` had them (a snapshot).
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const fs::path& folder) {
+  const auto after = test_support::folderSnapshot(folder, {});
+  std::vector<std::string> changed;
+  for (const auto& [name, content] : after) {
+    const auto was = before.find(name);
+    if (was == before.end() || was->second != content) changed.push_back(name);
+  }
+  for (const auto& [name, content] : before) {
+    if (!after.count(name)) changed.push_back(name + " (gone)");
+  }
+  return changed;
+}
+
+// Puts the PDA folder back as `saved` holds it, as a sync restoring the handheld's old
+// state would.
+void putBack(const fs::path& saved, const fs::path& pda) {
+  fs::remove_all(pda);
+  fs::copy(saved, pda, fs::copy_options::recursive);
+}
+
+// A handheld folder put back as it was before an import is imported again: not one of
+// its documents is placed a second time, its payments are not posted again, its stock
+// is not lowered again; each is named as left on the handheld. Only --import-repeats
+// places them again.
+TEST_F(BatchEndToEndTest, AHandheldPutBackPlacesNothingTwice) {
+  tools::SampleSizes sizes;
+  sizes.documents = 8;
+  sizes.newCustomers = 0;
+  sizes.editedCustomers = 0;
+  const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 7, sizes);
+  const fs::path pda = sample.pdaFolders[0];
+  const fs::path saved = root / "saved-pda";
+  fs::copy(pda, saved, fs::copy_options::recursive);
+  const PdaDocuments documents(pda);
+  const std::vector<std::string> importAll = {
+      "--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"};
+
+  const BatchResult first = runQuillon(sample.working, importAll);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const auto afterFirst = test_support::folderSnapshot(sample.data, {});
+  const std::string accountsAfterFirst = readBytes(sample.data / "actnam.ab1");
+
+  putBack(saved, pda);
+  const BatchResult replay = runQuillon(sample.working, importAll);
+  EXPECT_EQ(replay.exitCode, 3) << replay.output;
+  // Books, payments, stock, customers, the history: all as the first import left them.
+  // Loading the account list writes the cash customer's record again: same bytes.
+  EXPECT_EQ(changedFiles(afterFirst, sample.data), std::vector<std::string>{"actnam.ab1"});
+  EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), accountsAfterFirst);
+  EXPECT_NE(replay.output.find("  documents placed: 0\n"), std::string::npos) << replay.output;
+  int sent = 0;
+  for (std::size_t g = 1; g < documents.headers.size(); ++g) {
+    if (!documents.sent(g)) continue;
+    ++sent;
+    const std::regex repeat(
+        " \\(document " + std::to_string(g) +
+        " on the handheld\\) \u2014 imported before on 15\\.03\\.2026 as (invoice|quote) \\d+ in "
+        "book [AQ]\n");
+    EXPECT_TRUE(std::regex_search(replay.output, repeat)) << g << "\n" << replay.output;
+  }
+  ASSERT_GT(sent, 0);
+  EXPECT_NE(replay.output.find("Import it again?\n> No (give --import-repeats"), std::string::npos)
+      << replay.output;
+
+  putBack(saved, pda);
+  std::vector<std::string> again = importAll;
+  again.push_back("--import-repeats");
+  const BatchResult repeated = runQuillon(sample.working, again);
+  EXPECT_EQ(repeated.exitCode, 0) << repeated.output;
+  EXPECT_NE(repeated.output.find("  documents placed: " + std::to_string(sent)), std::string::npos)
+      << repeated.output;
 }
 
 TEST_F(BatchEndToEndTest, ExitStatusTellsHowTheRunEnded) {
@@ -429,9 +533,15 @@ TEST_F(BatchEndToEndTest, OnlyItsOwnOptionContinuesWithoutNetworkFilesAndWritesN
   EXPECT_NE(going.output.find("> Yes (--continue-without-network-files)"), std::string::npos)
       << going.output;
   EXPECT_EQ(going.exitCode, 2) << going.output;  // that folder has no users
+  EXPECT_NE(going.output.find("USERNAM.FIL was not found in "), std::string::npos) << going.output;
 
   const BatchResult nowhere = runQuillonInShell(root / "empty", "--batch --user 1 --yes");
   EXPECT_EQ(nowhere.exitCode, 2) << nowhere.output;
+  EXPECT_NE(
+      nowhere.output.find("NETPATH.FIL was not found in " + platform::utf8FromPath(root / "empty") +
+                          "; Quillon runs in Tallywick's program folder"),
+      std::string::npos)
+      << nowhere.output;
   EXPECT_EQ(test_support::folderSnapshot(root.path(), {"batch-output.txt"}), before);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "../hostfiles/held_file_env.h"
 #include "../hostfiles/scripted_prompts.h"
 #include "import_folder.h"
 #include "quillon/copy_set.h"
+#include "quillon/import_history.h"
+#include "quillon/import_summary.h"
 #include "quillon/pda_folder.h"
 
 namespace quillon {
@@ -42,6 +46,11 @@ std::string accountAt(const std::filesystem::path& file, int index) {
 std::string headerAt(const std::filesystem::path& file, int index) {
   return recordAt(readBytes(file), 192, index);
 }
+std::string summaryText(const ImportSummary& summary) {
+  std::ostringstream text;
+  summary.writeSummary(text);
+  return text.str();
+}
 std::string field(const std::string& record, std::size_t offset, std::size_t width) {
   return std::string(hostfiles::trimSpaces(record.substr(offset, width)));
 }
@@ -72,9 +81,10 @@ class ImportRunTest : public ::testing::Test {
     writePdaDocuments(pda(), documents);
   }
 
-  ImportOutcome run() {
+  ImportOutcome run(ImportObserver* observer = nullptr) {
     hostfiles::RoutineContext context{env, prompts};
     ImportRun importRun(context, data(), pda(), root.path());
+    if (observer) importRun.setObserver(*observer);
     return importRun.ripexport();
   }
 
@@ -345,7 +355,15 @@ TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
 
   hostfiles::RoutineContext context{locked, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
+  ImportSummary summary;
+  importRun.setObserver(summary);
   EXPECT_EQ(importRun.ripexport(), ImportOutcome::finishedWithFailures);
+  EXPECT_TRUE(summary.leftByFailure());
+  EXPECT_NE(summaryText(summary).find(
+                "  left on the handheld: invoice for Anne, 22 (document 1 on the handheld) "
+                "\u2014 its records could not be read\n"),
+            std::string::npos)
+      << summaryText(summary);
 
   EXPECT_EQ(readBytes(pda() / "0INVTOP.IV1").substr(192), headersBefore.substr(192));
   EXPECT_FALSE(std::filesystem::exists(data() / "AINVTOP.IV1"));
@@ -375,7 +393,20 @@ TEST_F(ImportRunTest, DocumentWhoseBookQuestionIsCancelledStaysUntouchedOnThePda
       .expectInput(kInvoiceBook, "", {}, "A")
       .expectMessage("There was an error in Invoice update5", Icon::none);
 
-  EXPECT_EQ(run(), ImportOutcome::finished);
+  ImportSummary summary;
+  EXPECT_EQ(run(&summary), ImportOutcome::finished);
+  EXPECT_FALSE(summary.leftByFailure());
+  EXPECT_NE(summaryText(summary).find(
+                "  documents placed: 0\n"
+                "  customers added: 0, replaced: 0\n"
+                "  payments posted: 0, refused: 0\n"
+                "  parts whose stock changed: 0\n"
+                "  left on the handheld: invoice for Anne, 22 (document 1 on the handheld) "
+                "\u2014 book question cancelled\n"
+                "  left on the handheld: invoice for Bob, 22 (document 2 on the handheld) "
+                "\u2014 book question cancelled\n"),
+            std::string::npos)
+      << summaryText(summary);
 
   EXPECT_EQ(readBytes(pda() / "0INVTOP.IV1").substr(192), headersBefore.substr(192));
   EXPECT_EQ(readBytes(pda() / "0INVBOT.IV1").substr(2644), bodiesBefore.substr(2644));
@@ -383,6 +414,68 @@ TEST_F(ImportRunTest, DocumentWhoseBookQuestionIsCancelledStaysUntouchedOnThePda
   EXPECT_FALSE(std::filesystem::exists(data() / "03-2026.ab0"));
   // The handheld still holds it: its quantity is set aside again in the fresh price book.
   EXPECT_EQ(stockOf(pda(), "STOCK", 1), "3");
+}
+
+// The handheld's folder put back after an import: the document is a repeat, asked about
+// with No as the answer that keeps it out. A damaged record of the history is named and
+// skipped; the sound records around it still count.
+TEST_F(ImportRunTest, ADocumentImportedBeforeIsAskedAboutAndADamagedHistoryRecordIsNamed) {
+  const std::vector<Document> documents = {
+      Document(2, "Anne", "1", "Y", "12").line(0, itemLine("STOCK", 1, "P1", "2"))};
+  writePda(documents);
+  prompts.expectInput(kInvoiceBook, "A", {}, "A");
+  ASSERT_EQ(run(), ImportOutcome::finished);
+  const std::filesystem::path history = data() / kHistoryFile;
+  const std::string recorded = readBytes(history);
+  ASSERT_EQ(recorded.size() % kHistoryRecordLength, 0u);
+  ASSERT_GE(recorded.size(), 2 * kHistoryRecordLength);  // claimed, placed
+  // A record damaged in its contents, and a record cut short at the end.
+  std::string damaged =
+      encodeHistoryRecord({"placed", "0123456789abcdef", "1", "01.01.2026", "B", "9"});
+  damaged[20] ^= 1;
+  writeBytes(history, damaged + recorded + encodeHistoryRecord({"released", "x"}).substr(0, 100));
+  const std::string booksBefore = readBytes(data() / "AINVTOP.IV1");
+  const std::string stockBefore = stockOf(data(), "STOCK", 1);
+
+  writePda(documents);
+  ImportSummary summary;
+  prompts
+      .expectMessage(
+          "Record 1 of the import history " + history.string() + " is damaged and was skipped.",
+          Icon::exclamation)
+      .expectYesNo(
+          "This document was imported on 15.03.2026 as invoice 1 in book A. Import it again?",
+          Icon::question, false);
+  EXPECT_EQ(run(&summary), ImportOutcome::finished);
+
+  EXPECT_EQ(readBytes(data() / "AINVTOP.IV1"), booksBefore);
+  EXPECT_EQ(stockOf(data(), "STOCK", 1), stockBefore);
+  EXPECT_FALSE(summary.leftByFailure());
+  EXPECT_NE(summaryText(summary).find(
+                "  left on the handheld: invoice for Anne, 22 (document 1 on the handheld) "
+                "\u2014 imported before on 15.03.2026 as invoice 1 in book A\n"),
+            std::string::npos)
+      << summaryText(summary);
+  // The document is still on the handheld, marked for sending.
+  EXPECT_EQ(headerAt(pda() / "0INVTOP.IV1", 1).substr(175, 1), "1");
+}
+
+TEST(ImportHistoryTest, FingerprintLeavesOutWhatTheImportChanges) {
+  Document document(2, "Anne", "1", "Y", "12");
+  document.line(0, itemLine("STOCK", 1, "P1", "2"));
+  const std::string original = documentFingerprint(document.header, document.body, nullptr);
+  Document renumbered = document;
+  hostfiles::putText(renumbered.header.InvAccount, "7");
+  hostfiles::putText(renumbered.header.InvAccount2, "7");
+  hostfiles::putText(renumbered.header.InvoiceIndex, "5");
+  hostfiles::putText(renumbered.body.LongBodyIndex, "3");
+  EXPECT_EQ(documentFingerprint(renumbered.header, renumbered.body, nullptr), original);
+  Document otherAmount = document;
+  hostfiles::putText(otherAmount.header.InvoiceAmount, "23");
+  EXPECT_NE(documentFingerprint(otherAmount.header, otherAmount.body, nullptr), original);
+  Document otherQuantity = document;
+  otherQuantity.line(0, itemLine("STOCK", 1, "P1", "3"));
+  EXPECT_NE(documentFingerprint(otherQuantity.header, otherQuantity.body, nullptr), original);
 }
 
 TEST_F(ImportRunTest, FullBookAsksForAnotherBook) {

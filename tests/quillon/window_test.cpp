@@ -21,6 +21,8 @@
 #include "captions_fit.h"
 #include "import_folder.h"
 #include "modal_dialog.h"
+#include "hostfiles/field_text.h"
+#include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "quillon/quillon_session.h"
 #include "tools/sample_folder.h"
@@ -113,6 +115,29 @@ class QuillonWindowTest : public ::testing::Test {
     auto* list = child<QListWidget>("userCombo");
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     return lines;
+  }
+
+  // A sample folder of two invoices for user 1, no customers to merge; the window opened
+  // on it with its folder dialog confirming user 1's PDA folder.
+  tools::SampleFolder openOnTwoInvoices() {
+    tools::SampleSizes sizes;
+    sizes.documents = 2;
+    sizes.newCustomers = 0;
+    sizes.editedCustomers = 0;
+    tools::SampleFolder sample = tools::makeSampleFolder(root / "sample", 9, sizes);
+    inWork.reset();
+    inWork.emplace(sample.working);
+    session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, sample.working);
+    window = std::make_unique<CountingWindow>(*session);
+    window->setFileChooser(
+        [this, pda = sample.pdaFolders[0]](const QString& folder, const QString&) {
+          enabledDuringDialog = window->isEnabled();
+          dialogFolder = folder;
+          return std::optional<QString>(asDialogGivesIt(pda / "PDA-DATA.DAT"));
+        });
+    EXPECT_TRUE(window->startUp());
+    window->show();
+    return sample;
   }
 
   int argc = 1;
@@ -404,26 +429,23 @@ TEST_F(QuillonWindowTest, ReturnPressesTheFocusedButton) {
   for (const QString& page : pages) EXPECT_TRUE(page.endsWith("PDAHELP.htm")) << page.toStdString();
 }
 
+constexpr char kInvoiceBookQuestion[] = "Input the book you wish to put INVOICES into ";
+
+bool endsWithTheReminder(std::string_view text) {
+  return text.ends_with(std::string("\r") + kSyncAfterReminder);
+}
+
 TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
-  tools::SampleSizes sizes;
-  sizes.documents = 2;
-  sizes.newCustomers = 0;
-  sizes.editedCustomers = 0;
-  const tools::SampleFolder sample = tools::makeSampleFolder(root / "sample", 9, sizes);
-  inWork.reset();
-  inWork.emplace(sample.working);
   prompts.expectMessage(kSyncBeforeReminder, Icon::none)
-      .expectInput("Input the book you wish to put INVOICES into ", "A", {}, "A")
-      .expectMessage(kSyncAfterReminder, Icon::none);
-  session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, sample.working);
-  window = std::make_unique<CountingWindow>(*session);
-  window->setFileChooser([&](const QString& folder, const QString&) -> std::optional<QString> {
-    enabledDuringDialog = window->isEnabled();
-    dialogFolder = folder;
-    return asDialogGivesIt(sample.pdaFolders[0] / "PDA-DATA.DAT");
-  });
-  ASSERT_TRUE(window->startUp());
-  window->show();
+      .expectInput(kInvoiceBookQuestion, "A", {}, "A")
+      .expectMessageThat(
+          [](std::string_view text) {
+            return text.starts_with("Summary:\r  documents placed: 2 (2 in book A)\r") &&
+                   text.find("left on the handheld") == std::string_view::npos &&
+                   endsWithTheReminder(text);
+          },
+          "the summary of two invoices placed in book A, above the reminder to sync", Icon::none);
+  const tools::SampleFolder sample = openOnTwoInvoices();
   QSignalSpy done(window.get(), &QuillonWindow::importDone);
 
   // What the panel shows while the run goes on: on top of everything, its heading
@@ -467,6 +489,54 @@ TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
   EXPECT_TRUE(counters.contains("0 of " + last.captured(2) + " documents"));
   EXPECT_FALSE(child<QWidget>("doimportpanel")->isVisible());
   EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "5    ");
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Cancelling the book question leaves both invoices on the handheld; the closing
+// message says so, naming each one, above the classic reminder.
+TEST_F(QuillonWindowTest, CancellingTheBookQuestionNamesEachDocumentLeftOnTheHandheld) {
+  std::string closing;
+  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+      .expectInput(kInvoiceBookQuestion, std::nullopt, {}, "A")
+      .expectMessage(std::string(kInvoiceUpdateFailure) + "5", Icon::none)
+      .expectInput(kInvoiceBookQuestion, std::nullopt, {}, "A")
+      .expectMessage(std::string(kInvoiceUpdateFailure) + "5", Icon::none)
+      .expectMessageThat(
+          [&](std::string_view text) {
+            closing = text;
+            return endsWithTheReminder(text);
+          },
+          "the closing message", Icon::none);
+  const tools::SampleFolder sample = openOnTwoInvoices();
+  const std::string headersBefore = readBytes(sample.pdaFolders[0] / "0INVTOP.IV1");
+  QSignalSpy done(window.get(), &QuillonWindow::importDone);
+
+  clickRow(0);
+  QTest::mouseClick(child<QPushButton>("selbut"), Qt::LeftButton);
+
+  EXPECT_EQ(done.count(), 1);
+  EXPECT_TRUE(closing.starts_with("Summary:\r  documents placed: 0\r")) << closing;
+  for (int g : {1, 2}) {
+    const std::string name =
+        platform::cp1252ToUtf8(hostfiles::trimSpaces(headersBefore.substr(g * 192 + 9, 40)));
+    const std::string line = "\r  left on the handheld: invoice for " + name + ", ";
+    const std::size_t at = closing.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << closing;
+    const std::size_t end = closing.find('\r', at + 1);
+    EXPECT_TRUE(closing.substr(at, end - at)
+                    .ends_with("(document " + std::to_string(g) +
+                               " on the handheld) \u2014 book question cancelled"))
+        << closing;
+  }
+  // Nothing was placed and the handheld's documents are as they were, but for the
+  // blanked header record.
+  EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "3    ");
+  EXPECT_EQ(readBytes(sample.pdaFolders[0] / "0INVTOP.IV1").substr(192), headersBefore.substr(192));
 }
 
 }  // namespace
