@@ -93,6 +93,9 @@ class ImportRun {
   std::optional<DocumentUnit> resolveDocument(const std::vector<JournalEntry>& entries);
   std::optional<CustomerUnit> resolveCustomer(const std::vector<JournalEntry>& entries);
   bool appendHappened(const JournalEntry& note);
+  // Marks the documents a stopped customer unit renumbers (its first entry) as following
+  // that customer: the fresh merge leaves them alone.
+  void keepWithCustomer(const JournalEntry& begin);
   enum class UpdateCheck { done, completed, changedMeanwhile, failed };
   UpdateCheck finishUpdate(const JournalEntry& note);
   void finishLine(DocumentUnit& unit, int line, hostfiles::ItemLine& item);

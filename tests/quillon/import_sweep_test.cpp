@@ -60,7 +60,8 @@ class ImportSweepTest : public ::testing::Test {
  protected:
   ImportSweepTest() {
     ::setenv("TALLY_TODAY", "2026-03-15", 1);
-    tools::makeSampleFolder(root / "template", 7, smallSample());
+    // Seed 6 gives a new customer with a sent and a held document.
+    tools::makeSampleFolder(root / "template", 6, smallSample());
     invariants.emplace(root / "template" / "data", root / "template" / "pda" / "user1");
   }
   ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
@@ -202,6 +203,47 @@ TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
   ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
   EXPECT_EQ(testing_support::snapshot(run / "data"), data);
   EXPECT_EQ(testing_support::snapshot(run / "pda" / "user1"), pda);
+}
+
+// The handheld's documents of a customer it created, with the handheld's account list
+// entry of that customer (entry i is account i on the handheld).
+struct NewCustomer {
+  int account = 0;
+  std::vector<int> documents;
+};
+NewCustomer newCustomerWithDocuments(const fs::path& pda) {
+  const auto accounts = testing_support::recordsIn<hostfiles::AccountRecord>(pda / "actnam.ab1");
+  const auto documents = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(pda / kPdaHeaderFile);
+  for (std::size_t a = 2; a < accounts.size(); ++a) {
+    if (testing_support::trimmed(accounts[a].ChangeFlag) != "1") continue;
+    NewCustomer found{static_cast<int>(a), {}};
+    for (std::size_t g = 1; g < documents.size(); ++g) {
+      if (hostfiles::fieldValue(documents[g].InvAccount) == static_cast<double>(a)) found.documents.push_back(static_cast<int>(g));
+    }
+    if (!found.documents.empty()) return found;
+  }
+  return {};
+}
+
+TEST_F(ImportSweepTest, StopBeforeANewCustomersAccountIsWrittenLeavesTheirDocumentsToTheFreshMerge) {
+  const fs::path run = fresh();
+  const fs::path pda = run / "pda" / "user1";
+  const NewCustomer customer = newCustomerWithDocuments(pda);
+  ASSERT_FALSE(customer.documents.empty()) << "the sample has no new customer with documents";
+  // What a run stopped between the customer's journal entry and its account write left.
+  JournalEntry begin{EntryType::customer, kCustomerUnits + customer.account, {customer.account}, {}};
+  for (int document : customer.documents) {
+    begin.numbers.push_back(document);
+    begin.numbers.push_back(3);
+  }
+  const auto accounts = testing_support::recordsIn<hostfiles::AccountRecord>(pda / "actnam.ab1");
+  hostfiles::AccountRecord record = accounts[static_cast<std::size_t>(customer.account)];
+  hostfiles::putText(record.ChangeFlag, "0");
+  begin.texts.push_back(testing_support::bytesOfRecord(record));
+  testing_support::writeBytes(pda / kJournalFile, encodeEntry(begin));
+
+  import(platform::Env::system(), run);
+  check(run, "after a stop before the account was written");
 }
 
 // Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
