@@ -175,6 +175,14 @@ class ImportRun {
   std::vector<std::string> needsALook_;
   std::vector<std::string> finishedFromStoppedRun_;
   std::set<int> unfinishedDocuments_;  // left in the journal: not transferred again
+  // The parts (price book stem in lower case, part index) whose stock or year sales a
+  // document of this run left unfinished: no later document changes them in this run,
+  // so that the next run finds each noted record as that document left it.
+  std::set<std::pair<std::string, int>> unfinishedParts_;
+  static std::pair<std::string, int> partOf(const hostfiles::ItemLine& line);
+  // The first part of the document's lines that is in unfinishedParts_, if any.
+  std::optional<std::pair<std::string, int>> waitingPart(const hostfiles::InvoiceBodyRecord& body,
+                                                         const hostfiles::LongInvoiceBodyRecord& longBody) const;
   std::size_t failuresSeen_ = 0;       // of journal_->failedWrites(), already listed
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <atomic>
 #include <numeric>
@@ -203,6 +204,88 @@ TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
   ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
   EXPECT_EQ(testing_support::snapshot(run / "data"), data);
   EXPECT_EQ(testing_support::snapshot(run / "pda" / "user1"), pda);
+}
+
+// The first open (or the first write) of one file of the data folder fails with an
+// input/output error; everything else works.
+class FailsOnceEnv : public platform::EnvWrapper {
+ public:
+  enum class Call { open, write };
+  FailsOnceEnv(std::string name, Call call) : EnvWrapper(platform::Env::system()), name_(std::move(name)), call_(call) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    const bool target = !failed && path.filename() == name_ && path.parent_path().filename() == "data";
+    if (target && call_ == Call::open) {
+      failed = true;
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    }
+    platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
+    if (status && target) file = std::make_unique<FailingWrite>(std::move(file), failed);
+    return status;
+  }
+  bool failed = false;
+
+ private:
+  class FailingWrite : public platform::File {
+   public:
+    FailingWrite(std::unique_ptr<platform::File> file, bool& failed) : file_(std::move(file)), failed_(failed) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+      return file_->readAt(offset, out, got);
+    }
+    platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> bytes) override {
+      if (failed_) return file_->writeAt(offset, bytes);
+      failed_ = true;
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    }
+    platform::IoStatus truncate(std::uint64_t size) override { return file_->truncate(size); }
+    platform::IoStatus size(std::uint64_t& bytes) override { return file_->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return file_->lockForAppend(lock);
+    }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+    bool& failed_;
+  };
+  std::string name_;
+  Call call_;
+};
+
+// The data folder's price books of the sample (their stems).
+std::vector<std::string> priceBooks(const fs::path& data) {
+  std::vector<std::string> stems;
+  for (const auto& file : fs::directory_iterator(data)) {
+    if (file.path().extension() == ".2pb" && file.path().filename() != "SALEDATE.2PB") stems.push_back(file.path().stem().string());
+  }
+  std::sort(stems.begin(), stems.end());
+  return stems;
+}
+
+TEST_F(ImportSweepTest, APriceBookThatCannotBeOpenedIsAFailureNotAMissingFile) {
+  for (const std::string& stem : priceBooks(root / "template" / "data")) {
+    SCOPED_TRACE(stem);
+    const fs::path run = fresh();
+    FailsOnceEnv broken(stem + ".pb9", FailsOnceEnv::Call::open);
+    EXPECT_EQ(importWith(broken, run), ImportOutcome::finishedWithFailures);
+    EXPECT_TRUE(broken.failed);
+    // A link removed as "not found" would leave the part's stock unlowered.
+    EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+    check(run, "after the price book could be opened again");
+  }
+}
+
+TEST_F(ImportSweepTest, AFailedStockWriteMovesNeitherStockNorYearSalesAndHoldsBackTheSamePartsLaterDocuments) {
+  for (const char* extension : {".2pb", ".yr1"}) {
+    for (const std::string& stem : priceBooks(root / "template" / "data")) {
+      SCOPED_TRACE(stem + extension);
+      const fs::path run = fresh();
+      FailsOnceEnv broken(stem + extension, FailsOnceEnv::Call::write);
+      EXPECT_EQ(importWith(broken, run), ImportOutcome::finishedWithFailures);
+      EXPECT_TRUE(broken.failed);
+      EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+      check(run, "after the write worked again");
+    }
+  }
 }
 
 // The handheld's documents of a customer it created, with the handheld's account list
