@@ -229,8 +229,9 @@ bool loadoneN(RoutineContext& context, std::string_view fileName, const std::fil
   return loadOne(Routine::loadoneN, "loadoneN", context, fileName, folder, kind, index, buffer);
 }
 
-HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                              RecordKind kind, std::span<char> header, const std::function<int()>& pick,
+HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName,
+                              const std::filesystem::path& folder, RecordKind kind,
+                              std::span<char> header, const std::function<int()>& pick,
                               std::span<char> buffer) {
   const int code = codeFor(Routine::loadoneN, kind);
   requireSize(header, bufferLength(kind));
@@ -324,8 +325,8 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
       });
 }
 
-bool updateBoth(RoutineContext& context, const std::filesystem::path& folder, const RecordChange& first,
-                const RecordChange& second) {
+bool updateBoth(RoutineContext& context, const std::filesystem::path& folder,
+                const RecordChange& first, const RecordChange& second) {
   const std::array<const RecordChange*, 2> changes{&first, &second};
   for (const RecordChange* change : changes) {
     if (saveRuleOf(change->kind) != SaveRule::indexAboveZero)
@@ -344,8 +345,8 @@ bool updateBoth(RoutineContext& context, const std::filesystem::path& folder, co
           const RecordChange& change = *changes[i];
           failing = &change;
           readDone = false;
-          files[i] = std::make_unique<CountedFile>(context, folder, change.fileName, recordLength(change.kind),
-                                                   OpenFor::updating);
+          files[i] = std::make_unique<CountedFile>(context, folder, change.fileName,
+                                                   recordLength(change.kind), OpenFor::updating);
           files[i]->readRecord(change.index, change.buffer);
           readDone = true;
           before[i].assign(change.buffer.begin(), change.buffer.end());
@@ -353,8 +354,9 @@ bool updateBoth(RoutineContext& context, const std::filesystem::path& folder, co
         }
         for (std::size_t i = 0; i < changes.size(); ++i) {
           failing = changes[i];
-          if (context.notes) context.notes->beforeUpdate(folder, changes[i]->fileName, changes[i]->index, before[i],
-                                                         changes[i]->buffer);
+          if (context.notes)
+            context.notes->beforeUpdate(folder, changes[i]->fileName, changes[i]->index, before[i],
+                                        changes[i]->buffer);
           ++notesMade;
         }
         for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -364,11 +366,12 @@ bool updateBoth(RoutineContext& context, const std::filesystem::path& folder, co
       },
       [&](int error, std::string_view reason) {
         if (readDone) {
-          showSaveoneaFailure(context, failing->fileName, codeFor(Routine::saveonea, failing->kind), failing->index,
-                              reason);
+          showSaveoneaFailure(context, failing->fileName, codeFor(Routine::saveonea, failing->kind),
+                              failing->index, reason);
         } else {
-          showLoadOneFailure(context, "loadoneN", failing->fileName, codeFor(Routine::loadoneN, failing->kind),
-                             failing->index, error, reason);
+          showLoadOneFailure(context, "loadoneN", failing->fileName,
+                             codeFor(Routine::loadoneN, failing->kind), failing->index, error,
+                             reason);
         }
         // With one note made, the failure was the second note's: the first change was
         // never written. With both made, whether a write happened is seen in its record.

@@ -58,9 +58,10 @@ enum class HeaderLoad {
   noRecord,    // the header was read (an absent file reads as empty); the record was not
   failed,      // the file could not be opened or its header not read
 };
-HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                        RecordKind kind, std::span<char> header, const std::function<int()>& pick,
-                        std::span<char> buffer);
+HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName,
+                              const std::filesystem::path& folder, RecordKind kind,
+                              std::span<char> header, const std::function<int()>& pick,
+                              std::span<char> buffer);
 
 // Writes `buffer` as the record with `index`. Account and invoice header: index > 0 only,
 // and the index is first written into the buffer's first field (4 characters). Part
@@ -96,8 +97,8 @@ struct RecordChange {
 // and both changes are told to the context's notes before either is written, so that a
 // stop leaves the notes of both or of neither. A failed open or read writes nothing;
 // a failure shows the message updateoneN would. Returns whether both were written.
-bool updateBoth(RoutineContext& context, const std::filesystem::path& folder, const RecordChange& first,
-                const RecordChange& second);
+bool updateBoth(RoutineContext& context, const std::filesystem::path& folder,
+                const RecordChange& first, const RecordChange& second);
 
 // Where the account name lies in an account record (a free slot's is all spaces).
 inline constexpr std::size_t kAccountNameOffset = 4;

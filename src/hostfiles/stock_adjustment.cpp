@@ -55,8 +55,10 @@ std::string partMissingMessage(std::string_view stem, std::string_view code) {
 
 // A price book file that is there but cannot be read leaves the line as it is: the
 // failure (its message shown already) goes into the run's list of failures.
-StockOutcome readFailed(RoutineContext& context, const std::filesystem::path& folder, const std::string& fileName) {
-  if (context.notes) context.notes->writeFailed(joinFolder(folder, fileName).string() + ", reading the part list");
+StockOutcome readFailed(RoutineContext& context, const std::filesystem::path& folder,
+                        const std::string& fileName) {
+  if (context.notes)
+    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", reading the part list");
   return StockOutcome::failed;
 }
 
@@ -240,10 +242,11 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   YearSalesRecord sales;
   const std::string detailFile = fileStem + kPartDetailExtension;
   const std::string salesFile = fileStem + kYearSalesExtension;
-  const bool written = updateBoth(
-      context, folder,
-      {detailFile, RecordKind::partDetail, index, recordBytes(detail), [&] { lowerStock(detail, quantity); }},
-      {salesFile, RecordKind::yearSales, index, recordBytes(sales), [&] { addSale(sales, month, quantityValue, unitValue); }});
+  const bool written = updateBoth(context, folder,
+                                  {detailFile, RecordKind::partDetail, index, recordBytes(detail),
+                                   [&] { lowerStock(detail, quantity); }},
+                                  {salesFile, RecordKind::yearSales, index, recordBytes(sales),
+                                   [&] { addSale(sales, month, quantityValue, unitValue); }});
   return written ? StockOutcome::adjusted : StockOutcome::failed;
 }
 

@@ -40,7 +40,8 @@ std::pair<std::string, int> ImportRun::partOf(const hostfiles::ItemLine& line) {
 }
 
 std::optional<std::pair<std::string, int>> ImportRun::waitingPart(
-    const hostfiles::InvoiceBodyRecord& body, const hostfiles::LongInvoiceBodyRecord& longBody) const {
+    const hostfiles::InvoiceBodyRecord& body,
+    const hostfiles::LongInvoiceBodyRecord& longBody) const {
   if (unfinishedParts_.empty()) return std::nullopt;
   for (const hostfiles::ItemLine& line : longBody.Lines) {
     if (unfinishedParts_.count(partOf(line))) return partOf(line);
@@ -101,7 +102,8 @@ void ImportRun::transferDocument(int position) {
   if (hostfiles::rawText(header_.DocType) != "Q") {
     if (const auto part = waitingPart(body_, longBody_)) {
       unfinishedDocuments_.insert(position);
-      needsALook("Document " + std::to_string(position) + " of the handheld stays there for the next import: part " +
+      needsALook("Document " + std::to_string(position) +
+                 " of the handheld stays there for the next import: part " +
                  std::to_string(part->second) + " of price book " + part->first +
                  " is still being changed by a document that could not be finished.");
       return;

@@ -181,8 +181,9 @@ class ImportRun {
   std::set<std::pair<std::string, int>> unfinishedParts_;
   static std::pair<std::string, int> partOf(const hostfiles::ItemLine& line);
   // The first part of the document's lines that is in unfinishedParts_, if any.
-  std::optional<std::pair<std::string, int>> waitingPart(const hostfiles::InvoiceBodyRecord& body,
-                                                         const hostfiles::LongInvoiceBodyRecord& longBody) const;
+  std::optional<std::pair<std::string, int>> waitingPart(
+      const hostfiles::InvoiceBodyRecord& body,
+      const hostfiles::LongInvoiceBodyRecord& longBody) const;
   std::size_t failuresSeen_ = 0;       // of journal_->failedWrites(), already listed
 };
 

@@ -211,10 +211,13 @@ TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
 class FailsOnceEnv : public platform::EnvWrapper {
  public:
   enum class Call { open, write };
-  FailsOnceEnv(std::string name, Call call) : EnvWrapper(platform::Env::system()), name_(std::move(name)), call_(call) {}
-  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+  FailsOnceEnv(std::string name, Call call)
+      : EnvWrapper(platform::Env::system()), name_(std::move(name)), call_(call) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
                               std::unique_ptr<platform::File>& file) override {
-    const bool target = !failed && path.filename() == name_ && path.parent_path().filename() == "data";
+    const bool target =
+        !failed && path.filename() == name_ && path.parent_path().filename() == "data";
     if (target && call_ == Call::open) {
       failed = true;
       return platform::IoStatus::error(platform::IoErrorKind::other);
@@ -228,8 +231,10 @@ class FailsOnceEnv : public platform::EnvWrapper {
  private:
   class FailingWrite : public platform::File {
    public:
-    FailingWrite(std::unique_ptr<platform::File> file, bool& failed) : file_(std::move(file)), failed_(failed) {}
-    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+    FailingWrite(std::unique_ptr<platform::File> file, bool& failed)
+        : file_(std::move(file)), failed_(failed) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out,
+                              std::size_t& got) override {
       return file_->readAt(offset, out, got);
     }
     platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> bytes) override {
@@ -255,7 +260,8 @@ class FailsOnceEnv : public platform::EnvWrapper {
 std::vector<std::string> priceBooks(const fs::path& data) {
   std::vector<std::string> stems;
   for (const auto& file : fs::directory_iterator(data)) {
-    if (file.path().extension() == ".2pb" && file.path().filename() != "SALEDATE.2PB") stems.push_back(file.path().stem().string());
+    if (file.path().extension() == ".2pb" && file.path().filename() != "SALEDATE.2PB")
+      stems.push_back(file.path().stem().string());
   }
   std::sort(stems.begin(), stems.end());
   return stems;
@@ -274,7 +280,8 @@ TEST_F(ImportSweepTest, APriceBookThatCannotBeOpenedIsAFailureNotAMissingFile) {
   }
 }
 
-TEST_F(ImportSweepTest, AFailedStockWriteMovesNeitherStockNorYearSalesAndHoldsBackTheSamePartsLaterDocuments) {
+TEST_F(ImportSweepTest,
+       AFailedStockWriteMovesNeitherStockNorYearSalesAndHoldsBackTheSamePartsLaterDocuments) {
   for (const char* extension : {".2pb", ".yr1"}) {
     for (const std::string& stem : priceBooks(root / "template" / "data")) {
       SCOPED_TRACE(stem + extension);
@@ -296,25 +303,29 @@ struct NewCustomer {
 };
 NewCustomer newCustomerWithDocuments(const fs::path& pda) {
   const auto accounts = testing_support::recordsIn<hostfiles::AccountRecord>(pda / "actnam.ab1");
-  const auto documents = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(pda / kPdaHeaderFile);
+  const auto documents =
+      testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(pda / kPdaHeaderFile);
   for (std::size_t a = 2; a < accounts.size(); ++a) {
     if (testing_support::trimmed(accounts[a].ChangeFlag) != "1") continue;
     NewCustomer found{static_cast<int>(a), {}};
     for (std::size_t g = 1; g < documents.size(); ++g) {
-      if (hostfiles::fieldValue(documents[g].InvAccount) == static_cast<double>(a)) found.documents.push_back(static_cast<int>(g));
+      if (hostfiles::fieldValue(documents[g].InvAccount) == static_cast<double>(a))
+        found.documents.push_back(static_cast<int>(g));
     }
     if (!found.documents.empty()) return found;
   }
   return {};
 }
 
-TEST_F(ImportSweepTest, StopBeforeANewCustomersAccountIsWrittenLeavesTheirDocumentsToTheFreshMerge) {
+TEST_F(ImportSweepTest,
+       StopBeforeANewCustomersAccountIsWrittenLeavesTheirDocumentsToTheFreshMerge) {
   const fs::path run = fresh();
   const fs::path pda = run / "pda" / "user1";
   const NewCustomer customer = newCustomerWithDocuments(pda);
   ASSERT_FALSE(customer.documents.empty()) << "the sample has no new customer with documents";
   // What a run stopped between the customer's journal entry and its account write left.
-  JournalEntry begin{EntryType::customer, kCustomerUnits + customer.account, {customer.account}, {}};
+  JournalEntry begin{
+      EntryType::customer, kCustomerUnits + customer.account, {customer.account}, {}};
   for (int document : customer.documents) {
     begin.numbers.push_back(document);
     begin.numbers.push_back(3);
