@@ -201,6 +201,20 @@ bool ImportJournal::finish() {
   if (!file_) return false;
   file_.reset();
   if (!unended_.empty()) return false;
+  for (const std::filesystem::path& file : written_) {
+    std::unique_ptr<platform::File> open;
+    platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
+      return context_.env.openFile(file, platform::ShareMode::exclusive,
+                                   platform::CreateMode::openExisting, open);
+    });
+    if (status.kind == platform::IoErrorKind::notFound) continue;  // replaced whole since, durably
+    if (status) status = context_.env.syncFile(*open);
+    if (!status) {
+      // Kept: the next run finds every unit ended and removes it.
+      failedWrites_.push_back(platform::utf8FromPath(file) + " (" + status.describe() + ")");
+      return true;
+    }
+  }
   const platform::IoStatus removed = context_.env.removeFile(path());
   if (!removed) failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + removed.describe() + ")");
   return true;

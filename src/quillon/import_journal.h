@@ -107,7 +107,9 @@ class ImportJournal final : public hostfiles::WriteNotes {
   void setUnit(std::int32_t unit) { unit_ = unit; }
 
   // Ends the run's journal: removed when every unit in it ended, otherwise kept for
-  // the next run. Returns whether every unit ended.
+  // the next run. Before it is removed, every file the run wrote is made durable, so
+  // that a power loss after the removal cannot lose a write the journal protected.
+  // Returns whether every unit ended.
   bool finish();
 
   // Every write that failed during the run, for the closing list.
@@ -118,6 +120,7 @@ class ImportJournal final : public hostfiles::WriteNotes {
   void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
                     std::span<const char> before, std::span<const char> after) override;
   void writeFailed(std::string_view what, bool afterNote) override;
+  void written(const std::filesystem::path& path) override { written_.insert(path); }
 
  private:
   std::filesystem::path path() const;
@@ -130,6 +133,7 @@ class ImportJournal final : public hostfiles::WriteNotes {
   std::int32_t unit_ = 0;
   std::set<std::int32_t> unended_;
   std::vector<std::string> failedWrites_;
+  std::set<std::filesystem::path> written_;
 };
 
 }  // namespace quillon

@@ -13,6 +13,7 @@
 #include <thread>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "../hostfiles/host_folder.h"
@@ -21,6 +22,7 @@
 #include "hostfiles/routine_context.h"
 #include "import_invariants.h"
 #include "platform/fault_env.h"
+#include "quillon/copy_set.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
 
@@ -293,6 +295,78 @@ TEST_F(ImportSweepTest,
       check(run, "after the write worked again");
     }
   }
+}
+
+// Records which files were made durable and when the journal was removed.
+class DurabilityLog : public platform::EnvWrapper {
+ public:
+  DurabilityLog() : EnvWrapper(platform::Env::system()) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
+    if (status) file = std::make_unique<NamedFile>(std::move(file), path);
+    return status;
+  }
+  platform::IoStatus syncFile(platform::File& file) override {
+    auto& named = dynamic_cast<NamedFile&>(file);
+    synced.insert(named.path.lexically_normal());
+    return EnvWrapper::syncFile(*named.file);
+  }
+  platform::IoStatus removeFile(const fs::path& path) override {
+    if (path.filename() == kJournalFile) syncedBeforeRemoval = synced;
+    return EnvWrapper::removeFile(path);
+  }
+  std::set<fs::path> synced;
+  std::set<fs::path> syncedBeforeRemoval;
+
+ private:
+  struct NamedFile : platform::File {
+    NamedFile(std::unique_ptr<platform::File> inner, fs::path name)
+        : file(std::move(inner)), path(std::move(name)) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out,
+                              std::size_t& got) override {
+      return file->readAt(offset, out, got);
+    }
+    platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> bytes) override {
+      return file->writeAt(offset, bytes);
+    }
+    platform::IoStatus truncate(std::uint64_t size) override { return file->truncate(size); }
+    platform::IoStatus size(std::uint64_t& bytes) override { return file->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return file->lockForAppend(lock);
+    }
+    std::unique_ptr<platform::File> file;
+    fs::path path;
+  };
+};
+
+TEST_F(ImportSweepTest, EveryFileTheRunChangedIsDurableBeforeTheJournalIsRemoved) {
+  const fs::path run = fresh();
+  DurabilityLog log;
+  ASSERT_EQ(importWith(log, run), ImportOutcome::finished);
+  int changed = 0;
+  for (const char* folder : {"data", "pda/user1"}) {
+    for (const auto& file : fs::directory_iterator(run / folder)) {
+      const fs::path before = root / "template" / folder / file.path().filename();
+      if (fs::exists(before) &&
+          testing_support::readBytes(before) == testing_support::readBytes(file.path()))
+        continue;
+      ++changed;
+      // Written in place, or written beside and then given the name (a whole file, a copy).
+      const std::string name = lowerAscii(file.path().filename().string());
+      const bool durable = std::any_of(
+          log.syncedBeforeRemoval.begin(), log.syncedBeforeRemoval.end(),
+          [&](const fs::path& synced) {
+            const std::string syncedName = lowerAscii(synced.filename().string());
+            return synced.parent_path() == file.path().parent_path().lexically_normal() &&
+                   (syncedName == name || syncedName == name + ".new" ||
+                    syncedName == ".quillon-" + name + ".tmp");
+          });
+      EXPECT_TRUE(durable) << file.path() << " was not made durable before the journal was removed";
+    }
+  }
+  EXPECT_GT(changed, 10);
 }
 
 // The handheld's documents of a customer it created, with the handheld's account list
