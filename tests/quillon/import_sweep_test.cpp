@@ -369,6 +369,23 @@ TEST_F(ImportSweepTest, EveryFileTheRunChangedIsDurableBeforeTheJournalIsRemoved
   EXPECT_GT(changed, 10);
 }
 
+TEST_F(ImportSweepTest, AJournalDamagedBeforeItsLastEntryStopsTheRunBeforeAnyChange) {
+  const fs::path run = fresh();
+  const fs::path pda = run / "pda" / "user1";
+  std::string journal = encodeEntry(JournalEntry::markOf(1, Mark::placed, 1));
+  const std::size_t damagedAt = journal.size() + 12;
+  journal += encodeEntry(JournalEntry::markOf(1, Mark::bodyWritten)) +
+             encodeEntry(JournalEntry::markOf(1, Mark::end));
+  journal[damagedAt] = static_cast<char>(journal[damagedAt] ^ 0x01);
+  testing_support::writeBytes(pda / kJournalFile, journal);
+  const auto data = testing_support::snapshot(run / "data");
+  const auto handheld = testing_support::snapshot(pda);
+
+  EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::stopped);
+  EXPECT_EQ(testing_support::snapshot(run / "data"), data);
+  EXPECT_EQ(testing_support::snapshot(pda), handheld);
+}
+
 // The handheld's documents of a customer it created, with the handheld's account list
 // entry of that customer (entry i is account i on the handheld).
 struct NewCustomer {
