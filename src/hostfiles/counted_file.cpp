@@ -8,6 +8,7 @@
 #include "fields/text_value.h"
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
+#include "hostfiles/write_notes.h"
 #include "platform/path_text.h"
 
 namespace hostfiles {
@@ -110,6 +111,7 @@ void CountedFile::writeRecord(int index, std::span<const char> data) {
   if (data.size() > recordLength_) throw std::logic_error("write larger than a record");
   const std::uint64_t offset = offsetOf(index);
   run([&] { return file_->writeAt(offset, data); });
+  if (context_.notes) context_.notes->written(path_);
 }
 
 }  // namespace hostfiles

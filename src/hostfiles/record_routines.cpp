@@ -1,6 +1,7 @@
 #include "hostfiles/record_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -228,30 +229,32 @@ bool loadoneN(RoutineContext& context, std::string_view fileName, const std::fil
   return loadOne(Routine::loadoneN, "loadoneN", context, fileName, folder, kind, index, buffer);
 }
 
-bool loadoneNWithHeader(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                        RecordKind kind, std::span<char> header, const std::function<int()>& pick,
-                        std::span<char> buffer) {
+HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName,
+                              const std::filesystem::path& folder, RecordKind kind,
+                              std::span<char> header, const std::function<int()>& pick,
+                              std::span<char> buffer) {
   const int code = codeFor(Routine::loadoneN, kind);
   requireSize(header, bufferLength(kind));
   requireSize(buffer, bufferLength(kind));
   std::vector<char> record(buffer.size());
   int reading = 0;
-  bool recordRead = false;
+  HeaderLoad outcome = HeaderLoad::failed;
   withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::reading);
         file.readRecord(0, record);
         std::copy(record.begin(), record.end(), header.begin());
+        outcome = HeaderLoad::noRecord;
         reading = pick();
         if (reading <= 0) return;
         file.readRecord(reading, record);
         std::copy(record.begin(), record.end(), buffer.begin());
-        recordRead = true;
+        outcome = HeaderLoad::recordRead;
       },
       [&](int error, std::string_view reason) {
         showLoadOneFailure(context, "loadoneN", fileName, code, std::max(reading, 0), error, reason);
       });
-  return recordRead;
+  return outcome;
 }
 
 bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
@@ -319,6 +322,60 @@ bool updateoneN(RoutineContext& context, std::string_view fileName, const std::f
           showLoadOneFailure(context, "loadoneN", fileName, loadCode, index, error, reason);
         }
         noteFailedWrite(context, folder, fileName, index, noted);
+      });
+}
+
+bool updateBoth(RoutineContext& context, const std::filesystem::path& folder,
+                const RecordChange& first, const RecordChange& second) {
+  const std::array<const RecordChange*, 2> changes{&first, &second};
+  for (const RecordChange* change : changes) {
+    if (saveRuleOf(change->kind) != SaveRule::indexAboveZero)
+      throw std::invalid_argument("record kind not served by updateBoth");
+    requireSize(change->buffer, recordLength(change->kind));
+    if (change->index <= 0) return false;
+  }
+  const RecordChange* failing = &first;
+  bool readDone = false;
+  int notesMade = 0;
+  return withBasicErrors(
+      [&] {
+        std::array<std::unique_ptr<CountedFile>, 2> files;
+        std::array<std::vector<char>, 2> before;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+          const RecordChange& change = *changes[i];
+          failing = &change;
+          readDone = false;
+          files[i] = std::make_unique<CountedFile>(context, folder, change.fileName,
+                                                   recordLength(change.kind), OpenFor::updating);
+          files[i]->readRecord(change.index, change.buffer);
+          readDone = true;
+          before[i].assign(change.buffer.begin(), change.buffer.end());
+          change.change();
+        }
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+          failing = changes[i];
+          if (context.notes)
+            context.notes->beforeUpdate(folder, changes[i]->fileName, changes[i]->index, before[i],
+                                        changes[i]->buffer);
+          ++notesMade;
+        }
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+          failing = changes[i];
+          files[i]->writeRecord(changes[i]->index, changes[i]->buffer);
+        }
+      },
+      [&](int error, std::string_view reason) {
+        if (readDone) {
+          showSaveoneaFailure(context, failing->fileName, codeFor(Routine::saveonea, failing->kind),
+                              failing->index, reason);
+        } else {
+          showLoadOneFailure(context, "loadoneN", failing->fileName,
+                             codeFor(Routine::loadoneN, failing->kind), failing->index, error,
+                             reason);
+        }
+        // With one note made, the failure was the second note's: the first change was
+        // never written. With both made, whether a write happened is seen in its record.
+        noteFailedWrite(context, folder, failing->fileName, failing->index, notesMade == 1);
       });
 }
 

@@ -52,10 +52,16 @@ bool loadoneN(RoutineContext& context, std::string_view fileName, const std::fil
 // when it gives 0 or less) into `buffer`: a record and the count it is checked against
 // come from one look at the file, which is opened once. Each read fails as loadoneN's
 // does, with its message, and leaves its buffer unchanged; a failed header read reads
-// no record. Returns whether the record was read.
-bool loadoneNWithHeader(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                        RecordKind kind, std::span<char> header, const std::function<int()>& pick,
-                        std::span<char> buffer);
+// no record.
+enum class HeaderLoad {
+  recordRead,  // header and record read
+  noRecord,    // the header was read (an absent file reads as empty); the record was not
+  failed,      // the file could not be opened or its header not read
+};
+HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName,
+                              const std::filesystem::path& folder, RecordKind kind,
+                              std::span<char> header, const std::function<int()>& pick,
+                              std::span<char> buffer);
 
 // Writes `buffer` as the record with `index`. Account and invoice header: index > 0 only,
 // and the index is first written into the buffer's first field (4 characters). Part
@@ -75,6 +81,24 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
 // absent file is not created. Returns whether the record was written.
 bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
                 RecordKind kind, int index, std::span<char> buffer, const std::function<void()>& change);
+
+// One record change for updateBoth: `change` alters `buffer`, which holds the record
+// with `index` (> 0) of `fileName` (part detail or year sales).
+struct RecordChange {
+  std::string_view fileName;
+  RecordKind kind;
+  int index = 0;
+  std::span<char> buffer;
+  std::function<void()> change;
+};
+
+// updateoneN for two records that change together (a part's stock and its year sales):
+// both files are opened and both records read and changed before anything is written,
+// and both changes are told to the context's notes before either is written, so that a
+// stop leaves the notes of both or of neither. A failed open or read writes nothing;
+// a failure shows the message updateoneN would. Returns whether both were written.
+bool updateBoth(RoutineContext& context, const std::filesystem::path& folder,
+                const RecordChange& first, const RecordChange& second);
 
 // Where the account name lies in an account record (a free slot's is all spaces).
 inline constexpr std::size_t kAccountNameOffset = 4;

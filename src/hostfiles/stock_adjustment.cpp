@@ -53,6 +53,15 @@ std::string partMissingMessage(std::string_view stem, std::string_view code) {
          "Book and all links to the part have been removed.";
 }
 
+// A price book file that is there but cannot be read leaves the line as it is: the
+// failure (its message shown already) goes into the run's list of failures.
+StockOutcome readFailed(RoutineContext& context, const std::filesystem::path& folder,
+                        const std::string& fileName) {
+  if (context.notes)
+    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", reading the part list");
+  return StockOutcome::failed;
+}
+
 StockOutcome removeLink(RoutineContext& context, ItemLine& line, const std::string& message) {
   context.prompts.message(platform::cp1252ToUtf8(message), Icon::none);
   blank(line.PartFile);
@@ -168,7 +177,7 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
       [&](int) {
         context.prompts.message(std::string(fileName) + " File could not be loaded ", Icon::critical);
       });
-  return completed ? search : PartSearch{};
+  return completed ? search : PartSearch{0, 0, true};
 }
 
 void addyearsales(RoutineContext& context, std::string_view stem,
@@ -198,7 +207,7 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   blank(recordBytes(header));
   blank(recordBytes(part));
   int parts = 0;
-  const bool partRead = loadoneNWithHeader(
+  const HeaderLoad partLoad = loadoneNWithHeader(
       context, partList, folder, RecordKind::priceBook, recordBytes(header),
       [&] {
         const double count = fields::TextValue(std::string_view(header.LeadField, 5));
@@ -206,12 +215,15 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
         return index <= parts ? index : 0;
       },
       recordBytes(part));
+  if (partLoad == HeaderLoad::failed) return readFailed(context, folder, partList);
   if (parts <= 0) return removeLink(context, line, partFileMissingMessage(stem, code));
 
-  if (!partRead || partCodeKey(part.PartCode) != code) {
+  if (partLoad != HeaderLoad::recordRead || partCodeKey(part.PartCode) != code) {
     // One search by code; a part found there that still does not match (the list changed
     // meanwhile, or its record cannot be read) ends the search.
-    index = findpart(context, partList, folder, line).index;
+    const PartSearch search = findpart(context, partList, folder, line);
+    if (search.failed) return readFailed(context, folder, partList);
+    index = search.index;
     putText(line.PartIndex, fields::numberText(index));
     if (index == 0 || !partAtIndexMatches(context, partList, folder, index, parts, line)) {
       return removeLink(context, line, partMissingMessage(stem, code));
@@ -225,11 +237,17 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   const double quantity = fieldValue(line.Quantity);
   const Currency quantityValue = Currency::fromDouble(quantity);
 
+  // The stock and the year sales of a line move together or not at all.
   PartDetailRecord detail;
-  updateoneN(context, fileStem + kPartDetailExtension, folder, RecordKind::partDetail, index,
-             recordBytes(detail), [&] { lowerStock(detail, quantity); });
-  addyearsales(context, fileStem, folder, quantityValue, unitValue, index, month);
-  return StockOutcome::adjusted;
+  YearSalesRecord sales;
+  const std::string detailFile = fileStem + kPartDetailExtension;
+  const std::string salesFile = fileStem + kYearSalesExtension;
+  const bool written = updateBoth(context, folder,
+                                  {detailFile, RecordKind::partDetail, index, recordBytes(detail),
+                                   [&] { lowerStock(detail, quantity); }},
+                                  {salesFile, RecordKind::yearSales, index, recordBytes(sales),
+                                   [&] { addSale(sales, month, quantityValue, unitValue); }});
+  return written ? StockOutcome::adjusted : StockOutcome::failed;
 }
 
 }  // namespace hostfiles

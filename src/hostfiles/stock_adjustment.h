@@ -19,6 +19,8 @@ enum class StockOutcome {
   notLinked,    // a quote, or a line without a part file or part index: nothing done
   adjusted,     // stock lowered and the sale added (as far as the record routines could)
   linkRemoved,  // the part file or the part was not found: message shown, PartFile blanked
+  failed,       // a price book file is there but could not be read, or the stock could
+                // not be written: message shown, the failure told to the context's notes
 };
 
 // Adjusts the stock and the year sales of the part on `line`, in the price book files of
@@ -29,11 +31,12 @@ enum class StockOutcome {
 // its PartFile is blanked when the part file or the part cannot be found (the user is
 // told why). A part file stem that is not a bare name (a folder separator, a drive colon,
 // "." or "..") counts as a part file that was not found; it is never joined into a path.
-// Each of the .2pb and .yr1 records is read, changed and written back within one
-// exclusive open of its file, so a stock movement of another workstation is never lost.
+// The .2pb and .yr1 records are read, changed and written back with both files held
+// (updateBoth), so a stock movement of another workstation is never lost and the stock
+// and the year sales of a line move together or not at all.
 //
-// Record routine failures are shown with the routines' messages and the adjustment goes
-// on with what it could read; a record whose read failed is never written back. A number
+// Record routine failures are shown with the routines' messages; a record whose read
+// failed is never written back, and neither is the other record of its line. A number
 // too large for a currency value throws fields::NumberOverflow, and a month outside 1-12
 // BasicError 9 (subscript out of range), before anything is written.
 StockOutcome adjuststock(RoutineContext& context, std::string_view docType, ItemLine& line,
@@ -42,11 +45,13 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
 struct PartSearch {
   int count = 0;  // the part list's count
   int index = 0;  // the first part whose code matches; 0 when none does
+  bool failed = false;  // the list is there but could not be read
 };
 
 // Searches the part list `fileName` (a .pb9 file) in `folder` for the line's part code,
 // compared trimmed and upper-cased. A failure (other than a held file, which is waited
-// for) shows fileName + " File could not be loaded " and gives count and index 0.
+// for) shows fileName + " File could not be loaded " and gives count and index 0 and
+// `failed`; an absent list reads as empty.
 PartSearch findpart(RoutineContext& context, std::string_view fileName,
                     const std::filesystem::path& folder, const ItemLine& line);
 

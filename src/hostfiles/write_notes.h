@@ -31,6 +31,9 @@ class WriteNotes {
   // file and the record for the run's closing list. `afterNote`: the write was the one
   // just announced by beforeAppend or beforeUpdate, which therefore did not happen.
   virtual void writeFailed(std::string_view what, bool afterNote = false) = 0;
+
+  // A record routine wrote into the file `path` (noted or not).
+  virtual void written(const std::filesystem::path& path) = 0;
 };
 
 }  // namespace hostfiles

@@ -12,6 +12,7 @@
 #include "hostfiles/payment_posting.h"
 #include "hostfiles/place_invoice.h"
 #include "hostfiles/record_routines.h"
+#include "quillon/copy_set.h"
 #include "quillon/import_run.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
@@ -32,6 +33,24 @@ void ImportRun::mark(std::int32_t unit, Mark what, std::int32_t value, bool dura
 }
 
 void ImportRun::needsALook(std::string text) { needsALook_.push_back(std::move(text)); }
+
+std::pair<std::string, int> ImportRun::partOf(const hostfiles::ItemLine& line) {
+  return {lowerAscii(hostfiles::trimmedText(line.PartFile)),
+          static_cast<int>(std::nearbyint(hostfiles::fieldValue(line.PartIndex)))};
+}
+
+std::optional<std::pair<std::string, int>> ImportRun::waitingPart(
+    const hostfiles::InvoiceBodyRecord& body,
+    const hostfiles::LongInvoiceBodyRecord& longBody) const {
+  if (unfinishedParts_.empty()) return std::nullopt;
+  for (const hostfiles::ItemLine& line : longBody.Lines) {
+    if (unfinishedParts_.count(partOf(line))) return partOf(line);
+  }
+  for (const hostfiles::ItemLine& line : body.BodyLines) {
+    if (unfinishedParts_.count(partOf(line))) return partOf(line);
+  }
+  return std::nullopt;
+}
 
 void ImportRun::transferDocuments() {
   placement_.clear();
@@ -84,6 +103,19 @@ void ImportRun::transferDocument(int position) {
                            longBodyPosition, recordBytes(longBody_))) {
     leaveOnHandheld(position, "its long body could not be read", LeftBecause::failure);
     return;
+  }
+
+  if (hostfiles::rawText(header_.DocType) != "Q") {
+    if (const auto part = waitingPart(body_, longBody_)) {
+      unfinishedDocuments_.insert(position);
+      needsALook("Document " + std::to_string(position) +
+                 " of the handheld stays there for the next import: part " +
+                 std::to_string(part->second) + " of price book " + part->first +
+                 " is still being changed by a document that could not be finished.");
+      leaveOnHandheld(position, "a part it names is still being changed by an unfinished document",
+                      LeftBecause::failure);
+      return;
+    }
   }
 
   const std::string fingerprint =
@@ -249,12 +281,17 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
         continue;
       }
       // The writes noted since the last line done belong to the first line still to do.
+      const std::pair<std::string, int> part = partOf(item);
       if (!unit.lineNotes.empty()) {
         finishLine(unit, line, item);
       } else {
         adjustLine(kInvoiceUpdateFailure, docType, item, dataFolder_);
       }
-      if (stepFailed()) return false;
+      if (stepFailed()) {
+        unfinishedParts_.insert(part);
+        unfinishedParts_.insert(partOf(item));  // its index as the search corrected it
+        return false;
+      }
       mark(position, Mark::lineDone, line);
       unit.linesDone = line + 1;
       unit.lineNotes.clear();

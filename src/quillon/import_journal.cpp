@@ -98,20 +98,43 @@ std::string encodeEntry(const JournalEntry& entry) {
   return bytes + contents;
 }
 
-std::vector<JournalEntry> decodeEntries(std::string_view bytes) {
+namespace {
+
+// The whole entry at `at` into `entry`; its size, or 0 when none is there whole.
+std::size_t decodeAt(std::string_view bytes, std::size_t at, JournalEntry& entry) {
+  if (bytes.size() - at < kEntryHead || bytes[at] != kMagic[0] || bytes[at + 1] != kMagic[1])
+    return 0;
+  const std::uint32_t length = getU32(bytes, at + 2);
+  const std::uint32_t crc = getU32(bytes, at + 6);
+  if (length > kLargestEntry || bytes.size() - at - kEntryHead < length) return 0;
+  const std::string_view contents = bytes.substr(at + kEntryHead, length);
+  if (crc32(contents) != crc || !decodeContents(contents, entry)) return 0;
+  return kEntryHead + length;
+}
+
+}  // namespace
+
+std::vector<JournalEntry> decodeEntries(std::string_view bytes, std::size_t* readTo) {
   std::vector<JournalEntry> entries;
   std::size_t at = 0;
-  while (bytes.size() - at >= kEntryHead && bytes[at] == kMagic[0] && bytes[at + 1] == kMagic[1]) {
-    const std::uint32_t length = getU32(bytes, at + 2);
-    const std::uint32_t crc = getU32(bytes, at + 6);
-    if (length > kLargestEntry || bytes.size() - at - kEntryHead < length) break;
-    const std::string_view contents = bytes.substr(at + kEntryHead, length);
+  while (at < bytes.size()) {
     JournalEntry entry;
-    if (crc32(contents) != crc || !decodeContents(contents, entry)) break;
+    const std::size_t size = decodeAt(bytes, at, entry);
+    if (size == 0) break;
     entries.push_back(std::move(entry));
-    at += kEntryHead + length;
+    at += size;
   }
+  if (readTo) *readTo = at;
   return entries;
+}
+
+bool wholeEntryAfter(std::string_view bytes, std::size_t at) {
+  for (std::size_t next = bytes.find(kMagic, at + 1, 2); next != std::string_view::npos;
+       next = bytes.find(kMagic, next + 1, 2)) {
+    JournalEntry entry;
+    if (decodeAt(bytes, next, entry) > 0) return true;
+  }
+  return false;
 }
 
 ImportJournal::ImportJournal(hostfiles::RoutineContext& context, std::filesystem::path pdaFolder)
@@ -144,8 +167,36 @@ bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
                              hostfiles::Icon::critical);
     return false;
   }
-  entries = decodeEntries(bytes);
+  std::size_t readTo = 0;
+  entries = decodeEntries(bytes, &readTo);
+  if (readTo < bytes.size() && wholeEntryAfter(bytes, readTo)) {
+    // Finishing only what comes before the damage would redo what comes after it.
+    context_.prompts.message(
+        "The import's journal " + platform::utf8FromPath(path()) + " is damaged at byte " +
+            std::to_string(readTo) + ", before its last entry. " + unendedBefore(entries) +
+            "Nothing was imported and the journal was left as it is; please have it looked at.",
+        hostfiles::Icon::critical);
+    entries.clear();
+    return false;
+  }
   return true;
+}
+
+std::string ImportJournal::unendedBefore(const std::vector<JournalEntry>& entries) {
+  std::set<std::int32_t> begun;
+  for (const JournalEntry& entry : entries) {
+    if (entry.type == EntryType::document || entry.type == EntryType::customer)
+      begun.insert(entry.unit);
+    if (entry.isMark(Mark::end)) begun.erase(entry.unit);
+  }
+  if (begun.empty()) return "No unit was unfinished before the damage. ";
+  std::string text = "Unfinished before the damage:";
+  for (std::int32_t unit : begun) {
+    text += unit >= kCustomerUnits ? " customer " + std::to_string(unit - kCustomerUnits) +
+                                         " of the handheld's account list;"
+                                   : " document " + std::to_string(unit) + " of the handheld;";
+  }
+  return text + " ";
 }
 
 bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
@@ -201,6 +252,20 @@ bool ImportJournal::finish() {
   if (!file_) return false;
   file_.reset();
   if (!unended_.empty()) return false;
+  for (const std::filesystem::path& file : written_) {
+    std::unique_ptr<platform::File> open;
+    platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
+      return context_.env.openFile(file, platform::ShareMode::exclusive,
+                                   platform::CreateMode::openExisting, open);
+    });
+    if (status.kind == platform::IoErrorKind::notFound) continue;  // replaced whole since, durably
+    if (status) status = context_.env.syncFile(*open);
+    if (!status) {
+      // Kept: the next run finds every unit ended and removes it.
+      failedWrites_.push_back(platform::utf8FromPath(file) + " (" + status.describe() + ")");
+      return true;
+    }
+  }
   const platform::IoStatus removed = context_.env.removeFile(path());
   if (!removed) failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + removed.describe() + ")");
   return true;

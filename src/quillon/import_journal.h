@@ -9,7 +9,8 @@
 //
 // Each entry is "QJ", its length (4 bytes), a CRC-32 of its contents (4 bytes), then
 // the contents: a type byte, numbers and byte strings. An entry cut short or damaged
-// ends the reading: it and anything after it were never completely written.
+// at the end ends the reading: it was never completely written. A damaged entry with a
+// whole one after it is damage inside the journal: nothing is imported then.
 
 #include <cstdint>
 #include <filesystem>
@@ -82,8 +83,11 @@ std::uint32_t crc32(std::string_view bytes);
 // The bytes of one entry as stored, and the reading back of a whole journal.
 std::string encodeEntry(const JournalEntry& entry);
 // Reads entries from the start of `bytes` until the end or the first entry that is cut
-// short or damaged.
-std::vector<JournalEntry> decodeEntries(std::string_view bytes);
+// short or damaged; `readTo`, when given, is set to where the reading stopped.
+std::vector<JournalEntry> decodeEntries(std::string_view bytes, std::size_t* readTo = nullptr);
+// Whether a whole, undamaged entry starts somewhere after `at`: the damage at `at` is then
+// not the end of a write that was cut short, but damage inside the journal.
+bool wholeEntryAfter(std::string_view bytes, std::size_t at);
 
 class ImportJournal final : public hostfiles::WriteNotes {
  public:
@@ -91,7 +95,8 @@ class ImportJournal final : public hostfiles::WriteNotes {
   ~ImportJournal() override;
 
   // The entries the previous run left (none when there is no journal). False when the
-  // journal exists but cannot be read; nothing may be imported then.
+  // journal exists but cannot be read or is damaged before its last entry (the user is
+  // told, naming the units unfinished before the damage); nothing may be imported then.
   bool readPrevious(std::vector<JournalEntry>& entries);
 
   // Starts this run's journal with the states of the units carried over (written beside,
@@ -107,7 +112,9 @@ class ImportJournal final : public hostfiles::WriteNotes {
   void setUnit(std::int32_t unit) { unit_ = unit; }
 
   // Ends the run's journal: removed when every unit in it ended, otherwise kept for
-  // the next run. Returns whether every unit ended.
+  // the next run. Before it is removed, every file the run wrote is made durable, so
+  // that a power loss after the removal cannot lose a write the journal protected.
+  // Returns whether every unit ended.
   bool finish();
 
   // Every write that failed during the run, for the closing list.
@@ -118,10 +125,13 @@ class ImportJournal final : public hostfiles::WriteNotes {
   void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
                     std::span<const char> before, std::span<const char> after) override;
   void writeFailed(std::string_view what, bool afterNote) override;
+  void written(const std::filesystem::path& path) override { written_.insert(path); }
 
  private:
   std::filesystem::path path() const;
   void track(const JournalEntry& entry);
+  // The units begun and not ended in `entries`, for a message.
+  static std::string unendedBefore(const std::vector<JournalEntry>& entries);
 
   hostfiles::RoutineContext& context_;
   std::filesystem::path pdaFolder_;
@@ -130,6 +140,7 @@ class ImportJournal final : public hostfiles::WriteNotes {
   std::int32_t unit_ = 0;
   std::set<std::int32_t> unended_;
   std::vector<std::string> failedWrites_;
+  std::set<std::filesystem::path> written_;
 };
 
 }  // namespace quillon

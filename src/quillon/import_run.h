@@ -98,6 +98,9 @@ class ImportRun {
   std::optional<DocumentUnit> resolveDocument(const std::vector<JournalEntry>& entries);
   std::optional<CustomerUnit> resolveCustomer(const std::vector<JournalEntry>& entries);
   bool appendHappened(const JournalEntry& note);
+  // Marks the documents a stopped customer unit renumbers (its first entry) as following
+  // that customer: the fresh merge leaves them alone.
+  void keepWithCustomer(const JournalEntry& begin);
   enum class UpdateCheck { done, completed, changedMeanwhile, failed };
   UpdateCheck finishUpdate(const JournalEntry& note);
   void finishLine(DocumentUnit& unit, int line, hostfiles::ItemLine& item);
@@ -185,6 +188,15 @@ class ImportRun {
   std::vector<std::string> needsALook_;
   std::vector<std::string> finishedFromStoppedRun_;
   std::set<int> unfinishedDocuments_;  // left in the journal: not transferred again
+  // The parts (price book stem in lower case, part index) whose stock or year sales a
+  // document of this run left unfinished: no later document changes them in this run,
+  // so that the next run finds each noted record as that document left it.
+  std::set<std::pair<std::string, int>> unfinishedParts_;
+  static std::pair<std::string, int> partOf(const hostfiles::ItemLine& line);
+  // The first part of the document's lines that is in unfinishedParts_, if any.
+  std::optional<std::pair<std::string, int>> waitingPart(
+      const hostfiles::InvoiceBodyRecord& body,
+      const hostfiles::LongInvoiceBodyRecord& longBody) const;
   std::size_t failuresSeen_ = 0;       // of journal_->failedWrites(), already listed
   std::map<int, std::pair<std::string, LeftBecause>> leftReasons_;  // by handheld position
 };

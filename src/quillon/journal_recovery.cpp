@@ -246,6 +246,15 @@ std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(const std::vec
   return unit;
 }
 
+void ImportRun::keepWithCustomer(const JournalEntry& begin) {
+  for (std::size_t i = 1; i + 1 < begin.numbers.size(); i += 2) {
+    const int position = begin.numbers[i];
+    if (position < 1 || position > hostfiles::kInvoiceTableLast) continue;
+    if (begin.numbers[i + 1] & 1) renumberedAccount_[position] = true;
+    if (begin.numbers[i + 1] & 2) renumberedAccount2_[position] = true;
+  }
+}
+
 bool ImportRun::finishStoppedRun() {
   journal_ = std::make_unique<ImportJournal>(context_, pdaFolder_);
   context_.notes = journal_.get();
@@ -270,20 +279,17 @@ bool ImportRun::finishStoppedRun() {
   for (std::int32_t id : order) {
     const std::vector<JournalEntry>& unitEntries = units[id];
     const bool customer = unitEntries.front().type == EntryType::customer;
-    // The documents that followed a customer in the stopped run stay with it.
-    if (customer && !unitEntries.front().numbers.empty()) {
-      for (std::size_t i = 1; i + 1 < unitEntries.front().numbers.size(); i += 2) {
-        const int position = unitEntries.front().numbers[i];
-        if (position < 1 || position > hostfiles::kInvoiceTableLast) continue;
-        if (unitEntries.front().numbers[i + 1] & 1) renumberedAccount_[position] = true;
-        if (unitEntries.front().numbers[i + 1] & 2) renumberedAccount2_[position] = true;
-      }
-    }
-    if (hasMark(unitEntries, Mark::end)) continue;
     if (customer) {
-      std::optional<CustomerUnit> unit = resolveCustomer(unitEntries);
+      const bool ended = hasMark(unitEntries, Mark::end);
+      std::optional<CustomerUnit> unit;
+      if (!ended) unit = resolveCustomer(unitEntries);
+      // A customer whose account was never written is merged afresh, documents and all;
+      // the documents of one that got its account stay with it.
+      if (ended || unit) keepWithCustomer(unitEntries.front());
       if (!unit) continue;
       customers.push_back(std::move(*unit));
+    } else if (hasMark(unitEntries, Mark::end)) {
+      continue;
     } else {
       std::optional<DocumentUnit> unit = resolveDocument(unitEntries);
       if (!unit) continue;

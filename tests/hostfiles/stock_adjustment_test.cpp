@@ -353,21 +353,21 @@ TEST_F(StockAdjustment, AHeldDetailFileIsWaitedFor) {
   EXPECT_EQ(readBytes(folder / "stock.2pb"), countedFileOf("7", expected));
 }
 
-TEST_F(StockAdjustment, ADetailFileHeldForGoodIsReportedAndTheSaleStillCounted) {
+// The stock and the year sales of a line move together: a detail file that stays held
+// leaves the year sales as they were too.
+TEST_F(StockAdjustment, ADetailFileHeldForGoodIsReportedAndNeitherStockNorSaleMoves) {
   testing_support::HeldFileEnv held;
   held.hold("stock.2pb", testing_support::HeldFileEnv::kForGood);
   RoutineContext heldContext{held, prompts};
   ItemLine line = itemLine("stock", "2", "ABC");
   const std::string detailsBefore = readBytes(folder / "stock.2pb");
+  const std::string salesBefore = readBytes(folder / "stock.yr1");
   prompts.expectMessage("Record could not be loaded  70\r loadoneNstock.2pb 2 2", Icon::critical);
 
-  EXPECT_EQ(adjuststock(heldContext, "N", line, folder.path(), kMarch), StockOutcome::adjusted);
+  EXPECT_EQ(adjuststock(heldContext, "N", line, folder.path(), kMarch), StockOutcome::failed);
 
   EXPECT_EQ(readBytes(folder / "stock.2pb"), detailsBefore);
-  YearSalesRecord written;
-  const std::string salesBytes = readBytes(folder / "stock.yr1");
-  std::memcpy(&written, salesBytes.data() + 2 * sizeof(YearSalesRecord), sizeof written);
-  EXPECT_EQ(trimmedText(written.QuantitySold[kMarch - 1]), "2");
+  EXPECT_EQ(readBytes(folder / "stock.yr1"), salesBefore);
 }
 
 // Pauses before every open of a price book's detail or sales file, so that two

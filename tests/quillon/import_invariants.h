@@ -81,6 +81,8 @@ class ImportInvariants {
       const int placedCount = placements(data, quote ? "Q" : "A", header, g);
       if (trimmed(header.SendFlag) != "1") {
         EXPECT_FALSE(emptied) << "held document " << g << " emptied";
+        if (g < pdaHeaders.size())
+          expectItsCustomer(data, header, pdaHeaders[g], "held document " + std::to_string(g));
         EXPECT_EQ(placedCount, 0) << "held document " << g << " placed";
         if (!quote && !trimmed(header.InvCustomerName).empty()) addLines(g, held);
         continue;
@@ -99,6 +101,7 @@ class ImportInvariants {
     }
     EXPECT_EQ(static_cast<int>(entries.size()), payments) << "month entries";
     checkStock(data, sold, {});
+    checkYearSales(data, sold);
     checkStock(pda, held, sold);
     checkCustomers(data);
     checkWhole(data);
@@ -133,6 +136,8 @@ class ImportInvariants {
         continue;
       }
       ++found;
+      expectItsCustomer(data, header, books[k],
+                        "document " + std::to_string(g) + " in book " + book);
       EXPECT_LT(k, static_cast<int>(bookBodies.size())) << "document " << g << " has no body";
       if (k >= static_cast<int>(bookBodies.size())) continue;
       const auto& body = bookBodies[k];
@@ -150,6 +155,28 @@ class ImportInvariants {
       }
     }
     return found;
+  }
+
+  // `now` (the document as placed or held) names the account that holds the customer the
+  // handheld's document `sent` was written for: the cash account stays account 1, any
+  // other customer is the data folder's account of that name.
+  void expectItsCustomer(const std::filesystem::path& data,
+                         const hostfiles::InvoiceHeaderRecord& sent,
+                         const hostfiles::InvoiceHeaderRecord& now, const std::string& what) const {
+    const auto accounts = recordsIn<hostfiles::AccountRecord>(data / "actnam.ab1");
+    using AccountField = char(hostfiles::InvoiceHeaderRecord::*)[4];
+    for (const AccountField field : {&hostfiles::InvoiceHeaderRecord::InvAccount,
+                                     &hostfiles::InvoiceHeaderRecord::InvAccount2}) {
+      const int account = static_cast<int>(hostfiles::fieldValue(now.*field));
+      if (hostfiles::fieldValue(sent.*field) == 1) {
+        EXPECT_EQ(account, 1) << what << " left the cash account";
+        continue;
+      }
+      ASSERT_TRUE(account >= 2 && account < static_cast<int>(accounts.size()))
+          << what << " names account " << account;
+      EXPECT_EQ(trimmed(accounts[account].AccountName), trimmed(sent.InvCustomerName))
+          << what << " is booked under account " << account;
+    }
   }
 
   std::vector<hostfiles::MonthBookRecord> monthEntries(const std::filesystem::path& data) const {
@@ -178,6 +205,25 @@ class ImportInvariants {
         if (auto it = less.find({stem, static_cast<int>(i)}); it != less.end()) expected -= it->second;
         if (auto it = plusFromData.find({stem, static_cast<int>(i)}); it != plusFromData.end()) expected -= it->second;
         EXPECT_EQ(hostfiles::fieldValue(after[i].StockOnHand), expected) << folder << " " << stem << " part " << i;
+      }
+    }
+  }
+
+  // The year's quantity sold of each part in `data` grew by what `sold` holds for it.
+  void checkYearSales(const std::filesystem::path& data,
+                      const std::map<PartKey, double>& sold) const {
+    for (const auto& file : std::filesystem::directory_iterator(dataBefore_)) {
+      if (file.path().extension() != ".yr1") continue;
+      const std::string stem = file.path().stem().string();
+      const auto before = recordsIn<hostfiles::YearSalesRecord>(file.path());
+      const auto after = recordsIn<hostfiles::YearSalesRecord>(data / file.path().filename());
+      ASSERT_EQ(before.size(), after.size()) << data / file.path().filename();
+      for (std::size_t i = 1; i < before.size(); ++i) {
+        double expected = hostfiles::fieldValue(before[i].QuantitySold[12]);
+        if (auto it = sold.find({stem, static_cast<int>(i)}); it != sold.end())
+          expected += it->second;
+        EXPECT_NEAR(hostfiles::fieldValue(after[i].QuantitySold[12]), expected, 1e-6)
+            << stem << " year sales of part " << i;
       }
     }
   }

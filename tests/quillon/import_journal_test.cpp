@@ -38,14 +38,20 @@ TEST(ImportJournalTest, AnEntryCutShortOrDamagedEndsTheReading) {
     std::size_t whole = 0;
     while (whole < ends.size() && ends[whole] <= cut) ++whole;
     EXPECT_EQ(read.size(), whole) << "cut at " << cut;
+    EXPECT_FALSE(
+        wholeEntryAfter(std::string_view(bytes).substr(0, cut), whole == 0 ? 0 : ends[whole - 1]))
+        << "cut at " << cut;
   }
   for (std::size_t at : {std::size_t{0}, std::size_t{5}, ends[0] + 12, ends[1] + 3, ends[2] + 20}) {
     std::string damaged = bytes;
     damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
     std::size_t before = 0;
     while (before < ends.size() && ends[before] <= at) ++before;
-    const std::vector<JournalEntry> read = decodeEntries(damaged);
+    std::size_t readTo = 0;
+    const std::vector<JournalEntry> read = decodeEntries(damaged, &readTo);
     ASSERT_EQ(read.size(), before) << "damage at " << at;
+    // Damage in any entry but the last has whole entries after it.
+    EXPECT_EQ(wholeEntryAfter(damaged, readTo), before + 1 < ends.size()) << "damage at " << at;
     for (std::size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(same(read[i], sampleEntries()[i]));
   }
 }

@@ -281,7 +281,10 @@ TEST_F(ImportRunTest, UnreadablePdaCustomerIsSkippedAndNothingIsWrittenForIt) {
   const auto before = readBytes(data() / "actnam.ab1");
   prompts.expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::critical)
       .expectMessage(copyBackFailure(data(), "actnam.ab1") + "70", Icon::none)
-      .expectMessage(closingList({"The handheld did not receive actnam.ab1."}), Icon::exclamation);
+      // The file it wrote cannot be opened to make it durable: the journal is kept.
+      .expectMessage(closingList({"The handheld did not receive actnam.ab1.",
+                                  "A write failed: " + (pda() / "actnam.ab1").string() + " (access denied)."}),
+                     Icon::exclamation);
 
   hostfiles::RoutineContext context{unreadable, prompts};
   ImportRun importRun(context, data(), pda(), root.path());

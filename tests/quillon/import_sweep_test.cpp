@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <atomic>
 #include <numeric>
 #include <thread>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "../hostfiles/host_folder.h"
@@ -20,6 +22,7 @@
 #include "hostfiles/routine_context.h"
 #include "import_invariants.h"
 #include "platform/fault_env.h"
+#include "quillon/copy_set.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
 
@@ -60,7 +63,8 @@ class ImportSweepTest : public ::testing::Test {
  protected:
   ImportSweepTest() {
     ::setenv("TALLY_TODAY", "2026-03-15", 1);
-    tools::makeSampleFolder(root / "template", 7, smallSample());
+    // Seed 6 gives a new customer with a sent and a held document.
+    tools::makeSampleFolder(root / "template", 6, smallSample());
     invariants.emplace(root / "template" / "data", root / "template" / "pda" / "user1");
   }
   ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
@@ -202,6 +206,229 @@ TEST_F(ImportSweepTest, SecondImportOfTheSameHandheldChangesNothing) {
   ASSERT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
   EXPECT_EQ(testing_support::snapshot(run / "data"), data);
   EXPECT_EQ(testing_support::snapshot(run / "pda" / "user1"), pda);
+}
+
+// The first open (or the first write) of one file of the data folder fails with an
+// input/output error; everything else works.
+class FailsOnceEnv : public platform::EnvWrapper {
+ public:
+  enum class Call { open, write };
+  FailsOnceEnv(std::string name, Call call)
+      : EnvWrapper(platform::Env::system()), name_(std::move(name)), call_(call) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    const bool target =
+        !failed && path.filename() == name_ && path.parent_path().filename() == "data";
+    if (target && call_ == Call::open) {
+      failed = true;
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    }
+    platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
+    if (status && target) file = std::make_unique<FailingWrite>(std::move(file), failed);
+    return status;
+  }
+  bool failed = false;
+
+ private:
+  class FailingWrite : public platform::File {
+   public:
+    FailingWrite(std::unique_ptr<platform::File> file, bool& failed)
+        : file_(std::move(file)), failed_(failed) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out,
+                              std::size_t& got) override {
+      return file_->readAt(offset, out, got);
+    }
+    platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> bytes) override {
+      if (failed_) return file_->writeAt(offset, bytes);
+      failed_ = true;
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    }
+    platform::IoStatus truncate(std::uint64_t size) override { return file_->truncate(size); }
+    platform::IoStatus size(std::uint64_t& bytes) override { return file_->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return file_->lockForAppend(lock);
+    }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+    bool& failed_;
+  };
+  std::string name_;
+  Call call_;
+};
+
+// The data folder's price books of the sample (their stems).
+std::vector<std::string> priceBooks(const fs::path& data) {
+  std::vector<std::string> stems;
+  for (const auto& file : fs::directory_iterator(data)) {
+    if (file.path().extension() == ".2pb" && file.path().filename() != "SALEDATE.2PB")
+      stems.push_back(file.path().stem().string());
+  }
+  std::sort(stems.begin(), stems.end());
+  return stems;
+}
+
+TEST_F(ImportSweepTest, APriceBookThatCannotBeOpenedIsAFailureNotAMissingFile) {
+  for (const std::string& stem : priceBooks(root / "template" / "data")) {
+    SCOPED_TRACE(stem);
+    const fs::path run = fresh();
+    FailsOnceEnv broken(stem + ".pb9", FailsOnceEnv::Call::open);
+    EXPECT_EQ(importWith(broken, run), ImportOutcome::finishedWithFailures);
+    EXPECT_TRUE(broken.failed);
+    // A link removed as "not found" would leave the part's stock unlowered.
+    EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+    check(run, "after the price book could be opened again");
+  }
+}
+
+TEST_F(ImportSweepTest,
+       AFailedStockWriteMovesNeitherStockNorYearSalesAndHoldsBackTheSamePartsLaterDocuments) {
+  for (const char* extension : {".2pb", ".yr1"}) {
+    for (const std::string& stem : priceBooks(root / "template" / "data")) {
+      SCOPED_TRACE(stem + extension);
+      const fs::path run = fresh();
+      FailsOnceEnv broken(stem + extension, FailsOnceEnv::Call::write);
+      EXPECT_EQ(importWith(broken, run), ImportOutcome::finishedWithFailures);
+      EXPECT_TRUE(broken.failed);
+      EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
+      check(run, "after the write worked again");
+    }
+  }
+}
+
+// Records which files were made durable and when the journal was removed.
+class DurabilityLog : public platform::EnvWrapper {
+ public:
+  DurabilityLog() : EnvWrapper(platform::Env::system()) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
+    if (status) file = std::make_unique<NamedFile>(std::move(file), path);
+    return status;
+  }
+  platform::IoStatus syncFile(platform::File& file) override {
+    auto& named = dynamic_cast<NamedFile&>(file);
+    synced.insert(named.path.lexically_normal());
+    return EnvWrapper::syncFile(*named.file);
+  }
+  platform::IoStatus removeFile(const fs::path& path) override {
+    if (path.filename() == kJournalFile) syncedBeforeRemoval = synced;
+    return EnvWrapper::removeFile(path);
+  }
+  std::set<fs::path> synced;
+  std::set<fs::path> syncedBeforeRemoval;
+
+ private:
+  struct NamedFile : platform::File {
+    NamedFile(std::unique_ptr<platform::File> inner, fs::path name)
+        : file(std::move(inner)), path(std::move(name)) {}
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out,
+                              std::size_t& got) override {
+      return file->readAt(offset, out, got);
+    }
+    platform::IoStatus writeAt(std::uint64_t offset, std::span<const char> bytes) override {
+      return file->writeAt(offset, bytes);
+    }
+    platform::IoStatus truncate(std::uint64_t size) override { return file->truncate(size); }
+    platform::IoStatus size(std::uint64_t& bytes) override { return file->size(bytes); }
+    platform::IoStatus lockForAppend(std::unique_ptr<platform::HeldLock>& lock) override {
+      return file->lockForAppend(lock);
+    }
+    std::unique_ptr<platform::File> file;
+    fs::path path;
+  };
+};
+
+TEST_F(ImportSweepTest, EveryFileTheRunChangedIsDurableBeforeTheJournalIsRemoved) {
+  const fs::path run = fresh();
+  DurabilityLog log;
+  ASSERT_EQ(importWith(log, run), ImportOutcome::finished);
+  int changed = 0;
+  for (const char* folder : {"data", "pda/user1"}) {
+    for (const auto& file : fs::directory_iterator(run / folder)) {
+      const fs::path before = root / "template" / folder / file.path().filename();
+      if (fs::exists(before) &&
+          testing_support::readBytes(before) == testing_support::readBytes(file.path()))
+        continue;
+      ++changed;
+      // Written in place, or written beside and then given the name (a whole file, a copy).
+      const std::string name = lowerAscii(file.path().filename().string());
+      const bool durable = std::any_of(
+          log.syncedBeforeRemoval.begin(), log.syncedBeforeRemoval.end(),
+          [&](const fs::path& synced) {
+            const std::string syncedName = lowerAscii(synced.filename().string());
+            return synced.parent_path() == file.path().parent_path().lexically_normal() &&
+                   (syncedName == name || syncedName == name + ".new" ||
+                    syncedName == ".quillon-" + name + ".tmp");
+          });
+      EXPECT_TRUE(durable) << file.path() << " was not made durable before the journal was removed";
+    }
+  }
+  EXPECT_GT(changed, 10);
+}
+
+TEST_F(ImportSweepTest, AJournalDamagedBeforeItsLastEntryStopsTheRunBeforeAnyChange) {
+  const fs::path run = fresh();
+  const fs::path pda = run / "pda" / "user1";
+  std::string journal = encodeEntry(JournalEntry::markOf(1, Mark::placed, 1));
+  const std::size_t damagedAt = journal.size() + 12;
+  journal += encodeEntry(JournalEntry::markOf(1, Mark::bodyWritten)) +
+             encodeEntry(JournalEntry::markOf(1, Mark::end));
+  journal[damagedAt] = static_cast<char>(journal[damagedAt] ^ 0x01);
+  testing_support::writeBytes(pda / kJournalFile, journal);
+  const auto data = testing_support::snapshot(run / "data");
+  const auto handheld = testing_support::snapshot(pda);
+
+  EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::stopped);
+  EXPECT_EQ(testing_support::snapshot(run / "data"), data);
+  EXPECT_EQ(testing_support::snapshot(pda), handheld);
+}
+
+// The handheld's documents of a customer it created, with the handheld's account list
+// entry of that customer (entry i is account i on the handheld).
+struct NewCustomer {
+  int account = 0;
+  std::vector<int> documents;
+};
+NewCustomer newCustomerWithDocuments(const fs::path& pda) {
+  const auto accounts = testing_support::recordsIn<hostfiles::AccountRecord>(pda / "actnam.ab1");
+  const auto documents =
+      testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(pda / kPdaHeaderFile);
+  for (std::size_t a = 2; a < accounts.size(); ++a) {
+    if (testing_support::trimmed(accounts[a].ChangeFlag) != "1") continue;
+    NewCustomer found{static_cast<int>(a), {}};
+    for (std::size_t g = 1; g < documents.size(); ++g) {
+      if (hostfiles::fieldValue(documents[g].InvAccount) == static_cast<double>(a))
+        found.documents.push_back(static_cast<int>(g));
+    }
+    if (!found.documents.empty()) return found;
+  }
+  return {};
+}
+
+TEST_F(ImportSweepTest,
+       StopBeforeANewCustomersAccountIsWrittenLeavesTheirDocumentsToTheFreshMerge) {
+  const fs::path run = fresh();
+  const fs::path pda = run / "pda" / "user1";
+  const NewCustomer customer = newCustomerWithDocuments(pda);
+  ASSERT_FALSE(customer.documents.empty()) << "the sample has no new customer with documents";
+  // What a run stopped between the customer's journal entry and its account write left.
+  JournalEntry begin{
+      EntryType::customer, kCustomerUnits + customer.account, {customer.account}, {}};
+  for (int document : customer.documents) {
+    begin.numbers.push_back(document);
+    begin.numbers.push_back(3);
+  }
+  const auto accounts = testing_support::recordsIn<hostfiles::AccountRecord>(pda / "actnam.ab1");
+  hostfiles::AccountRecord record = accounts[static_cast<std::size_t>(customer.account)];
+  hostfiles::putText(record.ChangeFlag, "0");
+  begin.texts.push_back(testing_support::bytesOfRecord(record));
+  testing_support::writeBytes(pda / kJournalFile, encodeEntry(begin));
+
+  import(platform::Env::system(), run);
+  check(run, "after a stop before the account was written");
 }
 
 // Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
