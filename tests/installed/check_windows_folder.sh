@@ -24,6 +24,13 @@ export WINEDEBUG=-all
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
+# The licences lie beside the programs of each folder.
+for program in "$@"; do
+  for notice in LICENSE.txt THIRD-PARTY-NOTICES.txt LGPL-3.0.txt GPL-3.0.txt; do
+    [ -s "$installed/$(dirname "$program")/$notice" ] || fail "no $notice beside $program"
+  done
+done
+
 # Every .exe and .dll of ours names the suite and its version in its version resource.
 ours=$(cd "$installed" && find . -name '*.exe' -o -name 'prismo*.dll')
 [ -n "$ours" ] || fail "nothing was installed"
