@@ -82,7 +82,8 @@ TEST(CommandLineStyle, AnArgumentBeginningWithASlashIsAPathOnEverySystem) {
   const Outcome paths = run({"/x/One.txt", "/x/Two.txt", "/list", "/layout"});
   EXPECT_FALSE(paths.status) << paths.err;
   EXPECT_FALSE(paths.list);
-  EXPECT_EQ(paths.files, (std::vector<std::string>{"/x/One.txt", "/x/Two.txt", "/list", "/layout"}));
+  EXPECT_EQ(paths.files,
+            (std::vector<std::string>{"/x/One.txt", "/x/Two.txt", "/list", "/layout"}));
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ int main(int argc, char **argv) {
    * library would say it is not installed. */
   if (pz_GetFolderName(NULL, takeFolder) != 0) return fail("a folder was picked with no display to pick it on");
   pz_GetLastError(reason, sizeof reason);
-  if (!strstr(reason, "no display")) return fail("the folder picker module was not found in its private folder");
+  if (!strstr(reason, "no display"))
+    return fail("the folder picker module was not found in its private folder");
   return 0;
 }
