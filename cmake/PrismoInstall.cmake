@@ -19,11 +19,13 @@ install(TARGETS prismo EXPORT prismoTargets
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/prismo COMPONENT prismo)
 
 if(TARGET prismo_folder_picker)
-  # Beside the library: the DLL's folder on Windows, the library folder elsewhere.
+  # Beside the DLL on Windows; elsewhere in the private folder "prismo" under the library
+  # folder, where pz_GetFolderName also looks (a module without a soname has no place
+  # among the system's libraries).
   if(WIN32)
     set(picker_destination ${CMAKE_INSTALL_BINDIR})
   else()
-    set(picker_destination ${CMAKE_INSTALL_LIBDIR})
+    set(picker_destination ${CMAKE_INSTALL_LIBDIR}/prismo)
   endif()
   install(TARGETS prismo_folder_picker LIBRARY DESTINATION ${picker_destination} COMPONENT prismo)
 endif()

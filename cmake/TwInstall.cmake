@@ -5,7 +5,9 @@
 # folder beside the library), so an installed tree may be moved.
 include(GNUInstallDirs)
 
-# Those of the programs this build makes (a build without Qt makes no windowed ones).
+# Those of the programs this build makes (a build without Qt makes no windowed ones). A
+# new program goes into this list and gets its man page share/man/NAME.1: both systems'
+# installs, the Debian package and the Windows installer take it from here.
 set(TW_PROGRAMS)
 set(TW_WINDOWED_PROGRAMS)
 foreach(program scrivo quillon lumifold pzconvert tallydump tallygen)
@@ -17,6 +19,7 @@ foreach(program scrivo quillon lumifold pzconvert tallydump tallygen)
   endif()
 endforeach()
 if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/TwWindowsResources.cmake)
   include(${CMAKE_CURRENT_LIST_DIR}/TwInstallWindows.cmake)
   return()
 endif()
@@ -30,10 +33,29 @@ endif()
 
 install(TARGETS ${TW_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/help DESTINATION ${TW_SHARE_DIR} COMPONENT programs)
+# Man pages and the changelog are installed compressed, as Debian keeps them (gzip -n:
+# no name or time stamp, so the package is reproducible).
+function(tw_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(gzipped ${PROJECT_BINARY_DIR}/gzipped/${destination}/${name}.gz)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/gzipped/${destination}
+    COMMAND gzip -9nc ${source} > ${gzipped}
+    DEPENDS ${source} VERBATIM)
+  string(MAKE_C_IDENTIFIER "gzip_${destination}_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${gzipped})
+  install(FILES ${gzipped} DESTINATION ${destination} COMPONENT programs)
+endfunction()
+
 foreach(program IN LISTS TW_PROGRAMS)
-  install(FILES ${PROJECT_SOURCE_DIR}/share/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT programs)
+  tw_install_gzipped(${PROJECT_SOURCE_DIR}/share/man/${program}.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+set(TW_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tallywick-suite)
+configure_file(${PROJECT_SOURCE_DIR}/share/debian/changelog ${PROJECT_BINARY_DIR}/changelog @ONLY)
+tw_install_gzipped(${PROJECT_BINARY_DIR}/changelog ${TW_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/share/debian/copyright DESTINATION ${TW_DOC_DIR} COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/share/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tallywick-suite COMPONENT programs)
 foreach(program IN LISTS TW_WINDOWED_PROGRAMS)
   install(FILES ${PROJECT_SOURCE_DIR}/share/applications/tallywick-${program}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)

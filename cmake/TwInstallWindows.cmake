@@ -7,8 +7,9 @@
 #
 # Each folder runs on its own: beside its programs lie the Qt DLLs and plugins they load
 # (the Windows platform, the Windows style, the picture formats Lumifold previews), the
-# MinGW runtime DLLs Qt was built with, and the help pages in help\, where the programs
-# look for them.
+# MinGW runtime DLLs Qt was built with, the help pages in help\, where the programs
+# look for them, and the licences (LICENSE.txt, THIRD-PARTY-NOTICES.txt and the texts it
+# names).
 set(TW_WINDOWS_PROGRAM_FOLDER program)
 set(TW_WINDOWS_DATA_FOLDER data)
 
@@ -57,9 +58,15 @@ foreach(folder ${TW_WINDOWS_PROGRAM_FOLDER} ${TW_WINDOWS_DATA_FOLDER})
   install(TARGETS ${targets} RUNTIME DESTINATION ${folder} LIBRARY DESTINATION ${folder}
           COMPONENT programs)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/help/ DESTINATION ${folder}/help COMPONENT programs)
+  # The licences beside the programs: the suite's own and those of what ships with it.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${folder} RENAME LICENSE.txt COMPONENT programs)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/licenses/ DESTINATION ${folder} COMPONENT programs)
 endforeach()
 if(TW_LIBVIPS_DLL AND tw_data_folder_targets)
   install(FILES ${TW_LIBVIPS_DLL} DESTINATION ${TW_WINDOWS_DATA_FOLDER} COMPONENT programs)  # prismo.dll loads it
+  # The package's list of the libraries built into that DLL with their licences.
+  install(FILES ${TW_LIBVIPS_WIN32_DIR}/sharp-libvips-win32-x64/README.md DESTINATION ${TW_WINDOWS_DATA_FOLDER}
+          RENAME libvips-bundled-libraries.md COMPONENT programs)
 endif()
 
 if(TW_WITH_QT)

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth fonts-dejavu-core
   # at run time: opening documents, addresses, help pages and pictures
   xdg-utils
+  # scripts/check-package.sh checks the Debian package with lintian and file
+  lintian file
 )
 if [ "${1:-}" = "--bench" ]; then
   # libjpeg-turbo's decoder is the baseline of prismo's JPEG path; bench/compare_tools.sh

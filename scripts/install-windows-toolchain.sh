@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its tests under Wine need on Debian 12:
-# MinGW-w64 (GCC with POSIX threads), Wine, GoogleTest's sources to build for Windows,
+# MinGW-w64 (GCC with POSIX threads), Wine, msitools' wixl and osslsigncode, GoogleTest's sources to build for Windows,
 # the host's Qt tools and an X server for the window tests, and fetches libvips for
 # Windows (scripts/unpack-qt-mingw.sh unpacks the Qt for MinGW-w64). Safe to run again:
 # it installs only what is missing.
@@ -10,6 +10,9 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine googletest libcli11-dev
   qt6-base-dev-tools xvfb xauth x11-utils fonts-dejavu-core
+  # the MSI (wixl), signing (osslsigncode, a throwaway certificate from openssl) and the
+  # portable zip
+  wixl osslsigncode openssl zip
 )
 
 . "$(dirname "$0")/install-missing.sh"

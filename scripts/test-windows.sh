@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-windows-toolchain.sh
 
 started=$(date +%s)
+# Signing Windows files, proved with a throwaway certificate (about 5 s).
+scripts/test-signing.sh
 windows_options=()
 if ! scripts/unpack-qt-mingw.sh; then
   echo "test-windows: WITHOUT the Qt for MinGW-w64 the windows are neither built nor tested in this run" >&2

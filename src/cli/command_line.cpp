@@ -59,6 +59,8 @@ CommandLineParser::CommandLineParser(std::string program, std::string synopsis,
                                      std::string description)
     : program_(std::move(program)), app_(std::move(description), program_) {
   app_.formatter(std::make_shared<SuiteFormatter>(std::move(synopsis)));
+  // CLI11 reads "/name" as an option on Windows; there it is a path as anywhere else.
+  app_.allow_windows_style_options(false);
   app_.set_help_flag("-h,--help", "Show this help and exit");
   app_.set_version_flag("--version", program_ + " " + kSuiteVersion, "Show the version and exit");
 }

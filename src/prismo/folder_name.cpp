@@ -49,17 +49,24 @@ PickerModule loadPickerModule() {
 #else
 
 // The library is found by one of its own functions that no other module can stand in
-// for, so a second copy of it loaded elsewhere looks beside itself.
+// for, so a second copy of it loaded elsewhere looks beside itself. The module lies beside
+// the library in a build tree or a folder of copies, and in the private folder "prismo"
+// under the library's folder where the library is installed with the system's libraries.
 PickerModule loadPickerModule() {
   Dl_info self{};
   if (dladdr(reinterpret_cast<void*>(&loadPickerModule), &self) == 0 || !self.dli_fname) {
     return {nullptr, "the library cannot tell its own folder"};
   }
-  std::string path = self.dli_fname;
-  path.resize(path.find_last_of('/') + 1);
-  path += PRISMO_PICKER_FILE;
+  std::string folder = self.dli_fname;
+  folder.resize(folder.find_last_of('/') + 1);
+  std::string path = folder + PRISMO_PICKER_FILE;
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) return {nullptr, std::string(dlerror())};
+  if (!module) {
+    const std::string besideFailure = dlerror();
+    path = folder + "prismo/" PRISMO_PICKER_FILE;
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return {nullptr, besideFailure + "; " + dlerror()};
+  }
   const auto pick = reinterpret_cast<prismo_PickFolderEntry>(dlsym(module, PRISMO_PICK_FOLDER_ENTRY));
   if (!pick) return {nullptr, path + " has no " PRISMO_PICK_FOLDER_ENTRY};
   return {pick, {}};

@@ -78,5 +78,13 @@ TEST(CommandLineStyle, DoubleDashEndsTheOptions) {
   EXPECT_EQ(files.files, (std::vector<std::string>{"--help", "-x.fil"}));
 }
 
+TEST(CommandLineStyle, AnArgumentBeginningWithASlashIsAPathOnEverySystem) {
+  const Outcome paths = run({"/x/One.txt", "/x/Two.txt", "/list", "/layout"});
+  EXPECT_FALSE(paths.status) << paths.err;
+  EXPECT_FALSE(paths.list);
+  EXPECT_EQ(paths.files,
+            (std::vector<std::string>{"/x/One.txt", "/x/Two.txt", "/list", "/layout"}));
+}
+
 }  // namespace
 }  // namespace cli

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Windows build into a fresh folder and starts each installed program under
-# Wine from there alone, with nothing of the build tree on its path:
+# Installs the Windows build into a fresh folder, checks the version resource of each of
+# our .exe and .dll files (TW_WINDRES reads it, TW_SUITE_VERSION is the version it must
+# name) and starts each installed program under Wine from there alone, with nothing of
+# the build tree on its path:
 #   PROGRAM --version  proves that the program finds every DLL it imports;
 #   a window start     proves that Qt loads the Windows platform and the Windows style
 #                      from the plugins beside it (Qt's plugin log names them) and that the
@@ -21,6 +23,24 @@ export WINEPATH="Z:$build/wine-only"
 export WINEDEBUG=-all
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# The licences lie beside the programs of each folder.
+for program in "$@"; do
+  for notice in LICENSE.txt THIRD-PARTY-NOTICES.txt LGPL-3.0.txt GPL-3.0.txt; do
+    [ -s "$installed/$(dirname "$program")/$notice" ] || fail "no $notice beside $program"
+  done
+done
+
+# Every .exe and .dll of ours names the suite and its version in its version resource.
+ours=$(cd "$installed" && find . -name '*.exe' -o -name 'prismo*.dll')
+[ -n "$ours" ] || fail "nothing was installed"
+for file in $ours; do
+  resource=$("$TW_WINDRES" -J coff -i "$installed/$file" -O rc 2>/dev/null) || fail "$file has no resources"
+  for value in "\"ProductName\", \"Tallywick companion suite\"" "\"ProductVersion\", \"$TW_SUITE_VERSION\"" \
+               "\"FileVersion\", \"$TW_SUITE_VERSION\"" "\"FileDescription\"" "\"LegalCopyright\""; do
+    grep -qF "VALUE $value" <<<"$resource" || fail "$file: no $value in its version resource"
+  done
+done
 
 # Whether a top-level X window belongs to the Unix process `pid` (Wine sets _NET_WM_PID).
 has_window() {

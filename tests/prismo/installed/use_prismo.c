@@ -1,6 +1,7 @@
 /* A program built against the installed prismo: converts a 2 x 1 bitmap it writes
  * itself, reads back the result's header and pixels, and shows that a failure comes
- * with a reason and that the folder picker module is found beside the library.
+ * with a reason and that the folder picker module is found in its private folder
+ * beside the library.
  * Exit status 0 when all of that holds; it says what failed otherwise. */
 #include <prismo/prismo.h>
 
@@ -58,6 +59,7 @@ int main(int argc, char **argv) {
    * library would say it is not installed. */
   if (pz_GetFolderName(NULL, takeFolder) != 0) return fail("a folder was picked with no display to pick it on");
   pz_GetLastError(reason, sizeof reason);
-  if (!strstr(reason, "no display")) return fail("the folder picker module was not found beside the library");
+  if (!strstr(reason, "no display"))
+    return fail("the folder picker module was not found in its private folder");
   return 0;
 }
