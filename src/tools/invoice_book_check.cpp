@@ -111,7 +111,8 @@ void checkBook(CheckContext& context, const Book& book, int accountCount) {
 void checkInvoiceBooks(CheckContext& context) {
   const CountedBytes* accounts =
       context.counted(hostfiles::kAccountFileName, hostfiles::kAccountRecordLength);
-  const int accountCount = accounts ? accounts->usable() : -1;
+  // Without a readable count there is nothing to hold the account numbers against.
+  const int accountCount = accounts && accounts->count ? accounts->usable() : -1;
   for (const std::string& name : context.fileNames()) {
     const std::string lower = lowerName(name);
     if (!lower.ends_with(kHeaderSuffix)) continue;
