@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # Those of the programs this build makes (a build without Qt makes no windowed ones).
 set(TW_PROGRAMS)
 set(TW_WINDOWED_PROGRAMS)
-foreach(program scrivo quillon lumifold pzconvert tallydump tallygen)
+foreach(program scrivo quillon lumifold pzconvert tallydump tallycheck tallygen)
   if(TARGET ${program})
     list(APPEND TW_PROGRAMS ${program})
     if(program MATCHES "^(scrivo|quillon|lumifold)$")

@@ -18,7 +18,7 @@ dpkg -x "$deb" "$root"
 bin=$root/usr/bin
 fail() { echo "check-package: $*" >&2; exit 1; }
 
-for program in scrivo quillon lumifold pzconvert tallydump tallygen; do
+for program in scrivo quillon lumifold pzconvert tallydump tallycheck tallygen; do
   version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$program" --version) || fail "$program --version failed"
   [[ $version == "$program "* ]] || fail "$program --version printed '$version'"
   [ -f "$root/usr/share/man/man1/$program.1" ] || fail "no man page for $program"
