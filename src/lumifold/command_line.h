@@ -27,6 +27,7 @@ struct CommandLine {
   std::optional<std::string> picture;           // --attach
   std::optional<std::string> part;              // --part
   std::optional<SizeOption> size;               // otherwise the settings file's
+  bool convertAgain = false;                    // --force: also what is up to date
 };
 
 // Reads the program's arguments (without the program name). --help and --version print

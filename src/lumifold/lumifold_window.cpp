@@ -730,10 +730,11 @@ void TForm1::convertAll(PictureJobs& jobs) {
     pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
   }
   const ConvertAllSummary summary =
-      jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest());
+      jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest(), false);
   QString said = QString("%1 converted, %2 failed")
                      .arg(summary.converted)
                      .arg(summary.failures.size());
+  if (summary.skipped > 0) said += QString(", %1 skipped (converted before)").arg(summary.skipped);
   if (summary.notConverted > 0) said += QString(", %1 left (cancelled)").arg(summary.notConverted);
   showStatus(said);
 }
