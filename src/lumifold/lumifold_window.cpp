@@ -734,7 +734,7 @@ void TForm1::convertAll(PictureJobs& jobs) {
   QString said = QString("%1 converted, %2 failed")
                      .arg(summary.converted)
                      .arg(summary.failures.size());
-  if (summary.skipped > 0) said += QString(", %1 skipped (converted before)").arg(summary.skipped);
+  if (summary.skipped > 0) said += QString(", %1 skipped").arg(summary.skipped);
   if (summary.notConverted > 0) said += QString(", %1 left (cancelled)").arg(summary.notConverted);
   showStatus(said);
 }
