@@ -39,8 +39,8 @@ void checkOne(CheckContext& context, const CountedBytes& file, const FileLayout&
   const int present = std::max(0, file.present());
   if (*file.count > present) {
     context.report({file.name, 0,
-                    "the header counts " + std::to_string(*file.count) + " records but only " +
-                        std::to_string(present) + " are there",
+                    "the header counts " + std::to_string(*file.count) +
+                        " records, the file holds " + std::to_string(present),
                     countPastRecordsAction(layout)});
   } else if (*file.count < present) {
     context.report({file.name, 0,

@@ -94,30 +94,33 @@ struct Damage {
   int record;
   std::string problem;  // a part of its problem
   bool noteOnly = false;
+  std::string action;  // a part of its action
 };
 
 const std::size_t kHeader = hostfiles::kInvoiceHeaderLength;
 const std::size_t kBody = hostfiles::kInvoiceBodyLength;
 
 const Damage kDamages[] = {
-    {"header not number text",
-     [](const auto& s) { setCount(s.data / "actnam.ab1", 400, "4x0"); },
+    {"header not number text", [](const auto& s) { setCount(s.data / "actnam.ab1", 400, "4x0"); },
      "actnam.ab1", 0, "does not hold the count as number text"},
-    {"count past the records",
-     [](const auto& s) { setCount(s.data / "STOCK.yr1", 312, "75"); },
-     "STOCK.yr1", 0, "counts 75 records but only 60 are there"},
-    {"records past the count",
-     [](const auto& s) { setCount(s.data / "category.fil", 28, "100"); },
+    {"count past the records", [](const auto& s) { setCount(s.data / "STOCK.yr1", 312, "75"); },
+     "STOCK.yr1", 0, "counts 75 records, the file holds 60"},
+    {"records past the count", [](const auto& s) { setCount(s.data / "category.fil", 28, "100"); },
      "category.fil", 0, "2 records lie past the count of 100", true},
     {"length not whole records",
-     [](const auto& s) { writeBytes(s.data / "AINVTOP.IV1", readBytes(s.data / "AINVTOP.IV1") + "cut"); },
+     [](const auto& s) {
+       writeBytes(s.data / "AINVTOP.IV1", readBytes(s.data / "AINVTOP.IV1") + "cut");
+     },
      "AINVTOP.IV1", 0, "is not a whole number of 192-byte records"},
     {"year totals left by a killed import",
-     [](const auto& s) { writeBytes(s.data / "2026YTOT.AB6", "3" + std::string(2 * 2448 - 1, ' ')); },
-     "2026YTOT.AB6", 0, "counts 3 records but only 1 are there"},
+     [](const auto& s) {
+       writeBytes(s.data / "2026YTOT.AB6", "3" + std::string(2 * 2448 - 1, ' '));
+     },
+     "2026YTOT.AB6", 0, "counts 3 records, the file holds 1", false,
+     "an import was stopped part way"},
     {"month file count past its records",
      [](const auto& s) { writeBytes(s.data / "MAR26.AB0", "9" + std::string(3 * 128 - 1, ' ')); },
-     "MAR26.AB0", 0, "counts 9 records but only 2 are there"},
+     "MAR26.AB0", 0, "counts 9 records, the file holds 2"},
     {"invoice header without its body",
      [](const auto& s) {
        appendCopyOf(s.data / "AINVTOP.IV1", kHeader, 2);
@@ -142,8 +145,8 @@ const Damage kDamages[] = {
      },
      "AINVTOP.IV1", 4, "the same document as invoice 1"},
     {"part list and details disagree",
-     [](const auto& s) { appendCopyOf(s.data / "TOOLS.2pb", 227, 60); },
-     "TOOLS.pb9", 0, "counts 60 parts but TOOLS.2pb counts 61"},
+     [](const auto& s) { appendCopyOf(s.data / "TOOLS.2pb", 227, 60); }, "TOOLS.pb9", 0,
+     "counts 60 parts but TOOLS.2pb counts 61"},
     {"detail index out of range",
      [](const auto& s) {
        putField(s.data / "STOCK.pb9", 128, 2, offsetof(hostfiles::PriceBookRecord, DetailIndex), 5, "999");
@@ -155,14 +158,13 @@ const Damage kDamages[] = {
      },
      "STOCK.2pb", 5, "PICTURES/BOLT5.bmp is missing"},
     {"a picture no part names",
-     [](const auto& s) { writeBytes(s.data / "PICTURES" / "OLD.BMP", "BM"); },
-     "PICTURES/OLD.BMP", 0, "no part names this picture", true},
+     [](const auto& s) { writeBytes(s.data / "PICTURES" / "OLD.BMP", "BM"); }, "PICTURES/OLD.BMP",
+     0, "no part names this picture", true},
     {"a stopped import's journal",
-     [](const auto& s) { writeBytes(s.pdaFolders[1] / "QUILLON.JNL", "QJ"); },
-     "user2/QUILLON.JNL", 0, "left by a stopped run"},
-    {"a missing handheld folder",
-     [](const auto& s) { fs::remove_all(s.pdaFolders[0]); },
-     "user1/", 0, "user 1's handheld folder is missing"},
+     [](const auto& s) { writeBytes(s.pdaFolders[1] / "QUILLON.JNL", "QJ"); }, "user2/QUILLON.JNL",
+     0, "left by a stopped run"},
+    {"a missing handheld folder", [](const auto& s) { fs::remove_all(s.pdaFolders[0]); }, "user1/",
+     0, "user 1's handheld folder is missing"},
     {"an attachment whose file is gone",
      [](const auto& s) {
        writeBytes(s.data / "DOCS.FIL", docRecord(0, "") + docRecord(1, "https://example.com") +
@@ -192,6 +194,7 @@ TEST_F(FolderCheckTest, EachDamageIsFoundAndNothingElse) {
     EXPECT_EQ(found.record, damage.record);
     EXPECT_NE(found.problem.find(damage.problem), std::string::npos) << found.problem;
     EXPECT_FALSE(found.action.empty());
+    EXPECT_NE(found.action.find(damage.action), std::string::npos) << found.action;
     EXPECT_EQ(found.noteOnly, damage.noteOnly);
     // A note is shown only when asked for.
     EXPECT_EQ(check(false).size(), damage.noteOnly ? 0u : 1u);
