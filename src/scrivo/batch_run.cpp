@@ -142,9 +142,7 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
   DocumentAdder(context).removeStaleCopies();
 
   switch (line.action) {
-    case CommandLine::Action::list:
-      printList(context, out);
-      return kExitDone;
+    case CommandLine::Action::list: printList(context, out); return kExitDone;
     case CommandLine::Action::add: {
       std::vector<fs::path> paths;
       for (const std::string& path : line.paths) paths.push_back(platform::pathFromUtf8(path));
@@ -154,8 +152,7 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
       return statusOf(DocumentAdder(context).addAddress().outcome);
     case CommandLine::Action::remove:
       return deleteNumbers(line, context, err);
-    case CommandLine::Action::find:
-      return findMissing(line, context, err);
+    case CommandLine::Action::find: return findMissing(line, context, err);
     default:
       return kExitBadArguments;
   }

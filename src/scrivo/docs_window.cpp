@@ -522,8 +522,8 @@ std::optional<std::filesystem::path> TfrmDocs::askWhereMissingFileIs(std::string
   box.setDefaultButton(find);
   box.exec();
   if (box.clickedButton() != find) return std::nullopt;
-  const QString chosen = QFileDialog::getOpenFileName(this, texts::kFindButton, QString(),
-                                                      "All Files [*.*] (*)");
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, texts::kFindButton, QString(), "All Files [*.*] (*)");
   if (chosen.isEmpty()) return std::nullopt;
   return platform::pathFromWindow(chosen);
 }

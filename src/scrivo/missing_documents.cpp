@@ -39,8 +39,8 @@ Outcome MissingFileFinder::copyBack(int viewPosition, const fs::path& source) {
   const std::string name = fieldText(c_.Docs.GetDoc(viewPosition).Document);
   const std::string shown = platform::cp1252ToUtf8(name);
   if (!isStoredFile(name)) {
-    c_.prompts.message(messages::notABareName(shown, "nothing was copied."),
-                       texts::kBadNameCaption, Icon::error);
+    c_.prompts.message(messages::notABareName(shown, "nothing was copied."), texts::kBadNameCaption,
+                       Icon::error);
     return Outcome::nothingChanged;
   }
   if (!isMissing(c_, viewPosition)) {
@@ -55,10 +55,9 @@ Outcome MissingFileFinder::copyBack(int viewPosition, const fs::path& source) {
   }
   DocumentAdder(c_).EnsureStoreFolder();
   const fs::path target = storedFile(c_, name);
-  const CopyOutcome copied =
-      c_.prompts.runCopy(shown, [&](const platform::CopyProgress& progress) {
-        return platform::copyFileReplacing(source, target, progress);
-      });
+  const CopyOutcome copied = c_.prompts.runCopy(shown, [&](const platform::CopyProgress& progress) {
+    return platform::copyFileReplacing(source, target, progress);
+  });
   if (copied.cancelled) return Outcome::nothingChanged;
   if (!copied.status) {
     c_.prompts.message(

@@ -120,11 +120,10 @@ TEST_F(ScrivoCliTest, AddsListsAndDeletesWithFreeRecordReuse) {
 // An attachment whose file SCRIVO lost is marked by --list, and --find copies the file
 // back under the stored name, leaving the document list as it was.
 TEST_F(ScrivoCliTest, AMissingFileIsListedAsMissingAndFoundAgain) {
-  const std::string list = settingsRecord("FILEOPT=COPY") +
-                           docRecord("1", "CUST1", "Gone.pdf", "lost") +
-                           docRecord("2", "CUST1", "here.doc") +
-                           docRecord("3", "CUST1", "http://example.com") +
-                           docRecord("4", "CUST1", "..\\NETPATH.FIL");
+  const std::string list =
+      settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "Gone.pdf", "lost") +
+      docRecord("2", "CUST1", "here.doc") + docRecord("3", "CUST1", "http://example.com") +
+      docRecord("4", "CUST1", "..\\NETPATH.FIL");
   writeFile(folder.docList(), list);
   fs::create_directories(folder.store());
   writeFile(folder.store() / "here.doc", "here");
@@ -142,10 +141,10 @@ TEST_F(ScrivoCliTest, AMissingFileIsListedAsMissingAndFoundAgain) {
     int status;
   };
   const Case refused[] = {
-      {{"--find", "2", elsewhere.string()}, 3},                          // not missing
-      {{"--find", "3", elsewhere.string()}, 3},                          // an address
-      {{"--find", "4", elsewhere.string()}, 3},                          // not a bare name
-      {{"--find", "9", elsewhere.string()}, 3},                          // no such record
+      {{"--find", "2", elsewhere.string()}, 3},                        // not missing
+      {{"--find", "3", elsewhere.string()}, 3},                        // an address
+      {{"--find", "4", elsewhere.string()}, 3},                        // not a bare name
+      {{"--find", "9", elsewhere.string()}, 3},                        // no such record
       {{"--find", "1", (folder.root() / "nowhere.pdf").string()}, 3},  // PATH missing
       {{"--find", "1"}, 2},
       {{"--find", "x", elsewhere.string()}, 2},
@@ -156,8 +155,8 @@ TEST_F(ScrivoCliTest, AMissingFileIsListedAsMissingAndFoundAgain) {
     EXPECT_FALSE(fs::exists(folder.store() / "Gone.pdf"));
     EXPECT_EQ(readFile(folder.store() / "here.doc"), "here");
   }
-  EXPECT_NE(scrivo({"--find", "1", (folder.root() / "nowhere.pdf").string()}).err.find(
-                "nowhere.pdf\" was not found"),
+  EXPECT_NE(scrivo({"--find", "1", (folder.root() / "nowhere.pdf").string()})
+                .err.find("nowhere.pdf\" was not found"),
             std::string::npos);
 
   const ProgramRun run = scrivo({"--find", "1", elsewhere.string()});
@@ -392,23 +391,39 @@ TEST_F(ScrivoCliTest, ADocumentListThatCannotBeReadIsNeverShownAsEmpty) {
     std::string reason;  // in the error output; the list's path is there too
     std::string out;
   } cases[] = {
-      {"no permission to read", [&] { fs::permissions(folder.docList(), fs::perms::none); },
-       {"--list"}, 1, "could not be read (Permission denied)", ""},
+      {"no permission to read",
+       [&] { fs::permissions(folder.docList(), fs::perms::none); },
+       {"--list"},
+       1,
+       "could not be read (Permission denied)",
+       ""},
       {"no permission to read, adding",
        [&] { fs::permissions(folder.docList(), fs::perms::none); },
-       {"--add-link", "a@example.com"}, 1, "could not be read (Permission denied)", ""},
+       {"--add-link", "a@example.com"},
+       1,
+       "could not be read (Permission denied)",
+       ""},
       {"a folder in its place",
        [&] {
          fs::remove(folder.docList());
          fs::create_directory(folder.docList());
        },
-       {"--list"}, 1, "could not be read (Is a directory)", ""},
+       {"--list"},
+       1,
+       "could not be read (Is a directory)",
+       ""},
       {"read-only: read, but the first write says so",
        [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
-       {"--add-link", "a@example.com"}, 1, "could not be written (", ""},
+       {"--add-link", "a@example.com"},
+       1,
+       "could not be written (",
+       ""},
       {"read-only: listed",
        [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
-       {"--list"}, 0, "", "1 Document(s) for Smith & Co\n1\tCUST1\tlead.txt\tfirst\tmissing\n"},
+       {"--list"},
+       0,
+       "",
+       "1 Document(s) for Smith & Co\n1\tCUST1\tlead.txt\tfirst\tmissing\n"},
   };
   for (const Case& c : cases) {
     fs::remove_all(folder.docList());
