@@ -257,7 +257,9 @@ void TForm1::buildControls() {
   named(btnPreviewResize, "btnPreviewResize")->setGeometry(146, 32, 88, 26);
 
   btnAll = new QPushButton(kConvertAllCaption, form);
-  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 52);
+  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 30);
+  chkConvertAgain = new QCheckBox("Convert again", form);
+  named(chkConvertAgain, "chkConvertAgain")->setGeometry(8, 518, 150, 20);
   btnAll->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
   Label5 = new QLabel("Select File", form);
@@ -729,8 +731,8 @@ void TForm1::convertAll(PictureJobs& jobs) {
     QListWidgetItem* item = cmbPics->item(i);
     pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
   }
-  const ConvertAllSummary summary =
-      jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest(), false);
+  const ConvertAllSummary summary = jobs.convertAll(
+      ss(txtSrcDir->text()), pictures, takeSizeRequest(), chkConvertAgain->isChecked());
   QString said = QString("%1 converted, %2 failed")
                      .arg(summary.converted)
                      .arg(summary.failures.size());

@@ -474,6 +474,13 @@ TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
   ASSERT_TRUE(rest.hasMatch()) << status->toolTip().toStdString();
   EXPECT_EQ(rest.captured(1).toInt() + rest.captured(2).toInt(), 12);
   EXPECT_GE(rest.captured(2).toInt(), 1);
+
+  // "Convert again" converts them all once more.
+  auto* convertAgain = control<QCheckBox>("chkConvertAgain");
+  QTest::mouseClick(convertAgain, Qt::LeftButton, {}, QPoint(8, convertAgain->height() / 2));
+  ASSERT_TRUE(convertAgain->isChecked());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(status->toolTip(), "12 converted, 1 failed");
 }
 
 TEST_F(WindowTest, CloseDuringConvertAllWaitsForTheRunToEnd) {
