@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 # installs, the Debian package and the Windows installer take it from here.
 set(TW_PROGRAMS)
 set(TW_WINDOWED_PROGRAMS)
-foreach(program scrivo quillon lumifold pzconvert tallydump tallygen)
+foreach(program scrivo quillon lumifold pzconvert tallydump tallycheck tallygen)
   if(TARGET ${program})
     list(APPEND TW_PROGRAMS ${program})
     if(program MATCHES "^(scrivo|quillon|lumifold)$")

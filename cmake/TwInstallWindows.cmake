@@ -1,6 +1,6 @@
 # The Windows build installs a folder a Windows user copies into Tallywick's folders:
 #
-#   program\  scrivo.exe, quillon.exe, tallydump.exe, tallygen.exe: Tallywick's program
+#   program\  scrivo.exe, quillon.exe, tallydump.exe, tallycheck.exe, tallygen.exe: Tallywick's program
 #             folder (Tallywick starts Scrivo from there; Quillon runs where NETPATH.FIL is)
 #   data\     lumifold.exe, pzconvert.exe, prismo.dll and libvips' DLLs: Tallywick's data
 #             folder, where Lumifold finds prismo.ini, the price books and PICTURES

@@ -29,7 +29,7 @@ dpkg -x "$deb" "$root"
 bin=$root/usr/bin
 dpkg -x "$debug_package" "$root/debug"
 
-for program in scrivo quillon lumifold pzconvert tallydump tallygen; do
+for program in scrivo quillon lumifold pzconvert tallydump tallycheck tallygen; do
   version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$program" --version) || fail "$program --version failed"
   [[ $version == "$program "* ]] || fail "$program --version printed '$version'"
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no compressed man page for $program"

@@ -173,10 +173,14 @@ class BatchRun {
     std::vector<PictureEntry> pictures;
     for (const std::string& name : names) pictures.push_back({name, true});
     prompts_.progress(ProgressSteps::kStart);
-    ConvertAllSummary summary = jobs_.convertAll(*source, pictures, size());
+    ConvertAllSummary summary = jobs_.convertAll(*source, pictures, size(), line_.convertAgain);
     prompts_.endBar();
     output_.out << "Converted " << summary.converted << " of " << names.size()
                 << " pictures into " << platform::utf8FromPath(folders_.pictures) << "\n";
+    if (summary.skipped > 0) {
+      output_.out << "Skipped " << summary.skipped
+                  << " pictures converted before at the same size (--force converts them again)\n";
+    }
     return summary.failures.empty() ? kExitDone : kExitFailure;
   }
 

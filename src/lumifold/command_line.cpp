@@ -8,7 +8,7 @@ namespace {
 
 const char kSynopsis[] =
     "usage: lumifold [--folder DIR]\n"
-    "       lumifold [--folder DIR] --convert [--src DIR] [SIZE]\n"
+    "       lumifold [--folder DIR] --convert [--force] [--src DIR] [SIZE]\n"
     "       lumifold [--folder DIR] --list-parts BOOK.pb9\n"
     "       lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [--replace] "
     "[SIZE]\n"
@@ -36,6 +36,7 @@ struct Typed {
   std::vector<std::string> size;
   std::string width;
   bool convert = false;
+  bool force = false;
   bool keepRatio = false;
   bool noResize = false;
   bool replace = false;
@@ -67,6 +68,7 @@ class Checker {
       if (given(option) && value.empty()) return std::string(option) + " needs a value.";
     }
     if (given("--folder")) line_.folder = platform::pathFromUtf8(typed_.folder);
+    line_.convertAgain = typed_.force;
     if (given("--src")) line_.src = typed_.src;
     if (given("--book")) line_.book = typed_.book;
     if (given("--list-parts")) line_.book = typed_.listBook;
@@ -114,6 +116,8 @@ class Checker {
     const bool sizeAllowed = line_.mode == Mode::convert || line_.mode == Mode::attach ||
                              line_.mode == Mode::attachByCode;
     if (line_.size && !sizeAllowed) return std::string("Size options need --convert, --attach or --attach-by-code.");
+    if (line_.convertAgain && line_.mode != Mode::convert)
+      return std::string("--force goes with --convert.");
     if (line_.src && line_.mode != Mode::convert && line_.mode != Mode::attachByCode) {
       return std::string("--src goes with --convert or --attach-by-code.");
     }
@@ -143,6 +147,8 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, s
   Typed typed;
   app.add_option("--folder", typed.folder, "Lumifold's folder: prismo.ini, the price books, PICTURES")->type_name("DIR");
   app.add_flag("--convert", typed.convert, "Convert every picture of the source folder into PICTURES");
+  app.add_flag("--force", typed.force,
+               "With --convert: also the pictures converted before at the same size");
   app.add_option("--list-parts", typed.listBook, "List the parts of a price book")->type_name("BOOK.pb9");
   app.add_option("--attach", typed.picture, "Convert one picture and attach it to a part")->type_name("PICTURE");
   app.add_option("--attach-by-code", typed.codeBook, "Attach every picture named by a part's code")

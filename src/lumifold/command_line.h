@@ -28,6 +28,7 @@ struct CommandLine {
   std::optional<std::string> part;              // --part
   std::optional<SizeOption> size;               // otherwise the settings file's
   bool replace = false;  // --replace: a part's picture may be replaced by another
+  bool convertAgain = false;                    // --force: also what is up to date
 };
 
 // Reads the program's arguments (without the program name). --help and --version print

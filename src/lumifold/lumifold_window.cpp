@@ -265,7 +265,9 @@ void TForm1::buildControls() {
   named(btnPreviewResize, "btnPreviewResize")->setGeometry(146, 32, 88, 26);
 
   btnAll = new QPushButton(kConvertAllCaption, form);
-  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 52);
+  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 30);
+  chkConvertAgain = new QCheckBox("Convert again", form);
+  named(chkConvertAgain, "chkConvertAgain")->setGeometry(8, 518, 150, 20);
   btnAll->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
   Label5 = new QLabel("Select File", form);
@@ -758,11 +760,12 @@ void TForm1::convertAll(PictureJobs& jobs) {
     QListWidgetItem* item = cmbPics->item(i);
     pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
   }
-  const ConvertAllSummary summary =
-      jobs.convertAll(ss(txtSrcDir->text()), pictures, takeSizeRequest());
+  const ConvertAllSummary summary = jobs.convertAll(
+      ss(txtSrcDir->text()), pictures, takeSizeRequest(), chkConvertAgain->isChecked());
   QString said = QString("%1 converted, %2 failed")
                      .arg(summary.converted)
                      .arg(summary.failures.size());
+  if (summary.skipped > 0) said += QString(", %1 skipped").arg(summary.skipped);
   if (summary.notConverted > 0) said += QString(", %1 left (cancelled)").arg(summary.notConverted);
   showStatus(said);
 }

@@ -137,6 +137,8 @@ class TForm1 : public QWidget {
   QLabel* Label3 = nullptr;
   QLineEdit* txtSizeHeight = nullptr;
   QCheckBox* chkAspect = nullptr;
+  // Convert All converts pictures whose .bmp is up to date too.
+  QCheckBox* chkConvertAgain = nullptr;
   QPushButton* btnPreviewResize = nullptr;
   QPushButton* btnAll = nullptr;
   QPushButton* btnSave = nullptr;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fields/compare_no_case.h"
+#include "lumifold/conversion_record.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/picture_name_field.h"
@@ -63,14 +64,16 @@ ConversionResult PictureJobs::checked(ConversionResult result, const std::filesy
 
 ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFolder,
                                           const std::vector<PictureEntry>& pictures,
-                                          SizeRequest size) {
+                                          SizeRequest size, bool convertAgain) {
   ConvertAllSummary summary;
+  ConversionRecord record(env_, folders_.pictures);
   std::vector<prismo::BatchItem> items;
+  std::vector<bool> upToDate;  // per picture of the list
   for (const PictureEntry& picture : pictures) {
-    if (picture.checked) {
-      items.push_back({sourceFolder / picture.name,
-                       convertedPicturePath(folders_.pictures, picture.name)});
-    }
+    const std::filesystem::path source = sourceFolder / picture.name;
+    const std::filesystem::path target = convertedPicturePath(folders_.pictures, picture.name);
+    upToDate.push_back(picture.checked && !convertAgain && record.upToDate(source, target, size));
+    if (picture.checked && !upToDate.back()) items.push_back({source, target});
   }
   const int total = static_cast<int>(items.size());
   // Files' times may lag the clock a little; a .bmp made before the run is older still.
@@ -91,7 +94,14 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   std::size_t item = 0;
   bool stopped = false;
   std::vector<std::filesystem::path> leftOver;
-  for (const PictureEntry& picture : pictures) {
+  for (std::size_t index = 0; index < pictures.size(); ++index) {
+    const PictureEntry& picture = pictures[index];
+    if (upToDate[index]) {
+      ++summary.skipped;
+      progress.advance();
+      prompts_.progress(progress.position());
+      continue;
+    }
     // Once stopped, the pictures not begun are dropped with the batch.
     if (picture.checked && (stopped || (stopped = prompts_.stopRequested()))) {
       leftOver.push_back(convertedPicturePath(folders_.pictures, picture.name));
@@ -101,10 +111,13 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
       prismo::BatchOutcome outcome;
       prompts_.whileWaiting([&] { outcome = batch->waitFor(item); });
       ++item;
+      const std::filesystem::path target = convertedPicturePath(folders_.pictures, picture.name);
       if (outcome.state == prismo::BatchOutcome::State::failed) {
         summary.failures.push_back(picture.name + ": " + outcome.reason);
+        record.failed(target);
       } else {
         ++summary.converted;
+        record.converted(target, size);
       }
       prompts_.pictureCount(static_cast<int>(item), total);
     }
@@ -117,7 +130,19 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     std::error_code error;
     const bool made = std::filesystem::is_regular_file(target, error) &&
                       std::filesystem::last_write_time(target, error) >= runStart && !error;
-    ++(made ? summary.converted : summary.notConverted);
+    if (made) {
+      ++summary.converted;
+      record.converted(target, size);
+    } else {
+      ++summary.notConverted;
+    }
+  }
+  if (const platform::IoStatus saved = record.save(); !saved) {
+    // The pictures are converted; only the next run cannot tell, and converts them again.
+    prompts_.message("The sizes of the converted pictures could not be written to " +
+                         platform::utf8FromPath(folders_.pictures / kConversionRecordFile) + " (" +
+                         saved.describe() + "); the next Convert All converts them again.",
+                     kCaption, MessageIcon::warning);
   }
   prompts_.beep(BeepKind::information);
   if (!summary.failures.empty()) {

@@ -21,6 +21,7 @@ struct PictureEntry {
 
 struct ConvertAllSummary {
   int converted = 0;
+  int skipped = 0;  // checked pictures whose .bmp was newer and made at the same size
   std::vector<std::string> failures;  // "<name>: <reason>", in list order
   int notConverted = 0;               // checked pictures left when the user stopped the run
 };
@@ -67,11 +68,15 @@ class PictureJobs {
 
   // Converts the checked pictures, several at a time, with the result of converting them
   // in list order; every picture, checked or not, advances the progress in list order.
+  // A picture whose .bmp is newer and was made at `size` is skipped unless
+  // `convertAgain`; the sizes the .bmp files were made at are kept in PICTURES
+  // (ConversionRecord).
   // Tells the prompts how many of the checked pictures are done, and stops (after the
   // pictures under way) when they ask for it. Ends with the information beep and, when
   // some failed, one message that names them.
   ConvertAllSummary convertAll(const std::filesystem::path& sourceFolder,
-                               const std::vector<PictureEntry>& pictures, SizeRequest size);
+                               const std::vector<PictureEntry>& pictures, SizeRequest size,
+                               bool convertAgain);
 
   // Converts the picture and records its name and "PICTURES\" in the part's detail record
   // (the price book's .2PB file). A part that shows another picture is replaced only when

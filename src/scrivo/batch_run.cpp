@@ -6,6 +6,7 @@
 #include "scrivo/add_document.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
+#include "scrivo/missing_documents.h"
 #include "scrivo/scrivo_texts.h"
 #include "platform/path_text.h"
 
@@ -78,13 +79,29 @@ int statusOf(Outcome outcome) {
   }
 }
 
-void printList(const Session& session, TDocsFileList& docs, std::ostream& out) {
-  out << headingText(docs.GetCount(), session.ItemName) << "\n";
+void printList(const ScrivoContext& context, std::ostream& out) {
+  TDocsFileList& docs = context.Docs;
+  out << headingText(docs.GetCount(), context.session.ItemName) << "\n";
+  const std::vector<bool> missing = missingRows(context);
   for (std::int32_t i = 0; i < docs.GetCount(); ++i) {
     const TDocRecord record = docs.GetDoc(i);
     out << fieldText(record.RecNo) << "\t" << shownItemKey(record) << "\t" << shownDocument(record)
-        << "\t" << shownNote(record) << "\n";
+        << "\t" << shownNote(record);
+    if (missing[i]) out << "\t" << texts::kMissingMark;
+    out << "\n";
   }
+}
+
+int findMissing(const CommandLine& line, ScrivoContext& context, std::ostream& err) {
+  const int number = line.recordNumbers.front();
+  const std::int32_t found = context.Docs.FindByNumber(number);
+  if (found < 0) {
+    err << texts::kMissingCaption << ": no attachment numbered " << number
+        << " here; nothing was copied\n";
+    return kExitNothingChanged;
+  }
+  return statusOf(
+      MissingFileFinder(context).copyBack(found, platform::pathFromUtf8(line.foundPath)));
 }
 
 int deleteNumbers(const CommandLine& line, ScrivoContext& context, std::ostream& err) {
@@ -125,9 +142,7 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
   DocumentAdder(context).removeStaleCopies();
 
   switch (line.action) {
-    case CommandLine::Action::list:
-      printList(*session, docs, out);
-      return kExitDone;
+    case CommandLine::Action::list: printList(context, out); return kExitDone;
     case CommandLine::Action::add: {
       std::vector<fs::path> paths;
       for (const std::string& path : line.paths) paths.push_back(platform::pathFromUtf8(path));
@@ -137,6 +152,7 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
       return statusOf(DocumentAdder(context).addAddress().outcome);
     case CommandLine::Action::remove:
       return deleteNumbers(line, context, err);
+    case CommandLine::Action::find: return findMissing(line, context, err);
     default:
       return kExitBadArguments;
   }

@@ -12,7 +12,8 @@ const char kSynopsis[] =
     "       scrivo KEY DOCLIST NAME --add PATH... [--note TEXT] [--copy | --move]\n"
     "                                   [--on-clash rename | --on-clash replace]\n"
     "       scrivo KEY DOCLIST NAME --add-link ADDRESS [--email | --web] [--note TEXT]\n"
-    "       scrivo KEY DOCLIST NAME --delete RECNO... [--remove-file]\n";
+    "       scrivo KEY DOCLIST NAME --delete RECNO... [--remove-file]\n"
+    "       scrivo KEY DOCLIST NAME --find RECNO PATH\n";
 
 const char kDescription[] =
     "Shows the attachments (documents, e-mail addresses, web links) of the Tallywick item\n"
@@ -69,7 +70,13 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
       app.add_option("--delete", recordTexts, "Delete the attachments with these record numbers")
           ->expected(1, -1)
           ->type_name("RECNO");
-  const std::vector<CLI::Option*> actions{list, add, addLink, remove};
+  std::vector<std::string> findTexts;
+  CLI::Option* find =
+      app.add_option("--find", findTexts,
+                     "Copy the file at PATH back into SCRIVO for the missing attachment RECNO")
+          ->expected(2)
+          ->type_name("RECNO PATH");
+  const std::vector<CLI::Option*> actions{list, add, addLink, remove, find};
   for (CLI::Option* action : actions) {
     for (CLI::Option* other : actions)
       if (other != action) action->excludes(other);
@@ -102,6 +109,11 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
   if (*add) line.action = Action::add;
   if (*addLink) line.action = Action::addLink;
   if (*remove) line.action = Action::remove;
+  if (*find) {
+    line.action = Action::find;
+    recordTexts = {findTexts[0]};
+    line.foundPath = findTexts[1];
+  }
   if (line.action == Action::window) return line;  // the further operands are unused
 
   if (operands.size() > 3) return parser.mistake("unexpected argument \"" + operands[3] + "\"", err);

@@ -18,8 +18,9 @@ namespace scrivo {
 //                                         [--on-clash rename | --on-clash replace]
 //   scrivo KEY DOCLIST NAME --add-link ADDRESS [--email | --web] [--note TEXT]
 //   scrivo KEY DOCLIST NAME --delete RECNO... [--remove-file]
+//   scrivo KEY DOCLIST NAME --find RECNO PATH
 struct CommandLine {
-  enum class Action { window, list, add, addLink, remove };
+  enum class Action { window, list, add, addLink, remove, find };
   enum class OnClash { notAdded, rename, replace };
 
   Action action = Action::window;
@@ -33,7 +34,8 @@ struct CommandLine {
   OnClash onClash = OnClash::notAdded;  // --add
   std::string address;                  // --add-link
   bool web = false;                     // --web; --email is the default
-  std::vector<int> recordNumbers;       // --delete
+  std::vector<int> recordNumbers;       // --delete; --find: the one record
+  std::string foundPath;                // --find: where the missing file is now
   bool removeFile = false;              // --delete
 };
 

@@ -32,6 +32,8 @@
 #include "platform/path_in_window.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
+#include "scrivo/missing_documents.h"
+#include "scrivo/scrivo_messages.h"
 #include "scrivo/note_dialog.h"
 #include "scrivo/placement_dialog.h"
 #include "scrivo/scrivo_texts.h"
@@ -89,6 +91,11 @@ class DocsGridModel : public QAbstractTableModel {
     const bool empty = docs_.GetCount() == 0;
     if (role == Qt::TextAlignmentRole && empty) return int(Qt::AlignCenter);
     if (role == Qt::ToolTipRole && empty) return emptyText_;
+    if (!empty && index.column() == 1 && isMissingRow(index.row())) {
+      if (role == Qt::DecorationRole)
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+      if (role == Qt::ToolTipRole) return texts::kMissingTip;
+    }
     if (role != Qt::DisplayRole) return {};
     if (empty) return index.column() == 0 ? emptyText_ : QString();
     const TDocRecord record = docs_.GetDoc(index.row());
@@ -105,9 +112,15 @@ class DocsGridModel : public QAbstractTableModel {
     return QAbstractTableModel::flags(index);
   }
 
-  void reload() {
+  // `missing`: for each row, whether SCRIVO lacks its file.
+  void reload(std::vector<bool> missing = {}) {
     beginResetModel();
+    missing_ = std::move(missing);
     endResetModel();
+  }
+
+  bool isMissingRow(int row) const {
+    return row < static_cast<int>(missing_.size()) && missing_[row];
   }
 
   // What the one row of an empty list says.
@@ -119,6 +132,7 @@ class DocsGridModel : public QAbstractTableModel {
  private:
   TDocsFileList& docs_;
   std::string itemName_;
+  std::vector<bool> missing_;
   QString emptyText_ = texts::kNoDocuments;
 };
 
@@ -391,7 +405,7 @@ void TfrmDocs::FormResize() {
 
 void TfrmDocs::SetGridRows(int n) {
   const int keep = grdDocs->currentIndex().row();
-  model_->reload();
+  model_->reload(missingRows(context_));
   grdDocs->clearSpans();
   if (n <= 0) {
     grdDocs->setSpan(0, 0, 1, 2);
@@ -455,6 +469,7 @@ void TfrmDocs::btnOpenClick() {
   const int row = CurrentRow();
   if (row <= 0) return;
   DocumentOpener(context_).showDocument(row - 1);
+  SetGridRows(Docs_->GetCount());
   focusList();
 }
 
@@ -524,6 +539,19 @@ std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSele
   if (moveSelected) dialog.optMove->setChecked(true);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return NoteAnswer{utf8(dialog.txtNote->text()), dialog.optMove->isChecked()};
+}
+
+std::optional<std::filesystem::path> TfrmDocs::askWhereMissingFileIs(std::string_view name) {
+  QMessageBox box(QMessageBox::Warning, texts::kMissingCaption, qt(messages::missingFile(name)),
+                  QMessageBox::Cancel, this);
+  QPushButton* find = box.addButton(texts::kFindButton, QMessageBox::AcceptRole);
+  box.setDefaultButton(find);
+  box.exec();
+  if (box.clickedButton() != find) return std::nullopt;
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, texts::kFindButton, QString(), "All Files [*.*] (*)");
+  if (chosen.isEmpty()) return std::nullopt;
+  return platform::pathFromWindow(chosen);
 }
 
 std::optional<std::filesystem::path> TfrmDocs::askNewFileName(

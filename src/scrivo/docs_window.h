@@ -92,6 +92,8 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
   std::optional<std::filesystem::path> askNewFileName(
       const std::filesystem::path& proposed) override;
   std::optional<scrivo::AddressAnswer> askAddress() override;
+  // A message box offering "Find…", then the open dialog.
+  std::optional<std::filesystem::path> askWhereMissingFileIs(std::string_view name) override;
   // Copies on a worker thread while a progress dialog shows the bytes and offers Cancel;
   // the list and the buttons take no input meanwhile.
   scrivo::CopyOutcome runCopy(std::string_view name, const scrivo::CopyWork& copy) override;

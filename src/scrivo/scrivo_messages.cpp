@@ -55,6 +55,15 @@ std::string notABareName(std::string_view name, std::string_view whatNot) {
   return joined({"The document name \"", name, "\" is not a plain file name; ", whatNot});
 }
 
+std::string missingFile(std::string_view name) {
+  return joined({"The file \"", name, "\" is not in the SCRIVO folder. Find it where it is now ",
+                 "to copy it back."});
+}
+
+std::string notMissing(std::string_view name) {
+  return joined({"The file \"", name, "\" is in the SCRIVO folder. Nothing was copied."});
+}
+
 std::string notRecycled(std::string_view name, std::string_view reason) {
   return joined({"\"", name, "\" could not be moved to the recycle bin (", reason, ")."});
 }

@@ -23,6 +23,8 @@ std::string nameLost(std::string_view name);
 std::string controlCharacters(std::string_view text);
 std::string netPathUnreadable(std::string_view file, std::string_view reason);
 std::string dataFolderMissing(std::string_view folder, std::string_view reason);
+std::string missingFile(std::string_view name);
+std::string notMissing(std::string_view name);
 std::string listUnreadable(std::string_view docList, std::string_view reason);
 std::string listReadOnly(std::string_view docList);
 

@@ -61,6 +61,13 @@ class ScrivoPrompts {
   // The address dialog; nullopt when cancelled.
   virtual std::optional<AddressAnswer> askAddress() = 0;
 
+  // Tells that the stored file `name` is missing and offers to find it; the file the user
+  // picked, or nullopt. Only the window offers this.
+  virtual std::optional<std::filesystem::path> askWhereMissingFileIs(std::string_view name) {
+    (void)name;
+    return std::nullopt;
+  }
+
   // Runs the copy of the file `name` into the store. The window shows its progress and
   // lets the user cancel it; by default it simply runs.
   virtual CopyOutcome runCopy(std::string_view name, const CopyWork& copy) {

@@ -38,5 +38,11 @@ inline constexpr char kNotStorableCaption[] = "Unsupported Characters";
 inline constexpr char kBadNameCaption[] = "Invalid Document Name";
 inline constexpr char kShowCaption[] = "Show Document";
 inline constexpr char kAddCaption[] = "Add Document";
+inline constexpr char kMissingCaption[] = "Missing Document";
+inline constexpr char kFindButton[] = "Find\u2026";
+inline constexpr char kMissingTip[] =
+    "The file is not in the SCRIVO folder: Show Document finds it.";
+// The fifth column --list gives a row whose file SCRIVO does not hold.
+inline constexpr char kMissingMark[] = "missing";
 
 }  // namespace scrivo::texts

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
 #include "scrivo/document_names.h"
+#include "scrivo/missing_documents.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 #include "platform/path_text.h"
@@ -25,6 +26,10 @@ void DocumentOpener::showDocument(int viewPosition) {
     c_.prompts.message(messages::notABareName(shown, "it was not opened."), texts::kBadNameCaption,
                        Icon::error);
     return;
+  }
+  if (isMissing(c_, viewPosition)) {
+    const std::optional<fs::path> found = c_.prompts.askWhereMissingFileIs(shown);
+    if (!found || MissingFileFinder(c_).copyBack(viewPosition, *found) != Outcome::done) return;
   }
   const fs::path file = c_.env.resolveName(c_.storeFolder() / platform::pathFromUtf8(shown));
   if (c_.shell.openFile(file) != platform::Shell::OpenResult::noAssociatedProgram) return;

@@ -5,7 +5,8 @@
 namespace scrivo {
 
 // "Show Document": opens the attachment at a view position, a stored file with its
-// program, an address with the browser or mail program.
+// program, an address with the browser or mail program. A stored file that SCRIVO lacks
+// is offered to be found and copied back first.
 class DocumentOpener {
  public:
   explicit DocumentOpener(ScrivoContext& context) : c_(context) {}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "fields/text_value.h"
 #include "hostfiles/field_text.h"
 #include "platform/codepage.h"
+#include "tools/terminal_text.h"
 
 namespace tools {
 namespace {
@@ -18,26 +18,6 @@ namespace {
 constexpr std::size_t kCountWidth = 5;
 // Above this many shown fields a record is listed field by field instead of as a row.
 constexpr std::size_t kWidestRow = 8;
-
-std::string hexEscape(unsigned char byte, const char* form) {
-  char text[8];
-  std::snprintf(text, sizeof text, form, byte);
-  return text;
-}
-
-// Text for a terminal: control characters as \xNN.
-std::string escapeControls(std::string_view utf8) {
-  std::string shown;
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      shown += hexEscape(byte, "\\x%02X");
-    } else {
-      shown.push_back(c);
-    }
-  }
-  return shown;
-}
 
 std::int64_t littleEndian(std::string_view bytes) {
   std::uint64_t value = 0;
@@ -58,22 +38,6 @@ std::string fieldValue(const FieldLayout& field, std::string_view record) {
     case FieldType::currency: return fields::numberText(fields::Currency::fromUnits(littleEndian(bytes)));
   }
   return {};
-}
-
-std::string jsonString(std::string_view utf8) {
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (byte < 32) {
-      quoted += hexEscape(byte, "\\u%04x");
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
 }
 
 // Characters on screen, counting each UTF-8 sequence once.

@@ -188,26 +188,67 @@ void makePriceBook(Sample& sample, const fs::path& data, const std::string& stem
   writeFile(data / (stem + hostfiles::kYearSalesExtension), sales.bytes());
 }
 
-void makeBookFiles(const fs::path& data) {
-  // Book A holds three earlier invoices; book Q is empty.
-  CountedImage headers(hostfiles::kInvoiceHeaderLength);
-  CountedImage bodies(hostfiles::kInvoiceBodyLength);
-  for (int i = 1; i <= 3; ++i) {
-    auto header = blankRecord<hostfiles::InvoiceHeaderRecord>();
-    putText(header.InvoiceIndex, std::to_string(i));
+hostfiles::ItemLine itemLine(Random& random, const Part& part) {
+  auto line = blankRecord<hostfiles::ItemLine>();
+  putText(line.PartFile, part.stem);
+  putText(line.PartIndex, std::to_string(part.index));
+  putText(line.PartCode, part.code);
+  putText(line.Description, "Item " + part.code);
+  putText(line.UnitPrice, fields::numberText(part.price));
+  putText(line.Quantity, std::to_string(random.between(1, 5)));
+  putText(line.TaxRate, "20");
+  putText(line.LinePercent, "0");
+  putText(line.PercentMode, "0");
+  return line;
+}
+
+// Invoice `index` of book A: the first three are cash sales without items, the others
+// sales of one part to a customer, each fourth with one more line in a long body.
+void addEarlierInvoice(Sample& sample, int index, CountedImage& headers, CountedImage& bodies,
+                       CountedImage& longBodies) {
+  auto header = blankRecord<hostfiles::InvoiceHeaderRecord>();
+  auto body = blankRecord<hostfiles::InvoiceBodyRecord>();
+  putText(header.InvoiceIndex, std::to_string(index));
+  putText(header.InvoiceAmount, std::to_string(10 * index));
+  putText(body.LongBodyIndex, "0");
+  if (index <= 3) {
     putText(header.InvAccount, "1");
     putText(header.InvCustomerName, "Cash sale");
-    putText(header.InvoiceAmount, std::to_string(10 * i));
-    headers.add(header);
-    auto body = blankRecord<hostfiles::InvoiceBodyRecord>();
-    putText(body.LongBodyIndex, "0");
-    bodies.add(body);
+  } else {
+    Random& random = sample.random;
+    int account = random.between(1, sample.sizes.accounts);
+    if (isFreeSlot(account)) account = 1;
+    putText(header.InvAccount, std::to_string(account));
+    putText(header.InvCustomerName, account >= 2
+                                        ? hostfiles::rawText(sample.accounts[account].AccountName)
+                                        : std::string_view("Cash sale"));
+    auto pick = [&]() -> const Part& {
+      return sample.parts[random.below(static_cast<int>(sample.parts.size()))];
+    };
+    body.BodyLines[0] = itemLine(random, pick());
+    if (index % 4 == 0 && longBodies.count() < hostfiles::kLongBodyLimit) {
+      auto longBody = blankRecord<hostfiles::LongInvoiceBodyRecord>();
+      longBody.Lines[0] = itemLine(random, pick());
+      longBodies.add(longBody);
+      putText(body.LongBodyIndex, std::to_string(longBodies.count()));
+    }
   }
-  headers.setCount(3);
-  bodies.setCount(3);
+  headers.add(header);
+  bodies.add(body);
+}
+
+void makeBookFiles(Sample& sample, const fs::path& data) {
+  // Book A holds the earlier invoices; book Q is empty.
+  CountedImage headers(hostfiles::kInvoiceHeaderLength);
+  CountedImage bodies(hostfiles::kInvoiceBodyLength);
+  CountedImage longBodies(hostfiles::kLongInvoiceBodyLength);
+  for (int i = 1; i <= sample.sizes.invoices; ++i)
+    addEarlierInvoice(sample, i, headers, bodies, longBodies);
+  for (CountedImage* file : {&headers, &bodies, &longBodies}) file->setCount(file->count());
   writeFile(data / "AINVTOP.IV1", headers.bytes());
   writeFile(data / "AINVBOT.IV1", bodies.bytes());
-  for (const char* name : {"AINVBOT2.IV1", "QINVTOP.IV1", "QINVBOT.IV1", "QINVBOT2.IV1"}) {
+  writeFile(data / "AINVBOT2.IV1", longBodies.bytes());
+  for (const char* name : {"QINVTOP.IV1", "QINVBOT.IV1", "QINVBOT2.IV1"}) {
     const std::size_t length = std::string_view(name).ends_with("TOP.IV1")
                                    ? hostfiles::kInvoiceHeaderLength
                                    : std::string_view(name).ends_with("BOT.IV1")
@@ -276,20 +317,6 @@ void makeUsers(Sample& sample, const SampleFolder& folder) {
   }
   names.setCount(sample.sizes.users);
   writeFile(folder.data / quillon::kUserNameFileName, names.bytes());
-}
-
-hostfiles::ItemLine itemLine(Random& random, const Part& part) {
-  auto line = blankRecord<hostfiles::ItemLine>();
-  putText(line.PartFile, part.stem);
-  putText(line.PartIndex, std::to_string(part.index));
-  putText(line.PartCode, part.code);
-  putText(line.Description, "Item " + part.code);
-  putText(line.UnitPrice, fields::numberText(part.price));
-  putText(line.Quantity, std::to_string(random.between(1, 5)));
-  putText(line.TaxRate, "20");
-  putText(line.LinePercent, "0");
-  putText(line.PercentMode, "0");
-  return line;
 }
 
 // The PDA's copy of the accounts (index i = account i), with edited customers (flag 2)
@@ -439,6 +466,7 @@ void checkSizes(const SampleSizes& sizes) {
   check(sizes.users, 1, quillon::kMaxUsers, "users");
   check(sizes.newCustomers, 0, 100, "new customers");
   check(sizes.editedCustomers, 0, 100, "edited customers");
+  check(sizes.invoices, 0, 32000, "invoices");
   check(sizes.staleIndexPercent, 0, 100, "stale index percent");
 }
 
@@ -463,7 +491,7 @@ SampleFolder makeSampleFolder(const fs::path& root, std::uint32_t seed, const Sa
   makeAccounts(sample, folder.data);
   makePriceBook(sample, folder.data, "STOCK");
   makePriceBook(sample, folder.data, "TOOLS");
-  makeBookFiles(folder.data);
+  makeBookFiles(sample, folder.data);
   makeSettings(folder.data);
   makeUsers(sample, folder);
   for (int user = 1; user <= sizes.users; ++user) makePdaFolder(sample, folder, user);

@@ -21,6 +21,8 @@ struct SampleSizes {
   int users = 2;              // PDA users (1-20)
   int newCustomers = 3;       // customers created on each PDA
   int editedCustomers = 2;    // customers changed on each PDA
+  int invoices = 3;           // invoices already in book A (0-32000); each fourth past the
+                              // third has a long body, as far as the book allows
   int staleIndexPercent = 0;  // item lines whose part index names another part (0-100);
                               // the import finds their part by its code
 };

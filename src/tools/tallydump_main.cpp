@@ -3,15 +3,13 @@
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
-#include "platform/env.h"
-#include "platform/retry.h"
 #include "tools/record_dump.h"
 #include "tools/record_layouts.h"
+#include "tools/whole_file.h"
 #include "platform/arguments.h"
 
 namespace {
@@ -33,22 +31,6 @@ void printLayouts(std::ostream& out) {
     out << layout.id << "  " << layout.description << " ("
         << (layout.namePattern.empty() ? "named with --as" : layout.namePattern) << ", " << layout.recordLength
         << " bytes)\n";
-}
-
-bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& problem) {
-  platform::Env& env = platform::Env::system();
-  std::unique_ptr<platform::File> file;
-  platform::IoStatus status = platform::retryWhileHeld(env, {}, [&] {
-    return env.openFile(path, platform::ShareMode::denyWrite, platform::CreateMode::openExisting, file);
-  });
-  std::uint64_t size = 0;
-  if (status) status = file->size(size);
-  if (status) {
-    bytes.resize(size);
-    status = platform::readExactlyAt(*file, 0, bytes);
-  }
-  if (!status) problem = status.describe();
-  return status.ok();
 }
 
 }  // namespace
@@ -94,7 +76,7 @@ int main(int argc, char** argv) {
     }
     std::string bytes;
     std::string problem;
-    if (!readWholeFile(path, bytes, problem)) {
+    if (!tools::readWholeFile(path, bytes, problem)) {
       std::cerr << "tallydump: " << name << ": " << problem << "\n";
       result = cli::kExitFailed;
       continue;

@@ -1,7 +1,8 @@
 // tallygen: makes a sample Tallywick folder for trying Quillon.
 //
 //   tallygen [--seed N] [--accounts N] [--parts N] [--documents N] [--lines N]
-//            [--users N] [--new-customers N] [--edited-customers N] [--force] FOLDER
+//            [--users N] [--new-customers N] [--edited-customers N] [--invoices N]
+//            [--force] FOLDER
 //
 // FOLDER/work holds NETPATH.FIL naming FOLDER/data; FOLDER/pda/userN are the users'
 // PDA folders. Run `quillon --batch --user 1 ...` in FOLDER/work.
@@ -23,7 +24,8 @@ namespace {
 
 const char kSynopsis[] =
     "usage: tallygen [--seed N] [--accounts N] [--parts N] [--documents N] [--lines N]\n"
-    "                [--users N] [--new-customers N] [--edited-customers N] [--force] FOLDER\n";
+    "                [--users N] [--new-customers N] [--edited-customers N] [--invoices N]\n"
+    "                [--force] FOLDER\n";
 
 const char kDescription[] =
     "Makes a sample Tallywick folder for trying Quillon: FOLDER/work holds NETPATH.FIL\n"
@@ -48,9 +50,10 @@ int main(int argc, char** argv) {
   app.footer(kFooter);
   const tools::SampleSizes defaults;
   std::uint32_t seed = 1;
-  std::uint32_t accounts = defaults.accounts, parts = defaults.parts, documents = defaults.documents,
-                lines = defaults.linesPerDocument, users = defaults.users,
-                newCustomers = defaults.newCustomers, editedCustomers = defaults.editedCustomers;
+  std::uint32_t accounts = defaults.accounts, parts = defaults.parts,
+                documents = defaults.documents, lines = defaults.linesPerDocument,
+                users = defaults.users, newCustomers = defaults.newCustomers,
+                editedCustomers = defaults.editedCustomers, invoices = defaults.invoices;
   bool force = false;
   std::string folder;
   app.add_option("--seed", seed, "Seed of the random sample (same seed, same sample)")->type_name("N");
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
   app.add_option("--users", users, "PDA users (1-20)")->type_name("N");
   app.add_option("--new-customers", newCustomers, "Customers created on each PDA")->type_name("N");
   app.add_option("--edited-customers", editedCustomers, "Customers changed on each PDA")->type_name("N");
+  app.add_option("--invoices", invoices, "Invoices already in book A (0-32000)")->type_name("N");
   app.add_flag("--force", force, "Write into FOLDER even when it is not empty (its files are written over)");
   app.add_option("FOLDER", folder, "The folder to make the sample in")->required();
 
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
   sizes.users = clamped(users);
   sizes.newCustomers = clamped(newCustomers);
   sizes.editedCustomers = clamped(editedCustomers);
+  sizes.invoices = clamped(invoices);
   try {
     const tools::SampleFolder sample = tools::makeSampleFolder(folder, seed, sizes);
     std::cout << "Working folder (run quillon here): " << platform::utf8FromPath(sample.working) << '\n'

@@ -1,4 +1,4 @@
-// The six programs as built: the same command-line style everywhere, and a wrong command
+// The seven programs as built: the same command-line style everywhere, and a wrong command
 // line never reaches a window (no display here, so opening one would abort the program).
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -27,6 +27,7 @@ const Program kPrograms[] = {
     {"lumifold", LUMIFOLD_PROGRAM, {"--convrt"}},
     {"pzconvert", PZCONVERT_PROGRAM, {"--otu", ".", "a.jpg"}},
     {"tallydump", TALLYDUMP_PROGRAM, {"--jsn", "actnam.ab1"}},
+    {"tallycheck", TALLYCHECK_PROGRAM, {"--jsn", "data"}},
     {"tallygen", TALLYGEN_PROGRAM, {"--sed", "1", "sample"}},
 };
 

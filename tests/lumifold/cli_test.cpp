@@ -7,6 +7,7 @@
 
 #include "bitmap_file.h"
 #include "child_process.h"
+#include "file_times.h"
 #include "folder_snapshot.h"
 #include "lumifold_test_support.h"
 #include "picture_maker.h"
@@ -113,6 +114,29 @@ TEST_F(CommandLineTest, ConvertsEveryPictureOfTheSourceFolder) {
 
   EXPECT_EQ(lumifold({"--convert", "--src", u8(photos_), "--size", "20", "10"}).status, 0);
   EXPECT_EQ(bmpSize(app_ / "PICTURES/a.bmp"), std::make_pair(20, 10));
+}
+
+TEST_F(CommandLineTest, ASecondConvertSkipsWhatIsUpToDateUnlessForced) {
+  picture("a.png");
+  picture("b.bmp", 16, 8);
+  for (const char* name : {"a.png", "b.bmp"})
+    test_support::setWrittenAgo(photos_ / name, std::chrono::seconds(60));
+  ASSERT_EQ(lumifold({"--convert", "--src", u8(photos_)}).status, 0);
+  const std::string made = readBytes(app_ / "PICTURES/a.bmp");
+
+  Outcome again = lumifold({"--convert", "--src", u8(photos_)});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(
+      again.out,
+      "Converted 0 of 2 pictures into " + u8(app_ / "PICTURES") +
+          "\nSkipped 2 pictures converted before at the same size (--force converts them again)\n");
+  EXPECT_EQ(readBytes(app_ / "PICTURES/a.bmp"), made);
+
+  Outcome forced = lumifold({"--convert", "--force", "--src", u8(photos_)});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.out, "Converted 2 of 2 pictures into " + u8(app_ / "PICTURES") + "\n");
+
+  EXPECT_EQ(lumifold({"--force", "--list-parts", "SHOP.pb9"}).status, 2);
 }
 
 TEST_F(CommandLineTest, SizeAndSourceDefaultToTheSettingsFile) {

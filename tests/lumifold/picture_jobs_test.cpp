@@ -3,8 +3,11 @@
 #include "platform/short_name.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "file_times.h"
+#include "lumifold/conversion_record.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/short_picture_name.h"
@@ -59,7 +62,7 @@ TEST_F(PictureJobsTest, ConvertAllConvertsTheCheckedPicturesAndRunsTheBarToTheEn
   auto work = jobs();
   ASSERT_TRUE(work.preparePicturesFolder());
   auto summary = work.convertAll(source_, {{"a.jpg", true}, {"b.png", false}, {"c.gif", true}},
-                                 {640, 480});
+                                 {640, 480}, false);
   EXPECT_EQ(summary.converted, 2);
   EXPECT_TRUE(fs::exists(folders_.pictures / "a.bmp"));
   EXPECT_FALSE(fs::exists(folders_.pictures / "b.bmp"));
@@ -84,8 +87,9 @@ TEST_F(PictureJobsTest, ConvertAllLeavesWhatConvertingInListOrderLeaves) {
   auto work = jobs();
   ASSERT_TRUE(work.preparePicturesFolder());
   auto summary = work.convertAll(
-      source_, {{"a.jpg", true}, {"a.png", true}, {"b.gif", true}, {"c.gif", true}, {"d.gif", true}},
-      {});
+      source_,
+      {{"a.jpg", true}, {"a.png", true}, {"b.gif", true}, {"c.gif", true}, {"d.gif", true}}, {},
+      false);
   EXPECT_EQ(summary.converted, 5);
   const std::string converted = readBytes(folders_.pictures / "a.bmp");
   EXPECT_EQ(converted.substr(converted.size() - 5), "a.png");
@@ -97,13 +101,74 @@ TEST_F(PictureJobsTest, ConvertAllNamesThePicturesThatFailed) {
   picture("broken.jpg");
   auto work = jobs();
   ASSERT_TRUE(work.preparePicturesFolder());
-  auto summary = work.convertAll(source_, {{"a.jpg", true}, {"broken.jpg", true}, {"gone.png", true}}, {});
+  auto summary = work.convertAll(
+      source_, {{"a.jpg", true}, {"broken.jpg", true}, {"gone.png", true}}, {}, false);
   EXPECT_EQ(summary.converted, 1);
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text,
             "These pictures could not be converted:\nbroken.jpg: not a picture\n"
             "gone.png: the file does not exist");
   EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::warning);
+}
+
+TEST_F(PictureJobsTest, ConvertAllConvertsAPictureOnceForTheSameSize) {
+  for (const char* name : {"a.jpg", "b.png", "broken.jpg"}) {
+    picture(name);
+    test_support::setWrittenAgo(source_ / name, std::chrono::seconds(60));
+  }
+  const std::vector<PictureEntry> all = {{"a.jpg", true}, {"b.png", true}, {"broken.jpg", true}};
+  auto work = jobs();
+  ASSERT_TRUE(work.preparePicturesFolder());
+  EXPECT_EQ(work.convertAll(source_, all, {640, 480}, false).converted, 2);
+  const std::string made = readBytes(folders_.pictures / "a.bmp");
+
+  // Unchanged pictures at the same size: only the one that failed is tried again, and
+  // the .bmp files stay as the converter wrote them.
+  converter_.calls.clear();
+  prompts_.positions.clear();
+  auto again = work.convertAll(source_, all, {640, 480}, false);
+  EXPECT_EQ(again.converted, 0);
+  EXPECT_EQ(again.skipped, 2);
+  EXPECT_EQ(again.failures.size(), 1u);
+  ASSERT_EQ(converter_.calls.size(), 1u);
+  EXPECT_EQ(converter_.calls[0].source, source_ / "broken.jpg");
+  EXPECT_EQ(prompts_.positions.back(), 100);
+  EXPECT_EQ(readBytes(folders_.pictures / "a.bmp"), made);
+  EXPECT_TRUE(fs::exists(folders_.pictures / lumifold::kConversionRecordFile));
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    lumifold::SizeRequest size;
+    bool convertAgain;
+    int converted;
+  };
+  const Case cases[] = {
+      {"another size", [] {}, {320, lumifold::SizeRequest::kKeepAspect}, false, 2},
+      {"back to the first size", [] {}, {640, 480}, false, 2},
+      {"a picture changed after its .bmp",
+       [&] {
+         // File times may be as coarse as a clock tick: the times are set well apart.
+         test_support::setWrittenAgo(folders_.pictures / "b.bmp", std::chrono::seconds(30));
+         picture("b.png");
+         test_support::setWrittenAgo(source_ / "b.png", std::chrono::seconds(10));
+       },
+       {640, 480},
+       false,
+       1},
+      {"a .bmp removed", [&] { fs::remove(folders_.pictures / "a.bmp"); }, {640, 480}, false, 1},
+      {"converted again on request", [] {}, {640, 480}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    converter_.calls.clear();
+    auto summary = work.convertAll(source_, all, c.size, c.convertAgain);
+    EXPECT_EQ(summary.converted, c.converted);
+    EXPECT_EQ(summary.skipped, 2 - c.converted);
+    EXPECT_EQ(converter_.calls.size(),
+              static_cast<std::size_t>(c.converted) + 1);  // and broken.jpg
+  }
 }
 
 TEST_F(PictureJobsTest, NoPicturesGiveTheErrorBeepAndMessage) {

@@ -472,10 +472,22 @@ TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
   EXPECT_EQ(button->text(), "Convert All Selected Without Attaching");
   EXPECT_TRUE(button->isEnabled());
 
-  // Run to its end, the figures have nothing left over.
+  // Run to its end, the figures have nothing left over; what the first run converted is
+  // up to date and skipped.
   converter_.duringConversion = nullptr;
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(status->text(), "12 converted, 1 failed");
+  const QRegularExpression again("^(\\d+) converted, 1 failed, (\\d+) skipped$");
+  const QRegularExpressionMatch rest = again.match(status->toolTip());
+  ASSERT_TRUE(rest.hasMatch()) << status->toolTip().toStdString();
+  EXPECT_EQ(rest.captured(1).toInt() + rest.captured(2).toInt(), 12);
+  EXPECT_GE(rest.captured(2).toInt(), 1);
+
+  // "Convert again" converts them all once more.
+  auto* convertAgain = control<QCheckBox>("chkConvertAgain");
+  QTest::mouseClick(convertAgain, Qt::LeftButton, {}, QPoint(8, convertAgain->height() / 2));
+  ASSERT_TRUE(convertAgain->isChecked());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(status->toolTip(), "12 converted, 1 failed");
 }
 
 TEST_F(WindowTest, CloseDuringConvertAllWaitsForTheRunToEnd) {

@@ -146,6 +146,8 @@ TEST_F(DeleteShowTest, ShowOpensFilesFromTheStoreAndAddressesAsTheyAre) {
        docRecord("2", "CUST1", "https://example.com/x?y=1&z=2") +
        docRecord("3", "CUST1", "mailto:a@example.com") +
        docRecord("4", "CUST1", "http://example.com"));
+  fs::create_directories(folder.store());
+  writeFile(folder.store() / "a b.doc", "a");
   for (int i = 0; i < 4; ++i) show(i);
   EXPECT_EQ(shell.opened,
             (std::vector<std::string>{
@@ -155,6 +157,8 @@ TEST_F(DeleteShowTest, ShowOpensFilesFromTheStoreAndAddressesAsTheyAre) {
 
 TEST_F(DeleteShowTest, WithoutAnAssociatedProgramTheChooserOrAMessage) {
   load(settingsRecord() + docRecord("1", "CUST1", "odd.xyz"));
+  fs::create_directories(folder.store());
+  writeFile(folder.store() / "odd.xyz", "odd");
   shell.fileResult = platform::Shell::OpenResult::noAssociatedProgram;
   shell.chooser = true;
   show(0);

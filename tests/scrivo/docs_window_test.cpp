@@ -236,6 +236,8 @@ TEST_F(DocsWindowTest, ListsTheItemsAttachmentsAndOpensThem) {
                                   docRecord("2", "OTHER", "x.doc") +
                                   docRecord("3", "cust1", "http://example.com", "web") +
                                   docRecord("4", "CUST1", "A.pdf"));
+  fs::create_directories(folder.store());
+  writeFile(folder.store() / "b.doc", "b");
   TfrmDocs& w = open();
   EXPECT_EQ(heading(), "3 Document(s) for Smith & Co");
   EXPECT_EQ(cell(0, 1), "A.pdf");
@@ -496,6 +498,8 @@ TEST_F(DocsWindowTest, TheDeleteQuestionsAsMessageBoxes) {
 // Delete key in the list starts Delete.
 TEST_F(DocsWindowTest, ReturnPressesTheFocusedButtonAndDeleteDeletes) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc"));
+  fs::create_directories(folder.store());
+  writeFile(folder.store() / "a.doc", "a");
   TfrmDocs& w = open();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -587,6 +591,61 @@ TEST_F(DocsWindowTest, AReadOnlyListGreysOutAddingAndDeletingAndSaysWhy) {
   EXPECT_TRUE(window->btnShow->isEnabled());
   EXPECT_EQ(cell(0, 1), "a.doc");
   EXPECT_TRUE(prompts.done());
+}
+
+// An attachment whose file SCRIVO lost shows a warning sign in the grid; Show Document
+// on it offers "Find…", and the file picked in the open dialog is copied back under the
+// stored name and opened, the document list unchanged.
+TEST_F(DocsWindowTest, AMissingFileIsShownAndFoundThroughTheOpenDialog) {
+  const std::string list = settingsRecord() + docRecord("1", "CUST1", "here.doc") +
+                           docRecord("2", "CUST1", "lost.pdf") +
+                           docRecord("3", "CUST1", "http://example.com");
+  writeFile(folder.docList(), list);
+  fs::create_directories(folder.store());
+  writeFile(folder.store() / "here.doc", "here");
+  const std::string bytes(300000, 'L');
+  const fs::path elsewhere = folder.source("moved away.pdf", bytes);
+  TfrmDocs& w = open(false);
+  auto sign = [&](int row) {
+    return w.grdDocs->model()->index(row, 1).data(Qt::DecorationRole).isNull() ? "" : "missing";
+  };
+  ASSERT_EQ(cell(2, 1), "lost.pdf");
+  EXPECT_EQ(std::vector<std::string>({sign(0), sign(1), sign(2)}),
+            std::vector<std::string>({"", "", "missing"}));
+  EXPECT_EQ(w.grdDocs->model()->index(2, 1).data(Qt::ToolTipRole).toString(), texts::kMissingTip);
+
+  selectRow(2);
+  // Cancel first: nothing copied, nothing opened.
+  whenDialog<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), texts::kMissingCaption);
+    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+  });
+  QTest::mouseClick(w.btnShow, Qt::LeftButton);
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_FALSE(fs::exists(folder.store() / "lost.pdf"));
+
+  whenDialog<QMessageBox>([&](QMessageBox* box) {
+    QPushButton* find = nullptr;
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QString::fromUtf8(texts::kFindButton))
+        find = qobject_cast<QPushButton*>(button);
+    ASSERT_NE(find, nullptr);
+    whenDialog<QFileDialog>([&](QFileDialog* modal) {
+      auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      QTest::keyClicks(name, QString::fromStdString(elsewhere.string()));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(find, Qt::LeftButton);
+  });
+  QTest::mouseClick(w.btnShow, Qt::LeftButton);
+  EXPECT_EQ(readFile(folder.store() / "lost.pdf"), bytes);
+  EXPECT_EQ(readFile(elsewhere), bytes);
+  EXPECT_EQ(docList(), list);
+  EXPECT_EQ(shell.opened,
+            std::vector<std::string>{"file:" + (folder.store() / "lost.pdf").string()});
+  EXPECT_EQ(sign(2), "");
+  EXPECT_EQ(w.CurrentRow(), 3);
 }
 
 // Adding through the real open dialog and note dialog, typed into as a user would.

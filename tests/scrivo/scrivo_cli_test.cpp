@@ -117,6 +117,57 @@ TEST_F(ScrivoCliTest, AddsListsAndDeletesWithFreeRecordReuse) {
             "2\tCUST1\thttp://example.com\t\n");
 }
 
+// An attachment whose file SCRIVO lost is marked by --list, and --find copies the file
+// back under the stored name, leaving the document list as it was.
+TEST_F(ScrivoCliTest, AMissingFileIsListedAsMissingAndFoundAgain) {
+  const std::string list =
+      settingsRecord("FILEOPT=COPY") + docRecord("1", "CUST1", "Gone.pdf", "lost") +
+      docRecord("2", "CUST1", "here.doc") + docRecord("3", "CUST1", "http://example.com") +
+      docRecord("4", "CUST1", "..\\NETPATH.FIL");
+  writeFile(folder.docList(), list);
+  fs::create_directories(folder.store());
+  writeFile(folder.store() / "here.doc", "here");
+  EXPECT_EQ(scrivo({"--list"}).out,
+            "4 Document(s) for Smith & Co\n"
+            "4\tCUST1\t..\\NETPATH.FIL\t\n"
+            "1\tCUST1\tGone.pdf\tlost\tmissing\n"
+            "2\tCUST1\there.doc\t\n"
+            "3\tCUST1\thttp://example.com\t\n");
+
+  const std::string found = std::string(200000, 'g') + "end";
+  const fs::path elsewhere = folder.source("renamed copy.pdf", found);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case refused[] = {
+      {{"--find", "2", elsewhere.string()}, 3},                        // not missing
+      {{"--find", "3", elsewhere.string()}, 3},                        // an address
+      {{"--find", "4", elsewhere.string()}, 3},                        // not a bare name
+      {{"--find", "9", elsewhere.string()}, 3},                        // no such record
+      {{"--find", "1", (folder.root() / "nowhere.pdf").string()}, 3},  // PATH missing
+      {{"--find", "1"}, 2},
+      {{"--find", "x", elsewhere.string()}, 2},
+  };
+  for (const Case& c : refused) {
+    const ProgramRun run = scrivo(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[1] << ": " << run.err;
+    EXPECT_FALSE(fs::exists(folder.store() / "Gone.pdf"));
+    EXPECT_EQ(readFile(folder.store() / "here.doc"), "here");
+  }
+  EXPECT_NE(scrivo({"--find", "1", (folder.root() / "nowhere.pdf").string()})
+                .err.find("nowhere.pdf\" was not found"),
+            std::string::npos);
+
+  const ProgramRun run = scrivo({"--find", "1", elsewhere.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(folder.store() / "Gone.pdf"), found);
+  EXPECT_EQ(readFile(elsewhere), found);
+  EXPECT_EQ(docList(), list);
+  EXPECT_EQ(scrivo({"--list"}).out.find("missing"), std::string::npos);
+  EXPECT_EQ(scrivo({"--find", "1", elsewhere.string()}).status, 3);  // no longer missing
+}
+
 TEST_F(ScrivoCliTest, TheSettingsRecordsMarkerDecidesCopyOrMoveByDefault) {
   const fs::path first = folder.source("first.pdf");
   ASSERT_EQ(scrivo({"--add", first.string(), "--move"}).status, 0);
@@ -288,7 +339,7 @@ TEST_F(ScrivoCliTest, DamagedAndEmptyListsNeitherCrashNorLoseRecords) {
   writeFile(folder.docList(), damaged);
   const ProgramRun list = scrivo({"--list"});
   EXPECT_EQ(list.status, 0);
-  EXPECT_EQ(list.out, "1 Document(s) for Smith & Co\nx7\tCUST1\todd.doc\t\n");
+  EXPECT_EQ(list.out, "1 Document(s) for Smith & Co\nx7\tCUST1\todd.doc\t\tmissing\n");
   EXPECT_EQ(scrivo({"--delete", "7"}).status, 3);
   EXPECT_EQ(docList(), damaged);
 }
@@ -340,23 +391,39 @@ TEST_F(ScrivoCliTest, ADocumentListThatCannotBeReadIsNeverShownAsEmpty) {
     std::string reason;  // in the error output; the list's path is there too
     std::string out;
   } cases[] = {
-      {"no permission to read", [&] { fs::permissions(folder.docList(), fs::perms::none); },
-       {"--list"}, 1, "could not be read (Permission denied)", ""},
+      {"no permission to read",
+       [&] { fs::permissions(folder.docList(), fs::perms::none); },
+       {"--list"},
+       1,
+       "could not be read (Permission denied)",
+       ""},
       {"no permission to read, adding",
        [&] { fs::permissions(folder.docList(), fs::perms::none); },
-       {"--add-link", "a@example.com"}, 1, "could not be read (Permission denied)", ""},
+       {"--add-link", "a@example.com"},
+       1,
+       "could not be read (Permission denied)",
+       ""},
       {"a folder in its place",
        [&] {
          fs::remove(folder.docList());
          fs::create_directory(folder.docList());
        },
-       {"--list"}, 1, "could not be read (Is a directory)", ""},
+       {"--list"},
+       1,
+       "could not be read (Is a directory)",
+       ""},
       {"read-only: read, but the first write says so",
        [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
-       {"--add-link", "a@example.com"}, 1, "could not be written (", ""},
+       {"--add-link", "a@example.com"},
+       1,
+       "could not be written (",
+       ""},
       {"read-only: listed",
        [&] { fs::permissions(folder.docList(), fs::perms::owner_read | fs::perms::others_read); },
-       {"--list"}, 0, "", "1 Document(s) for Smith & Co\n1\tCUST1\tlead.txt\tfirst\n"},
+       {"--list"},
+       0,
+       "",
+       "1 Document(s) for Smith & Co\n1\tCUST1\tlead.txt\tfirst\tmissing\n"},
   };
   for (const Case& c : cases) {
     fs::remove_all(folder.docList());

@@ -1,0 +1,85 @@
+#include "lumifold/conversion_record.h"
+
+#include <cctype>
+#include <memory>
+#include <sstream>
+
+#include "platform/path_text.h"
+#include "platform/temp_file.h"
+
+namespace lumifold {
+namespace {
+
+std::string keyOf(const std::filesystem::path& target) {
+  std::string name = platform::utf8FromPath(target.filename());
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string readAll(platform::Env& env, const std::filesystem::path& path) {
+  std::unique_ptr<platform::File> file;
+  std::uint64_t size = 0;
+  if (!env.openFile(path, platform::ShareMode::denyWrite, platform::CreateMode::openExisting,
+                    file) ||
+      !file->size(size))
+    return {};
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  if (!file->readAt(0, bytes, got)) return {};
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+ConversionRecord::ConversionRecord(platform::Env& env, std::filesystem::path picturesFolder)
+    : env_(env), folder_(std::move(picturesFolder)) {
+  std::istringstream lines(readAll(env_, folder_ / kConversionRecordFile));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    SizeRequest size;
+    // A line that does not read whole is left out: its picture is converted again.
+    if (std::getline(fields, name, '\t') && fields >> size.width >> size.height)
+      sizes_[name] = size;
+  }
+}
+
+bool ConversionRecord::upToDate(const std::filesystem::path& source,
+                                const std::filesystem::path& target, const SizeRequest& size) {
+  const auto known = sizes_.find(keyOf(target));
+  if (known == sizes_.end() || !(known->second == size)) return false;
+  const platform::FileStamp made = env_.stamp(target);
+  const platform::FileStamp picture = env_.stamp(source);
+  return made.present && picture.present && made.modifiedNs > picture.modifiedNs;
+}
+
+void ConversionRecord::converted(const std::filesystem::path& target, const SizeRequest& size) {
+  const std::string key = keyOf(target);
+  // A name that would break its line is not recorded: that picture is converted each time.
+  if (key.find_first_of("\t\r\n") == std::string::npos) sizes_[key] = size;
+}
+
+void ConversionRecord::failed(const std::filesystem::path& target) { sizes_.erase(keyOf(target)); }
+
+platform::IoStatus ConversionRecord::save() {
+  std::string text;
+  for (const auto& [name, size] : sizes_)
+    text += name + "\t" + std::to_string(size.width) + "\t" + std::to_string(size.height) + "\n";
+  std::filesystem::path temporary;
+  platform::IoStatus status = platform::createTempFileIn(folder_, ".sizes-", temporary);
+  if (!status) return status;
+  {
+    std::unique_ptr<platform::File> file;
+    status = env_.openFile(temporary, platform::ShareMode::exclusive,
+                           platform::CreateMode::openExisting, file);
+    if (status) status = file->writeAt(0, text);
+    if (status) status = env_.syncFile(*file);
+  }
+  if (status) status = env_.replaceFile(temporary, folder_ / kConversionRecordFile);
+  if (!status) env_.removeFile(temporary);
+  return status;
+}
+
+}  // namespace lumifold
