@@ -10,8 +10,8 @@
 #include <QPrinterInfo>
 #include <filesystem>
 
+#include "forms/path_in_window.h"
 #include "quillon/import_history.h"
-#include "platform/path_in_window.h"
 
 #include "platform/path_text.h"
 
@@ -73,7 +73,7 @@ void PromptsDialog::endPrintJob() {
     // No printer installed: the list is kept as a PDF beside the data.
     const QString name = "quillon-payment-errors-" +
                          QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".pdf";
-    savedAs = platform::pathForWindow(std::filesystem::absolute(printFolder_) / name.toStdString());
+    savedAs = forms::pathForWindow(std::filesystem::absolute(printFolder_) / name.toStdString());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir::fromNativeSeparators(savedAs));
   }

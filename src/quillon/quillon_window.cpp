@@ -20,7 +20,7 @@
 #include <QUrl>
 
 #include "platform/codepage.h"
-#include "platform/path_in_window.h"
+#include "forms/path_in_window.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
 
@@ -427,21 +427,21 @@ void QuillonWindow::datafrompath() {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
   const QString proposed =
-      QString::fromStdString(session_.proposedMarkerName(platform::pathFromWindow(initialFolder)));
+      QString::fromStdString(session_.proposedMarkerName(forms::pathFromWindow(initialFolder)));
   std::optional<QString> chosen = chooseFile_(initialFolder, proposed);
   QDir::setCurrent(rememberedFolder);
   if (!chosen) {
     session_.clearPdaFolder();
     return;
   }
-  std::optional<std::string> folder = session_.storeChosenFile(platform::pathFromWindow(*chosen));
+  std::optional<std::string> folder = session_.storeChosenFile(forms::pathFromWindow(*chosen));
   if (folder) netpathtxt_->setText(fromRecordText(*folder));
 }
 
 void QuillonWindow::helpClick(const char* page) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::filesystem::path found = platform::findHelpPage(std::filesystem::current_path() / "help", page);
-  openHelp_(platform::pathForWindow(found));
+  openHelp_(forms::pathForWindow(found));
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();
 }

@@ -29,13 +29,14 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/path_in_window.h"
+#include "forms/path_in_window.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/note_dialog.h"
-#include "scrivo/placement_dialog.h"
+#include "forms/caption_fit.h"
+#include "forms/classic_form.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/show_document.h"
 #include "scrivo/special_dialog.h"
@@ -200,7 +201,6 @@ void DocsGrid::dropEvent(QDropEvent* event) {
 
 }  // namespace scrivo
 
-using scrivo::placeControl;
 using namespace scrivo;
 
 TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& shell,
@@ -213,9 +213,9 @@ TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& 
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
 
-  lblTitle = placeControl(new QLabel(texts::kProgramTitle, this), "lblTitle", 8, 2, 141, 20);
+  lblTitle = forms::placeControl(new QLabel(texts::kProgramTitle, this), "lblTitle", 8, 2, 141, 20);
 
-  grdDocs = placeControl(new DocsGrid(this), "grdDocs", 8, 24, 475, 269);
+  grdDocs = forms::placeControl(new DocsGrid(this), "grdDocs", 8, 24, 475, 269);
   model_ = new DocsGridModel(*Docs_, session_.ItemName, this);
   grdDocs->setModel(model_);
   grdDocs->setColumnWidth(0, 56);
@@ -233,7 +233,7 @@ TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& 
   btnShow = makeButton("btnShow", "&Show Document", "|Click to Open Document", "document-open",
                        QStyle::SP_DialogOpenButton, 396);
 
-  pnlHelp = placeControl(new QLabel(this), "pnlHelp", 8, 359, 475, 17);
+  pnlHelp = forms::placeControl(new QLabel(this), "pnlHelp", 8, 359, 475, 17);
   pnlHelp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlHelp->setAutoFillBackground(true);
   QPalette helpPalette = pnlHelp->palette();
@@ -299,13 +299,13 @@ void TfrmDocs::FormCreate() {
     refuseChanges(readOnly);
   }
 
-  useFormFont(this);
-  fitButtonsAlike({btnExit, btnAdd, btnAddText, btnDelete, btnShow});
+  forms::useFormFont(this);
+  forms::fitButtonsAlike({btnExit, btnAdd, btnAddText, btnDelete, btnShow});
   QFont title("Times New Roman");
   title.setPixelSize(16);
   lblTitle->setFont(title);
   FormResize();
-  centreOnDesktop(this);
+  forms::centreOnDesktop(this);
 }
 
 // Attachments that could not be read must not look like none: the list says why, the
@@ -336,7 +336,7 @@ void TfrmDocs::focusList() {
 
 QToolButton* TfrmDocs::makeButton(const char* name, const QString& caption, const QString& hint,
                                   const char* themeIcon, int standardIcon, int x) {
-  auto* button = placeControl(new QToolButton(this), name, x, 297, 88, 59);
+  auto* button = forms::placeControl(new QToolButton(this), name, x, 297, 88, 59);
   button->setText(caption);
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setIcon(QIcon::fromTheme(
@@ -449,7 +449,7 @@ void TfrmDocs::btnAddClick() {
 
 void TfrmDocs::FilesDropped(const QStringList& files) {
   std::vector<std::filesystem::path> paths;
-  for (const QString& file : files) paths.push_back(platform::pathFromWindow(file));
+  for (const QString& file : files) paths.push_back(forms::pathFromWindow(file));
   const AddOutcome outcome = DocumentAdder(context_).addFiles(paths);
   clearGridHint();
   SetGridRows(Docs_->GetCount());
@@ -530,7 +530,7 @@ std::optional<std::filesystem::path> TfrmDocs::askFileToAdd() {
       "*.pdf] (*.doc *.xls *.pps *.one *.jpg *.bmp *.tif *.gif *.rtf *.txt *.pdf);;"
       "All Files [*.*] (*)");
   if (chosen.isEmpty()) return std::nullopt;
-  return platform::pathFromWindow(chosen);
+  return forms::pathFromWindow(chosen);
 }
 
 std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSelected) {
@@ -560,12 +560,12 @@ std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter("All Files [*.*] (*)");
   dialog.setOption(QFileDialog::DontResolveSymlinks);
-  dialog.setDirectory(platform::pathForWindow(proposed.parent_path()));
-  dialog.selectFile(platform::pathForWindow(proposed));
+  dialog.setDirectory(forms::pathForWindow(proposed.parent_path()));
+  dialog.selectFile(forms::pathForWindow(proposed));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return platform::pathFromWindow(dialog.selectedFiles().first());
+  return forms::pathFromWindow(dialog.selectedFiles().first());
 }
 
 CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {

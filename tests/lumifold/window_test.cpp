@@ -37,21 +37,6 @@ fs::path temporaryFolder() { return (fs::temp_directory_path() / "file").parent_
 
 using lumifold::BeepKind;
 
-// The application lives from before the first test to after the last one and goes
-// before the program's static objects do (Qt's own among them).
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[21] = "lumifold_window_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 QApplication& application() { return *qApp; }
 

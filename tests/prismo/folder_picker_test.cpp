@@ -57,19 +57,6 @@ class DialogAnswer : public QObject {
   QTimer timer_;
 };
 
-// The host application, made before the tests and destroyed before the process ends.
-class QtHost : public ::testing::Environment {
- public:
-  void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { application_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[26] = "prismo_folder_picker_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> application_;
-};
-const auto* const kQtHost = ::testing::AddGlobalTestEnvironment(new QtHost);
 
 class PrismoFolderPicker : public ::testing::Test {
  protected:

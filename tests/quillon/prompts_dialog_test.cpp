@@ -16,7 +16,7 @@ class PromptsDialogTest : public ::testing::Test {
  protected:
   // Answers the next message box with `button`, remembering its text.
   void answerNextBox(QMessageBox::StandardButton button) {
-    auto* timer = new QTimer(&application);
+    auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [this, timer, button] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -28,10 +28,6 @@ class PromptsDialogTest : public ::testing::Test {
     timer->start();
   }
 
-  int argc = 1;
-  char name[20] = "prompts_dialog_test";
-  char* argv[2] = {name, nullptr};
-  QApplication application{argc, argv};
   PromptsDialog prompts;
   QStringList shown;
 };

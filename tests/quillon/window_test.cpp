@@ -140,10 +140,6 @@ class QuillonWindowTest : public ::testing::Test {
     return sample;
   }
 
-  int argc = 1;
-  char name[20] = "quillon_window_test";
-  char* argv[2] = {name, nullptr};
-  QApplication application{argc, argv};  // first made, last gone
   TempFolder root;
   std::optional<InWorkingFolder> inWork;
   ScriptedPrompts prompts;

@@ -35,7 +35,7 @@
 #include "platform/io_status.h"
 #include "platform/path_text.h"
 #include "scrivo/note_dialog.h"
-#include "scrivo/placement_dialog.h"
+#include "forms/caption_fit.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/special_dialog.h"
 #include "captions_fit.h"
@@ -49,21 +49,6 @@ using namespace scrivo::testing;
 using testing_support::whenDialog;
 namespace fs = std::filesystem;
 
-// The application lives from before the first test to after the last one, and goes
-// before the program's static objects do.
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[18] = "docs_window_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 class DocsWindowTest : public ::testing::Test {
  protected:
@@ -138,7 +123,7 @@ TEST_F(DocsWindowTest, ShowsTheLayoutCaptionsAndHints) {
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(button->icon().isNull());
     // The caption is drawn whole, not cut short with an ellipsis.
-    EXPECT_LT(button->fontMetrics().horizontalAdvance(scrivo::visibleCaption(button->text())),
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(forms::visibleCaption(button->text())),
               button->width())
         << caption;
   }

@@ -1,35 +1,16 @@
 #pragma once
 
-// Helpers shared by Scrivo's window and dialogs, which lay their controls out at fixed
-// places the way their users know them.
+// Fitting captions into the places the classic forms give their controls: the forms were
+// drawn for Tahoma at 8 points, and a wider font must not cut a caption short.
 
-#include <algorithm>
 #include <initializer_list>
 
 #include <QAbstractButton>
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QString>
 #include <QWidget>
 
-namespace scrivo {
-
-template <class Widget>
-Widget* placeControl(Widget* widget, const char* name, int x, int y, int width, int height) {
-  widget->setObjectName(name);
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
-
-// The forms' font: 11 pixels high (8 points on a 96-dpi screen), the size the controls'
-// places were made for, and "Tahoma" when the screen fonts include it.
-inline void useFormFont(QWidget* form) {
-  QFont font = form->font();
-  if (QFontDatabase::families().contains("Tahoma")) font.setFamily("Tahoma");
-  font.setPixelSize(11);
-  form->setFont(font);
-}
+namespace forms {
 
 // The caption as drawn: "&" marks the accelerator and "&&" stands for one "&".
 inline QString visibleCaption(QString caption) {
@@ -75,21 +56,4 @@ inline void fitButtonsAlike(std::initializer_list<QWidget*> buttons) {
   for (QWidget* button : buttons) button->setFont(common);
 }
 
-// Widens a control whose caption needs more room than it was given, up to `right`.
-inline void widenToCaption(QWidget* control, int right) {
-  const int wanted = control->sizeHint().width();
-  if (wanted > control->width()) {
-    control->resize(std::min(wanted, right - control->x()), control->height());
-  }
-}
-
-// Places a form in the middle of the desktop (the primary screen's free area).
-inline void centreOnDesktop(QWidget* form) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect place = form->frameGeometry();
-    place.moveCenter(screen->availableGeometry().center());
-    form->move(place.topLeft());
-  }
-}
-
-}  // namespace scrivo
+}  // namespace forms

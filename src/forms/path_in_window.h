@@ -11,14 +11,14 @@
 
 #include "platform/path_text.h"
 
-namespace platform {
+namespace forms {
 
 inline std::filesystem::path pathFromWindow(const QString& path) {
-  return pathFromUtf8(QDir::toNativeSeparators(path).toStdString());
+  return platform::pathFromUtf8(QDir::toNativeSeparators(path).toStdString());
 }
 
 inline QString pathForWindow(const std::filesystem::path& path) {
-  return QDir::toNativeSeparators(QString::fromStdString(utf8FromPath(path)));
+  return QDir::toNativeSeparators(QString::fromStdString(platform::utf8FromPath(path)));
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -1,0 +1,17 @@
+#pragma once
+
+// Text between the windows and the programs' logic, which speaks UTF-8.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+inline QString qtText(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+inline std::string utf8Text(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace forms
