@@ -551,7 +551,7 @@ std::optional<std::filesystem::path> TfrmDocs::askWhereMissingFileIs(std::string
   const QString chosen =
       QFileDialog::getOpenFileName(this, texts::kFindButton, QString(), "All Files [*.*] (*)");
   if (chosen.isEmpty()) return std::nullopt;
-  return platform::pathFromWindow(chosen);
+  return forms::pathFromWindow(chosen);
 }
 
 std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
