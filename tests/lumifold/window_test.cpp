@@ -452,7 +452,7 @@ TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
   // The pictures under way when Cancel came count as converted: the figures are the disk's.
   int onDisk = 0;
   for (const auto& entry : fs::directory_iterator(path("PICTURES")))
-    onDisk += entry.is_regular_file() ? 1 : 0;
+    onDisk += entry.path().extension() == ".bmp" ? 1 : 0;
   EXPECT_EQ(end.captured(1).toInt(), onDisk);
   EXPECT_EQ(button->text(), "Convert All Selected Without Attaching");
   EXPECT_TRUE(button->isEnabled());
