@@ -618,17 +618,11 @@ TEST_F(DocsWindowTest, AMissingFileIsShownAndFoundThroughTheOpenDialog) {
     whenDialog<QFileDialog>([&](QFileDialog* modal) {
       auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
-      // The whole path typed, then Open clicked (Return may go to the name's completion).
-      // The dialog lists its first folder while it opens and may clear the name it
-      // shows meanwhile: a user whose typing was wiped types it again.
-      auto* buttons = modal->findChild<QDialogButtonBox*>("buttonBox");
-      ASSERT_NE(buttons, nullptr);
-      for (int tries = 0; tries < 20 && modal->isVisible(); ++tries) {
-        name->clear();
-        QTest::keyClicks(name, QString::fromStdString(elsewhere.string()));
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-        if (modal->isVisible()) QTest::qWait(100);
-      }
+      // The whole path typed as a user would; then the dialog is accepted as its Open
+      // button does, since that button stays greyed until the dialog has listed the
+      // folder in the background, which a loaded machine may not have done yet.
+      QTest::keyClicks(name, QString::fromStdString(elsewhere.string()));
+      static_cast<QDialog*>(modal)->accept();
       EXPECT_FALSE(modal->isVisible());
       if (modal->isVisible()) modal->reject();  // a failure, not a test that never ends
     });
