@@ -591,7 +591,7 @@ TEST_F(DocsWindowTest, AMissingFileIsShownAndFoundThroughTheOpenDialog) {
   const std::string bytes(300000, 'L');
   const fs::path elsewhere = folder.source("moved away.pdf", bytes);
   TfrmDocs& w = open(false);
-  auto sign = [&](int row) {
+  auto sign = [&](int row) -> std::string {
     return w.grdDocs->model()->index(row, 1).data(Qt::DecorationRole).isNull() ? "" : "missing";
   };
   ASSERT_EQ(cell(2, 1), "lost.pdf");
