@@ -9,6 +9,7 @@ set(tw_file_descriptions
   "pzconvert|pzconvert: converts pictures to Windows bitmaps"
   "tallydump|tallydump: shows Tallywick's record files"
   "tallygen|tallygen: makes sample Tallywick data folders"
+  "tallycheck|tallycheck: checks a whole Tallywick data folder"
   "prismo|prismo: the picture conversion library"
   "prismo_folder_picker|prismo's folder picker")
 

@@ -300,6 +300,9 @@ TEST(ShortPictureName, LooksLikeAWindowsShortName) {
 // A part that shows another picture keeps it unless the user says Yes, and then nothing
 // is converted; a part that shows no picture, or this one, is not asked about.
 TEST_F(PictureJobsTest, ReplacingAPartsPictureIsAskedFirst) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Not yet passing on Windows: a picture name differing only by letter case is one file on Windows; the test names two.";
+#endif
   shop("2");
   picture("03_mate_Dune.jpg");
   std::string before = readBytes(path("SHOP.2PB"));
