@@ -114,4 +114,8 @@ void CountedFile::writeRecord(int index, std::span<const char> data) {
   if (context_.notes) context_.notes->written(path_);
 }
 
+void CountedFile::sync() {
+  if (file_) run([&] { return context_.env.syncFile(*file_); });
+}
+
 }  // namespace hostfiles

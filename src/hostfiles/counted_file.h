@@ -73,6 +73,8 @@ class CountedFile {
   int readRecords(int first, std::span<char> out);
   // Writes data (at most one record) at the start of the record with data index `index`.
   void writeRecord(int index, std::span<const char> data);
+  // Makes what was written durable before the caller goes on.
+  void sync();
 
  private:
   std::uint64_t offsetOf(int index) const;

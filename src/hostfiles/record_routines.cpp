@@ -193,22 +193,23 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
   withBasicErrors(
       [&] {
         const std::size_t length = recordLength(kind);
-        {
-          CountedFile file(context, folder, fileName, length, OpenFor::updating);
-          if (file.readCount() != 0) {
-            // A file cut short before its thirteen records (by an older program killed
-            // while making it) gets the missing ones, so that its loads work again.
-            const auto whole = static_cast<int>(file.size() / length);
-            for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
-            return;
-          }
+        // Checked and made within one exclusive open, so that two workstations starting
+        // the same year cannot both make it, the later over the earlier's postings.
+        CountedFile file(context, folder, fileName, length, OpenFor::writing);
+        if (file.readCount() != 0) {
+          // A file cut short before its thirteen records (by an older program killed
+          // while making it) gets the missing ones, so that its loads work again.
+          const auto whole = static_cast<int>(file.size() / length);
+          for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
+          return;
         }
-        // A new file is complete before anyone can see it: written beside, made durable,
-        // then given its name in one step.
-        std::string image(length, ' ');
-        image.replace(0, 5, " 13  ");
-        for (int i = 1; i <= kYearTotalsTableLast; ++i) image.append(zeroEntry.begin(), zeroEntry.end());
-        writeWholeFile(context, folder, fileName, image);
+        // The count goes in last, once the records are durable: a run stopped before it
+        // leaves a file that reads as empty and is made again, never a short table.
+        for (int i = 1; i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
+        file.sync();
+        std::string header(length, ' ');
+        header.replace(0, 5, " 13  ");
+        file.writeRecord(0, header);
       },
       [&](int error, std::string_view reason) {
         context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -312,6 +314,40 @@ TEST_F(RecordRoutines, YearfiletestGivesAYearFileCutShortItsMissingRecords) {
   EXPECT_EQ(recordAt(bytes, 288, 2), std::string(288, 'b'));
   EXPECT_EQ(bytes.substr(3 * 288), std::string(11 * 288, '\0'));
   EXPECT_FALSE(std::filesystem::exists(folder / "2024Rec.ab6.new"));
+}
+
+// Workstations that start the same year at once: one makes the file, and what each
+// then posts stays (a file made twice would wipe the postings made in between).
+TEST_F(RecordRoutines, YearfiletestAtOnceFromManyWorkstationsKeepsEveryPosting) {
+  constexpr int kWorkstations = 8;
+  const std::size_t length = hostfiles::recordLength(RecordKind::bankTotals);
+  for (int round = 0; round < 5; ++round) {
+    const std::string name = "202" + std::to_string(round) + "Rec.ab6";
+    std::atomic<int> waiting{kWorkstations};
+    std::vector<std::thread> workstations;
+    std::array<bool, kWorkstations> saved{};
+    for (int station = 1; station <= kWorkstations; ++station) {
+      workstations.emplace_back([&, station] {
+        testing_support::ScriptedPrompts quiet;
+        hostfiles::RoutineContext own{platform::Env::system(), quiet};
+        --waiting;
+        while (waiting > 0) std::this_thread::yield();
+        hostfiles::yearfiletest(own, name, folder.path(), RecordKind::bankTotals, std::string(length, '\0'));
+        auto totals = table(RecordKind::bankTotals, 13, '\0');
+        std::fill_n(totals.begin() + static_cast<std::ptrdiff_t>(station * length), length, 'a' + station);
+        saved[station - 1] = hostfiles::saveone1(own, name, folder.path(), RecordKind::bankTotals, station, totals);
+      });
+    }
+    for (auto& workstation : workstations) workstation.join();
+    const std::string bytes = file(name);
+    ASSERT_EQ(bytes.size(), 14 * length) << name;
+    EXPECT_EQ(bytes.substr(0, 5), " 13  ");
+    for (int station = 1; station <= kWorkstations; ++station) {
+      EXPECT_TRUE(saved[station - 1]);
+      EXPECT_EQ(recordAt(bytes, length, station), std::string(length, static_cast<char>('a' + station)))
+          << name << ", workstation " << station;
+    }
+  }
 }
 
 TEST_F(RecordRoutines, YearfiletestReportsAFileItCannotOpen) {
