@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -621,12 +622,14 @@ TEST_F(DocsWindowTest, AMissingFileIsShownAndFoundThroughTheOpenDialog) {
     whenDialog<QFileDialog>([&](QFileDialog* modal) {
       auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
-      // The whole path typed as a user would; then the dialog is accepted as its Open
-      // button does, since that button stays greyed until the dialog has listed the
-      // folder in the background, which a loaded machine may not have done yet.
-      QTest::keyClicks(name, QString::fromStdString(elsewhere.string()));
-      static_cast<QDialog*>(modal)->accept();
-      EXPECT_FALSE(modal->isVisible());
+      // The whole path pasted and Return pressed, as a user does with a path copied from
+      // a file manager. (Typed key by key, each keystroke has the dialog select the folder
+      // typed so far while it is still listing it, and Return may then open one of those
+      // folders instead.)
+      QApplication::clipboard()->setText(QString::fromStdString(elsewhere.string()));
+      QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_FALSE(modal->isVisible()) << name->text().toStdString();
       if (modal->isVisible()) modal->reject();  // a failure, not a test that never ends
     });
     QTest::mouseClick(find, Qt::LeftButton);
