@@ -5,22 +5,24 @@
 # labelled "unit". `ctest -L unit` runs one kind.
 
 # Window tests of the Windows build run on Qt's offscreen platform, which on Windows knows
-# no system fonts: it is given the DejaVu fonts the Linux window tests measure with, so
-# captions are measured alike on both. Wine hands variables named QT_* to a program only
-# when they are given as WINEQT_*; a path in them names Wine's drive Z: (the Linux root),
-# since a test may work in a folder on another drive.
+# no system fonts: it is given the fonts a Windows machine has, in Wine's metric
+# equivalents (Debian package fonts-wine): Tahoma, the dialog font the forms are laid out
+# for, MS Sans Serif and Courier, so captions are measured as on Windows. Wine hands
+# variables named QT_* to a program only when they are given as WINEQT_*; a path in them
+# names Wine's drive Z: (the Linux root), since a test may work in a folder on another
+# drive.
 set(TW_WINE_QT_ENVIRONMENT)
 if(CMAKE_CROSSCOMPILING AND TW_WITH_QT)
   set(TW_TEST_FONTS "${CMAKE_BINARY_DIR}/test-fonts")
-  file(GLOB dejavu /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-                   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-                   /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
-                   /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
-                   /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf)
-  if(NOT dejavu)
-    message(FATAL_ERROR "The window tests need the DejaVu fonts (Debian package fonts-dejavu-core)")
-  endif()
-  file(COPY ${dejavu} DESTINATION "${TW_TEST_FONTS}")
+  set(windows_fonts tahoma.ttf tahomabd.ttf ms_sans_serif.ttf courier.ttf)
+  list(TRANSFORM windows_fonts PREPEND /usr/share/wine/fonts/)
+  foreach(font IN LISTS windows_fonts)
+    if(NOT EXISTS "${font}")
+      message(FATAL_ERROR "The window tests need Wine's Windows fonts (Debian package fonts-wine): ${font}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${TW_TEST_FONTS}")
+  file(COPY ${windows_fonts} DESTINATION "${TW_TEST_FONTS}")
   set(TW_WINE_QT_ENVIRONMENT "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_QPA_FONTDIR=Z:${TW_TEST_FONTS}")
 endif()
 

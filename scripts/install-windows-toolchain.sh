@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine googletest libcli11-dev
   qt6-base-dev-tools xvfb xauth x11-utils fonts-dejavu-core
+  # Wine's metric equivalents of the Windows fonts (Tahoma), which the window tests measure with
+  fonts-wine
   # the MSI (wixl), signing (osslsigncode, a throwaway certificate from openssl) and the
   # portable zip
   wixl osslsigncode openssl zip

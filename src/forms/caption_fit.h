@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,14 @@ inline void fitButtonsAlike(std::initializer_list<QWidget*> buttons) {
     if (button->font().pixelSize() < common.pixelSize()) common = button->font();
   }
   for (QWidget* button : buttons) button->setFont(common);
+}
+
+// Sizes a label to its text, tall enough for the ink of its letters too: some fonts draw
+// past the height they report (Tahoma at 11 pixels by a pixel), which would cut them.
+inline void sizeLabelToText(QLabel* label) {
+  label->adjustSize();
+  const int ink = QFontMetrics(label->font()).tightBoundingRect(label->text()).height();
+  if (ink >= label->height()) label->resize(label->width(), ink + 2);
 }
 
 }  // namespace forms

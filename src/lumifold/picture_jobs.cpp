@@ -153,6 +153,20 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   return summary;
 }
 
+namespace {
+
+// Where the system keeps short names, a part names its picture by the converted file's
+// short name ("03_M~BDI"): the part already shows this picture when its converted file is
+// there under the recorded name.
+bool showsConvertedFile(const std::string& recordedName, const std::filesystem::path& converted) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(converted, error)) return false;
+  const std::optional<std::string> field = pictureNameField(converted);
+  return field && fields::CompareNoCase(*field, recordedName) == 0;
+}
+
+}  // namespace
+
 // Nothing when the attach may go on: the part shows no picture, or this one, or the user
 // agrees to replace it. A part detail file without the record goes on too (writing it
 // reports that after converting); one that cannot be read is reported now.
@@ -167,7 +181,10 @@ std::optional<AttachOutcome> PictureJobs::replaceRefusal(const AttachRequest& re
   }
   if (!status) return notRecorded(status, detailFile, detailPosition);
   const std::string stem = pictureStem(request.pictureName);
-  if (recorded.name.empty() || fields::CompareNoCase(recorded.name, stem) == 0) return std::nullopt;
+  if (recorded.name.empty() || fields::CompareNoCase(recorded.name, stem) == 0 ||
+      showsConvertedFile(recorded.name, convertedPicturePath(folders_.pictures, request.pictureName))) {
+    return std::nullopt;
+  }
   if (prompts_.confirm("Part " + request.partCode + " already shows " + recorded.name +
                            ". Replace it with " + stem + "?",
                        kCaption)) {

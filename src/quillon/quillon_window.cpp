@@ -19,8 +19,9 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "platform/codepage.h"
+#include "forms/caption_fit.h"
 #include "forms/path_in_window.h"
+#include "platform/codepage.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
 
@@ -65,7 +66,7 @@ void shrinkLabelToEndBefore(QLabel* label, int right) {
     QFont smaller = label->font();
     smaller.setPixelSize(smaller.pixelSize() - 1);
     label->setFont(smaller);
-    label->adjustSize();
+    forms::sizeLabelToText(label);
   }
 }
 
@@ -146,7 +147,7 @@ void QuillonWindow::buildControls() {
   CLabel_ = new QLabel("Enter new user name:", this);
   CLabel_->setObjectName("CLabel");
   CLabel_->move(px(255), px(3210));
-  CLabel_->adjustSize();
+  forms::sizeLabelToText(CLabel_);
   CLabel_->hide();  // shown with the edit box, where the list was
 
   netpathtxt_ = new QLineEdit(this);
@@ -178,7 +179,7 @@ void QuillonWindow::buildControls() {
   auto* label1 = new QLabel("If Payments send to Bank No:", this);
   label1->setObjectName("Label1");
   label1->move(px(285), px(4635));
-  label1->adjustSize();
+  forms::sizeLabelToText(label1);
 
   bankText_ = new QLineEdit(this);
   bankText_->setObjectName("bankText");
@@ -189,7 +190,7 @@ void QuillonWindow::buildControls() {
   auto* label2 = new QLabel("If Payments use Category No:", this);
   label2->setObjectName("Label2");
   label2->move(px(285), px(5085));
-  label2->adjustSize();
+  forms::sizeLabelToText(label2);
 
   catText_ = new QLineEdit(this);
   catText_->setObjectName("catText");
@@ -224,7 +225,7 @@ void QuillonWindow::buildControls() {
   label3->setFont(versionFont);
   label3->setAttribute(Qt::WA_TranslucentBackground);
   label3->move(px(3405), px(4440));
-  label3->adjustSize();
+  forms::sizeLabelToText(label3);
 
   auto* image1 = new QLabel(this);
   image1->setObjectName("Image1");

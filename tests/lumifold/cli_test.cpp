@@ -248,9 +248,6 @@ TEST_F(CommandLineTest, AttachesEveryPictureNamedByAPartCode) {
 // A part's picture is replaced only with --replace; without it the question is printed
 // with the refusal, nothing changes and the status is 3.
 TEST_F(CommandLineTest, AttachReplacesAPartsPictureOnlyWithReplace) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Not yet passing on Windows: a picture name differing only by letter case is one file on Windows; the test names two.";
-#endif
   shop();
   writeBytes(app_ / "SHOP.2PB", withPicture(detailBytes(5), 1, "02_mate_Blinds"));
   picture("03_mate_Dune.png");
@@ -268,8 +265,10 @@ TEST_F(CommandLineTest, AttachReplacesAPartsPictureOnlyWithReplace) {
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), before);
   EXPECT_FALSE(fs::exists(app_ / "PICTURES/03_mate_Dune.bmp"));
 
-  // By code, the part that shows another picture keeps it; the run ends with 3.
-  fs::rename(photos_ / "03_mate_Dune.png", photos_ / "A1.png");
+  // By code, the part that shows another picture keeps it; the run ends with 3. (Two
+  // pictures for one code: names that differ by more than letter case, which Windows
+  // takes for one file.)
+  fs::rename(photos_ / "03_mate_Dune.png", photos_ / "A1.jpg");
   Outcome byCode = lumifold({"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)});
   EXPECT_EQ(byCode.status, 3);
   EXPECT_EQ(byCode.err,
@@ -278,14 +277,15 @@ TEST_F(CommandLineTest, AttachReplacesAPartsPictureOnlyWithReplace) {
             "Part A1 already shows 02_mate_Blinds. Replace it with a1? Not without "
             "--replace; nothing was attached.\n");
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), before);
-  fs::remove(photos_ / "A1.png");
+  fs::remove(photos_ / "A1.jpg");
   fs::rename(photos_ / "a1.png", photos_ / "03_mate_Dune.png");
 
   std::vector<std::string> replacing = attach;
   replacing.push_back("--replace");
   Outcome replaced = lumifold(replacing);
   EXPECT_EQ(replaced.status, 0) << replaced.err;
-  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), withPicture(before, 1, "03_mate_Dune"));
+  EXPECT_EQ(readBytes(app_ / "SHOP.2PB"),
+            withPicture(before, 1, recordedPictureName(app_ / "PICTURES/03_mate_Dune.bmp")));
   // The same picture again asks nothing.
   EXPECT_EQ(lumifold(attach).status, 0);
 }

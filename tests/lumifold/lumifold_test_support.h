@@ -20,6 +20,7 @@
 #include "hostfiles/price_book_records.h"
 #include "lumifold/lumifold_prompts.h"
 #include "lumifold/picture_converter.h"
+#include "platform/short_name.h"
 
 namespace lumifold_test {
 
@@ -158,6 +159,13 @@ inline std::string detailBytes(int count) {
 }
 
 // `bytes` with the picture fields of detail record `position` set as Lumifold sets them.
+// The name a part records for the converted picture `bmp`: its short (8.3) stem where
+// the file system keeps short names, otherwise the file's own stem.
+inline std::string recordedPictureName(const std::filesystem::path& bmp) {
+  const auto shortName = platform::shortPathName(bmp);
+  return (shortName ? *shortName : bmp).stem().string();
+}
+
 inline std::string withPicture(std::string bytes, int position, const std::string& name) {
   const std::size_t start = static_cast<std::size_t>(position) * hostfiles::kPartDetailRecordLength;
   std::string field = name + std::string(15 - name.size(), ' ') + "PICTURES\\" + std::string(21, ' ');

@@ -300,9 +300,6 @@ TEST(ShortPictureName, LooksLikeAWindowsShortName) {
 // A part that shows another picture keeps it unless the user says Yes, and then nothing
 // is converted; a part that shows no picture, or this one, is not asked about.
 TEST_F(PictureJobsTest, ReplacingAPartsPictureIsAskedFirst) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Not yet passing on Windows: a picture name differing only by letter case is one file on Windows; the test names two.";
-#endif
   shop("2");
   picture("03_mate_Dune.jpg");
   std::string before = readBytes(path("SHOP.2PB"));
@@ -318,7 +315,8 @@ TEST_F(PictureJobsTest, ReplacingAPartsPictureIsAskedFirst) {
 
   prompts_.answerYes = true;
   EXPECT_EQ(attach("03_mate_Dune.jpg", "2"), AttachOutcome::attached);
-  EXPECT_EQ(readBytes(path("SHOP.2PB")), withPicture(before, 2, "03_mate_Dune"));
+  EXPECT_EQ(readBytes(path("SHOP.2PB")),
+            withPicture(before, 2, recordedPictureName(folders_.pictures / "03_mate_Dune.bmp")));
   // The same picture again (letter case aside), and a part with no picture: no question.
   prompts_.questions.clear();
   picture("03_MATE_DUNE.png");

@@ -346,9 +346,6 @@ void putBack(const fs::path& saved, const fs::path& pda) {
 // is not lowered again; each is named as left on the handheld. Only --import-repeats
 // places them again.
 TEST_F(BatchEndToEndTest, AHandheldPutBackPlacesNothingTwice) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Not yet passing on Windows: the file stamps the replay compares differ on Windows; not yet looked into.";
-#endif
   tools::SampleSizes sizes;
   sizes.documents = 8;
   sizes.newCustomers = 0;
@@ -370,8 +367,11 @@ TEST_F(BatchEndToEndTest, AHandheldPutBackPlacesNothingTwice) {
   const BatchResult replay = runQuillon(sample.working, importAll);
   EXPECT_EQ(replay.exitCode, 3) << replay.output;
   // Books, payments, stock, customers, the history: all as the first import left them.
-  // Loading the account list writes the cash customer's record again: same bytes.
-  EXPECT_EQ(changedFiles(afterFirst, sample.data), std::vector<std::string>{"actnam.ab1"});
+  // Loading the account list writes the cash customer's record again: same bytes, and a
+  // new stamp where the system gives a rewrite one (not Wine).
+  const std::vector<std::string> changed = changedFiles(afterFirst, sample.data);
+  EXPECT_TRUE(changed.empty() || changed == std::vector<std::string>{"actnam.ab1"})
+      << ::testing::PrintToString(changed);
   EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), accountsAfterFirst);
   EXPECT_NE(replay.output.find("  documents placed: 0\n"), std::string::npos) << replay.output;
   int sent = 0;

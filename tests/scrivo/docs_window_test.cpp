@@ -583,9 +583,6 @@ TEST_F(DocsWindowTest, AReadOnlyListGreysOutAddingAndDeletingAndSaysWhy) {
 // on it offers "Find…", and the file picked in the open dialog is copied back under the
 // stored name and opened, the document list unchanged.
 TEST_F(DocsWindowTest, AMissingFileIsShownAndFoundThroughTheOpenDialog) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Not yet passing on Windows: the file dialog under Wine does not hand back the typed path yet.";
-#endif
   const std::string list = settingsRecord() + docRecord("1", "CUST1", "here.doc") +
                            docRecord("2", "CUST1", "lost.pdf") +
                            docRecord("3", "CUST1", "http://example.com");

@@ -56,6 +56,16 @@ inline int captionRoom(const QWidget* control) {
   return control->contentsRect().width();
 }
 
+// The height a control leaves for its caption's lines: a push button draws them inside its
+// frame.
+inline int captionHeightRoom(const QWidget* control) {
+  if (qobject_cast<const QPushButton*>(control)) {
+    const int frame = control->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, control);
+    return control->height() - 2 * frame;
+  }
+  return control->height();
+}
+
 inline QString captionOf(const QWidget* control) {
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
     return drawnCaption(button->text());
@@ -86,7 +96,7 @@ inline void expectCaptionsFitAndShow(QWidget* window, const std::string& where) 
         EXPECT_LE(metrics.horizontalAdvance(line), captionRoom(control)) << name;
       }
       const int ink = metrics.tightBoundingRect(lines.back()).height();
-      EXPECT_LE(metrics.lineSpacing() * static_cast<int>(lines.size() - 1) + ink, control->height())
+      EXPECT_LE(metrics.lineSpacing() * static_cast<int>(lines.size() - 1) + ink, captionHeightRoom(control))
           << name;
     }
     // Nothing lies over the caption: the control itself (or a part of it) is what the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <memory>
 
 // Every window test program's application: it lives from before the first test to after
@@ -9,7 +10,14 @@ namespace {
 
 class QtTestApplication : public ::testing::Environment {
  public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+  void SetUp() override {
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+#ifdef _WIN32
+    // The offscreen platform has no system font; the one Windows gives dialogs
+    // ("MS Shell Dlg 2") is Tahoma at 8 points.
+    QApplication::setFont(QFont("Tahoma", 8));
+#endif
+  }
   void TearDown() override { app_.reset(); }
 
  private:

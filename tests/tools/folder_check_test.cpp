@@ -182,9 +182,6 @@ const Damage kDamages[] = {
 };
 
 TEST_F(FolderCheckTest, EachDamageIsFoundAndNothingElse) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Not yet passing on Windows: findings name paths with the system separator, which the table of cases does not expect yet.";
-#endif
   for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.what);
     TearDown();
@@ -193,7 +190,8 @@ TEST_F(FolderCheckTest, EachDamageIsFoundAndNothingElse) {
     const std::vector<tools::Finding> findings = check(true);
     ASSERT_EQ(findings.size(), 1u) << shown(findings);
     const tools::Finding& found = findings[0];
-    EXPECT_TRUE(found.file.ends_with(damage.file)) << found.file;
+    // A finding names a folder's file with the system's separator, a subfolder's with '/'.
+    EXPECT_TRUE(fs::path(found.file).generic_string().ends_with(damage.file)) << found.file;
     EXPECT_EQ(found.record, damage.record);
     EXPECT_NE(found.problem.find(damage.problem), std::string::npos) << found.problem;
     EXPECT_FALSE(found.action.empty());
