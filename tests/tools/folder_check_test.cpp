@@ -144,6 +144,17 @@ const Damage kDamages[] = {
        appendCopyOf(s.data / "AINVBOT.IV1", kBody, 1);
      },
      "AINVTOP.IV1", 4, "the same document as invoice 1"},
+    // The customer merge of a second import may give the customer another number.
+    {"a document placed twice under another customer number",
+     [](const auto& s) {
+       appendCopyOf(s.data / "AINVTOP.IV1", kHeader, 1);
+       putField(s.data / "AINVTOP.IV1", kHeader, 4, 0, 4, "4");
+       for (auto field : {offsetof(hostfiles::InvoiceHeaderRecord, InvAccount),
+                          offsetof(hostfiles::InvoiceHeaderRecord, InvAccount2)})
+         putField(s.data / "AINVTOP.IV1", kHeader, 4, field, 4, "39");
+       appendCopyOf(s.data / "AINVBOT.IV1", kBody, 1);
+     },
+     "AINVTOP.IV1", 4, "the same document as invoice 1"},
     {"part list and details disagree",
      [](const auto& s) { appendCopyOf(s.data / "TOOLS.2pb", 227, 60); }, "TOOLS.pb9", 0,
      "counts 60 parts but TOOLS.2pb counts 61"},
