@@ -2,6 +2,7 @@
 // long body, every account number at an account, and no document is placed twice (by the
 // fingerprint Quillon's import history keeps of each document it placed).
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +41,9 @@ bool isBlankHeader(InvoiceHeaderRecord header) {
 
 void checkBook(CheckContext& context, const Book& book, int accountCount) {
   const CountedBytes& headers = *book.headers;
-  const int bodies = book.bodies ? book.bodies->usable() : 0;
+  // A body is written at its header's index without raising the body file's count: the
+  // header's count is the book's.
+  const int bodies = book.bodies ? std::max(0, book.bodies->present()) : 0;
   const int longBodies = book.longBodies ? book.longBodies->usable() : 0;
   // Fingerprint -> the first invoice placed with it.
   std::unordered_map<std::string, int> placed;

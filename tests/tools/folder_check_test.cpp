@@ -215,6 +215,23 @@ TEST_F(FolderCheckTest, EachDamageIsFoundAndNothingElse) {
   }
 }
 
+// The import writes an invoice's body at its header's index without raising the body
+// file's count, and an account's notes at its index without ever writing the notes'
+// header (a notes file it makes starts with zero bytes): neither is damage.
+TEST_F(FolderCheckTest, WhatTheImportWritesIsNoFinding) {
+  appendCopyOf(data("AINVTOP.IV1"), kHeader, 3);
+  putField(data("AINVTOP.IV1"), kHeader, 4, 0, 4, "4");
+  putField(data("AINVTOP.IV1"), kHeader, 4, offsetof(hostfiles::InvoiceHeaderRecord, InvoiceAmount),
+           6, "99.5");
+  writeBytes(data("AINVBOT.IV1"), readBytes(data("AINVBOT.IV1")) + std::string(kBody, ' '));
+  writeBytes(data("actnote.ab6"), std::string(250, '\0') + std::string(2 * 250, ' '));
+  EXPECT_EQ(shown(check()), "");
+  // The records past the two counts are notes, shown on request.
+  const std::vector<tools::Finding> notes = check(true);
+  EXPECT_EQ(notes.size(), 2u) << shown(notes);
+  for (const tools::Finding& note : notes) EXPECT_TRUE(note.noteOnly) << tools::findingLine(note);
+}
+
 TEST_F(FolderCheckTest, DocumentsWaitingOnTheHandheldAreCountedPerUser) {
   TearDown();
   TempFolderTest::SetUp();
