@@ -11,27 +11,32 @@
 namespace lumifold {
 namespace {
 
-std::string folded(std::string text) {
-  for (char& c : text) c = fields::FoldToUpper(c);
-  return text;
-}
+// Stems as the file system of PICTURES may take them: letter case ignored.
+struct StemLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return fields::CompareNoCase(a, b) < 0;
+  }
+};
 
 }  // namespace
 
 std::vector<std::filesystem::path> convertedPicturePaths(
     const std::filesystem::path& picturesFolder, const std::vector<std::string>& names) {
-  std::map<std::string, std::string> folderOfStem;  // folded stem given -> the folder given it
-  std::map<std::pair<std::string, std::string>, std::string> given;  // (folder, folded stem)
+  std::map<std::string, std::string, StemLess> folderOfStem;  // stem given -> the folder given it
+  std::map<std::pair<std::string, std::string>, std::string> given;  // (folder, own stem)
   std::vector<std::filesystem::path> targets;
   for (const std::string& name : names) {
     const std::string folder = pictureFolderOf(name);
     const std::string ownStem = pictureStem(name.substr(folder.empty() ? 0 : folder.size() + 1));
-    auto [chosen, added] = given.emplace(std::pair{folder, folded(ownStem)}, ownStem);
-    if (added && !folderOfStem.emplace(folded(ownStem), folder).second) {
-      chosen->second = madeUpShortStem(ownStem, [&](const std::string& candidate) {
-        return folderOfStem.count(folded(candidate)) > 0;
-      });
-      folderOfStem.emplace(folded(chosen->second), folder);
+    auto [chosen, added] = given.emplace(std::pair{folder, ownStem}, ownStem);
+    if (added) {
+      const auto [known, fresh] = folderOfStem.emplace(ownStem, folder);
+      if (!fresh && known->second != folder) {
+        chosen->second = madeUpShortStem(ownStem, [&](const std::string& candidate) {
+          return folderOfStem.count(candidate) > 0;
+        });
+        folderOfStem.emplace(chosen->second, folder);
+      }
     }
     targets.push_back(picturesFolder / platform::pathFromUtf8(chosen->second + ".bmp"));
   }

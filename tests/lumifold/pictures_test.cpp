@@ -65,6 +65,7 @@ TEST(PictureTargets, EachFolderKeepsItsOwnPicture) {
     std::vector<std::string> bmps;
   } cases[] = {
       {"one folder, as always", {"a.jpg", "a.png", "b.gif"}, {"a.bmp", "a.bmp", "b.bmp"}},
+      {"one folder, each its own spelling", {"a.jpg", "A.png"}, {"a.bmp", "A.bmp"}},
       {"the folder's own keep their names",
        {"a.jpg", "x/a.jpg", "y/A.png", "y/b.jpg"},
        {"a.bmp", "A~1.bmp", "A~2.bmp", "b.bmp"}},
