@@ -138,12 +138,16 @@ class BatchRun {
     return false;
   }
 
-  // The pictures of the source folder; nullopt, after saying why, when it cannot be read.
-  std::optional<std::vector<std::string>> picturesIn(const fs::path& folder) {
+  // The pictures of the source folder, and with `inTree` of its subfolders; nullopt, after
+  // saying why, when a folder cannot be read.
+  std::optional<std::vector<std::string>> picturesIn(const fs::path& folder, bool inTree = false) {
     std::error_code error;
-    std::vector<std::string> names = listPictures(folder, &error);
+    fs::path unreadable = folder;
+    std::vector<std::string> names =
+        inTree ? listPicturesInTree(folder, error, unreadable) : listPictures(folder, &error);
     if (!error) return names;
-    output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrorCode(error).describe())
+    output_.err << sourceFolderUnreadable(unreadable,
+                                          platform::IoStatus::fromErrorCode(error).describe())
                 << "\n";
     return std::nullopt;
   }
@@ -166,7 +170,7 @@ class BatchRun {
     auto source = sourceFolder(refused);
     if (!source) return refused;
     if (!jobs_.preparePicturesFolder()) return kExitFailure;
-    const auto listed = picturesIn(*source);
+    const auto listed = picturesIn(*source, line_.recursive);
     if (!listed) return kExitFailure;
     const std::vector<std::string>& names = *listed;
     if (!jobs_.havePictures(names.size())) return kExitNothingChanged;
@@ -180,6 +184,10 @@ class BatchRun {
     if (summary.skipped > 0) {
       output_.out << "Skipped " << summary.skipped
                   << " pictures converted before at the same size (--force converts them again)\n";
+    }
+    if (!summary.namedApart.empty()) {
+      output_.out << "Named apart, as another folder's picture has their name:\n";
+      for (const std::string& named : summary.namedApart) output_.out << "  " << named << "\n";
     }
     return summary.failures.empty() ? kExitDone : kExitFailure;
   }

@@ -8,7 +8,7 @@ namespace {
 
 const char kSynopsis[] =
     "usage: lumifold [--folder DIR]\n"
-    "       lumifold [--folder DIR] --convert [--force] [--src DIR] [SIZE]\n"
+    "       lumifold [--folder DIR] --convert [--force] [--recursive] [--src DIR] [SIZE]\n"
     "       lumifold [--folder DIR] --list-parts BOOK.pb9\n"
     "       lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [--replace] "
     "[SIZE]\n"
@@ -37,6 +37,7 @@ struct Typed {
   std::string width;
   bool convert = false;
   bool force = false;
+  bool recursive = false;
   bool keepRatio = false;
   bool noResize = false;
   bool replace = false;
@@ -69,6 +70,7 @@ class Checker {
     }
     if (given("--folder")) line_.folder = platform::pathFromUtf8(typed_.folder);
     line_.convertAgain = typed_.force;
+    line_.recursive = typed_.recursive;
     if (given("--src")) line_.src = typed_.src;
     if (given("--book")) line_.book = typed_.book;
     if (given("--list-parts")) line_.book = typed_.listBook;
@@ -118,6 +120,8 @@ class Checker {
     if (line_.size && !sizeAllowed) return std::string("Size options need --convert, --attach or --attach-by-code.");
     if (line_.convertAgain && line_.mode != Mode::convert)
       return std::string("--force goes with --convert.");
+    if (line_.recursive && line_.mode != Mode::convert)
+      return std::string("--recursive goes with --convert.");
     if (line_.src && line_.mode != Mode::convert && line_.mode != Mode::attachByCode) {
       return std::string("--src goes with --convert or --attach-by-code.");
     }
@@ -149,6 +153,9 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, s
   app.add_flag("--convert", typed.convert, "Convert every picture of the source folder into PICTURES");
   app.add_flag("--force", typed.force,
                "With --convert: also the pictures converted before at the same size");
+  app.add_flag("--recursive", typed.recursive,
+               "With --convert: also the pictures of the source folder's subfolders; one whose "
+               ".bmp name another folder's picture has gets a short name");
   app.add_option("--list-parts", typed.listBook, "List the parts of a price book")->type_name("BOOK.pb9");
   app.add_option("--attach", typed.picture, "Convert one picture and attach it to a part")->type_name("PICTURE");
   app.add_option("--attach-by-code", typed.codeBook, "Attach every picture named by a part's code")

@@ -29,6 +29,7 @@ struct CommandLine {
   std::optional<SizeOption> size;               // otherwise the settings file's
   bool replace = false;  // --replace: a part's picture may be replaced by another
   bool convertAgain = false;                    // --force: also what is up to date
+  bool recursive = false;                       // --recursive: the subfolders' pictures too
 };
 
 // Reads the program's arguments (without the program name). --help and --version print

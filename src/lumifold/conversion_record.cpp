@@ -39,34 +39,42 @@ ConversionRecord::ConversionRecord(platform::Env& env, std::filesystem::path pic
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     std::string name;
-    SizeRequest size;
+    Made made;
     // A line that does not read whole is left out: its picture is converted again.
-    if (std::getline(fields, name, '\t') && fields >> size.width >> size.height)
-      sizes_[name] = size;
+    if (!std::getline(fields, name, '\t') || !(fields >> made.size.width >> made.size.height))
+      continue;
+    if (fields.peek() == '\t') std::getline(fields.ignore(), made.folder);
+    made_[name] = made;
   }
 }
 
 bool ConversionRecord::upToDate(const std::filesystem::path& source,
-                                const std::filesystem::path& target, const SizeRequest& size) {
-  const auto known = sizes_.find(keyOf(target));
-  if (known == sizes_.end() || !(known->second == size)) return false;
+                                const std::filesystem::path& target, const SizeRequest& size,
+                                const std::string& folder) {
+  const auto known = made_.find(keyOf(target));
+  if (known == made_.end() || !(known->second.size == size) || known->second.folder != folder)
+    return false;
   const platform::FileStamp made = env_.stamp(target);
   const platform::FileStamp picture = env_.stamp(source);
   return made.present && picture.present && made.modifiedNs > picture.modifiedNs;
 }
 
-void ConversionRecord::converted(const std::filesystem::path& target, const SizeRequest& size) {
+void ConversionRecord::converted(const std::filesystem::path& target, const SizeRequest& size,
+                                 const std::string& folder) {
   const std::string key = keyOf(target);
   // A name that would break its line is not recorded: that picture is converted each time.
-  if (key.find_first_of("\t\r\n") == std::string::npos) sizes_[key] = size;
+  if ((key + folder).find_first_of("\t\r\n") == std::string::npos) made_[key] = {size, folder};
 }
 
-void ConversionRecord::failed(const std::filesystem::path& target) { sizes_.erase(keyOf(target)); }
+void ConversionRecord::failed(const std::filesystem::path& target) { made_.erase(keyOf(target)); }
 
 platform::IoStatus ConversionRecord::save() {
   std::string text;
-  for (const auto& [name, size] : sizes_)
-    text += name + "\t" + std::to_string(size.width) + "\t" + std::to_string(size.height) + "\n";
+  for (const auto& [name, made] : made_) {
+    text += name + "\t" + std::to_string(made.size.width) + "\t" + std::to_string(made.size.height);
+    if (!made.folder.empty()) text += "\t" + made.folder;
+    text += "\n";
+  }
   std::filesystem::path temporary;
   platform::IoStatus status = platform::createTempFileIn(folder_, ".sizes-", temporary);
   if (!status) return status;

@@ -11,6 +11,7 @@
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/picture_name_field.h"
+#include "lumifold/picture_targets.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/short_picture_name.h"
 #include "lumifold/whole_number.h"
@@ -67,13 +68,23 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
                                           SizeRequest size, bool convertAgain) {
   ConvertAllSummary summary;
   ConversionRecord record(env_, folders_.pictures);
+  std::vector<std::string> names;
+  for (const PictureEntry& picture : pictures) names.push_back(picture.name);
+  const std::vector<std::filesystem::path> targets =
+      convertedPicturePaths(folders_.pictures, names);
   std::vector<prismo::BatchItem> items;
   std::vector<bool> upToDate;  // per picture of the list
-  for (const PictureEntry& picture : pictures) {
-    const std::filesystem::path source = sourceFolder / picture.name;
-    const std::filesystem::path target = convertedPicturePath(folders_.pictures, picture.name);
-    upToDate.push_back(picture.checked && !convertAgain && record.upToDate(source, target, size));
-    if (picture.checked && !upToDate.back()) items.push_back({source, target});
+  for (std::size_t index = 0; index < pictures.size(); ++index) {
+    const PictureEntry& picture = pictures[index];
+    const std::filesystem::path source = sourceFolder / platform::pathFromUtf8(picture.name);
+    upToDate.push_back(
+        picture.checked && !convertAgain &&
+        record.upToDate(source, targets[index], size, pictureFolderOf(picture.name)));
+    if (picture.checked && !upToDate.back()) items.push_back({source, targets[index]});
+    const std::string ownStem = pictureStem(platform::utf8FromPath(source.filename()));
+    if (picture.checked && platform::utf8FromPath(targets[index].stem()) != ownStem)
+      summary.namedApart.push_back(picture.name + " as " +
+                                   platform::utf8FromPath(targets[index].filename()));
   }
   const int total = static_cast<int>(items.size());
   // Files' times may lag the clock a little; a .bmp made before the run is older still.
@@ -93,7 +104,7 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   prompts_.pictureCount(0, total);
   std::size_t item = 0;
   bool stopped = false;
-  std::vector<std::filesystem::path> leftOver;
+  std::vector<std::pair<std::filesystem::path, std::string>> leftOver;  // .bmp, folder
   for (std::size_t index = 0; index < pictures.size(); ++index) {
     const PictureEntry& picture = pictures[index];
     if (upToDate[index]) {
@@ -104,20 +115,19 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     }
     // Once stopped, the pictures not begun are dropped with the batch.
     if (picture.checked && (stopped || (stopped = prompts_.stopRequested()))) {
-      leftOver.push_back(convertedPicturePath(folders_.pictures, picture.name));
+      leftOver.emplace_back(targets[index], pictureFolderOf(picture.name));
       continue;
     }
     if (picture.checked) {
       prismo::BatchOutcome outcome;
       prompts_.whileWaiting([&] { outcome = batch->waitFor(item); });
       ++item;
-      const std::filesystem::path target = convertedPicturePath(folders_.pictures, picture.name);
       if (outcome.state == prismo::BatchOutcome::State::failed) {
         summary.failures.push_back(picture.name + ": " + outcome.reason);
-        record.failed(target);
+        record.failed(targets[index]);
       } else {
         ++summary.converted;
-        record.converted(target, size);
+        record.converted(targets[index], size, pictureFolderOf(picture.name));
       }
       prompts_.pictureCount(static_cast<int>(item), total);
     }
@@ -126,13 +136,13 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
   }
   // The pictures under way when the stop came finish; what is on disk counts as converted.
   prompts_.whileWaiting([&] { batch.reset(); });
-  for (const std::filesystem::path& target : leftOver) {
+  for (const auto& [target, folder] : leftOver) {
     std::error_code error;
     const bool made = std::filesystem::is_regular_file(target, error) &&
                       std::filesystem::last_write_time(target, error) >= runStart && !error;
     if (made) {
       ++summary.converted;
-      record.converted(target, size);
+      record.converted(target, size, folder);
     } else {
       ++summary.notConverted;
     }

@@ -15,7 +15,7 @@
 namespace lumifold {
 
 struct PictureEntry {
-  std::string name;  // the file name in the source folder
+  std::string name;  // the file name in the source folder, or its path from there with '/'
   bool checked = true;
 };
 
@@ -24,6 +24,9 @@ struct ConvertAllSummary {
   int skipped = 0;  // checked pictures whose .bmp was newer and made at the same size
   std::vector<std::string> failures;  // "<name>: <reason>", in list order
   int notConverted = 0;               // checked pictures left when the user stopped the run
+  // Checked pictures of subfolders whose .bmp has a name of its own because another
+  // folder's picture has theirs: "2024/a.jpg as A~1.bmp", in list order.
+  std::vector<std::string> namedApart;
 };
 
 // One picture to convert and record against one part of a price book.
@@ -67,10 +70,10 @@ class PictureJobs {
   bool havePictures(std::size_t count);
 
   // Converts the checked pictures, several at a time, with the result of converting them
-  // in list order; every picture, checked or not, advances the progress in list order.
-  // A picture whose .bmp is newer and was made at `size` is skipped unless
-  // `convertAgain`; the sizes the .bmp files were made at are kept in PICTURES
-  // (ConversionRecord).
+  // in list order, each into the .bmp convertedPicturePaths gives it; every picture,
+  // checked or not, advances the progress in list order. A picture whose .bmp is newer
+  // and was made at `size` is skipped unless `convertAgain`; the sizes the .bmp files
+  // were made at are kept in PICTURES (ConversionRecord).
   // Tells the prompts how many of the checked pictures are done, and stops (after the
   // pictures under way) when they ask for it. Ends with the information beep and, when
   // some failed, one message that names them.

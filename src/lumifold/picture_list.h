@@ -17,6 +17,19 @@ namespace lumifold {
 std::vector<std::string> listPictures(const std::filesystem::path& folder,
                                       std::error_code* error = nullptr);
 
+// The pictures of `folder` and of its subfolders at any depth, each named by its path
+// from `folder` in UTF-8 with '/' between the folders ("2024/summer/a.jpg"): the folder's
+// own pictures first, as listPictures gives them, then each subfolder's in the same
+// order. Hidden folders (a leading dot) and links to folders are not entered. When a
+// folder cannot be read: nothing, with `error` saying why and `unreadable` naming it.
+std::vector<std::string> listPicturesInTree(const std::filesystem::path& folder,
+                                            std::error_code& error,
+                                            std::filesystem::path& unreadable);
+
+// The folder part of a name listPicturesInTree gives ("2024/summer"); empty for a
+// picture of the folder itself.
+std::string pictureFolderOf(std::string_view name);
+
 // What the preview area says instead of "No Picture to Display" when the source folder
 // is not there: "The folder ... was not found."; nothing when it is a folder.
 std::optional<std::string> missingSourceFolderText(const std::filesystem::path& folder);

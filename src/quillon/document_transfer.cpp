@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "hostfiles/basic_error.h"
+#include "hostfiles/document_fingerprint.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/payment_posting.h"
 #include "hostfiles/place_invoice.h"
@@ -119,7 +120,7 @@ void ImportRun::transferDocument(int position) {
   }
 
   const std::string fingerprint =
-      documentFingerprint(header_, body_, longBodyPosition > 0 ? &longBody_ : nullptr);
+      hostfiles::documentFingerprint(header_, body_, longBodyPosition > 0 ? &longBody_ : nullptr);
   if (!claimInHistory(position, fingerprint)) return;
 
   DocumentUnit unit;
@@ -205,8 +206,8 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
   // Taken before the item lines are worked on: the stock adjustment may correct their
   // part index.
   if (unit.fingerprint.empty()) {
-    unit.fingerprint = documentFingerprint(unit.onHandheld, unit.body,
-                                           unit.pdaLongBody > 0 ? &unit.longBody : nullptr);
+    unit.fingerprint = hostfiles::documentFingerprint(
+        unit.onHandheld, unit.body, unit.pdaLongBody > 0 ? &unit.longBody : nullptr);
   }
   // A step whose write failed is not marked done: the document stays unfinished on the
   // handheld and in the journal, and the next run does the step again.

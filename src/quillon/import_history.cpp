@@ -4,7 +4,6 @@
 #include <random>
 
 #include "hostfiles/counted_file.h"
-#include "hostfiles/field_text.h"
 #include "quillon/import_journal.h"
 
 namespace quillon {
@@ -21,30 +20,6 @@ std::uint32_t getUint32(std::string_view bytes) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
   return value;
-}
-
-// 64-bit FNV-1a, over the bytes fed in order.
-class Fingerprint {
- public:
-  void add(std::string_view bytes) {
-    for (char c : bytes) {
-      hash_ ^= static_cast<unsigned char>(c);
-      hash_ *= 0x100000001b3ULL;
-    }
-  }
-  std::string text() const {
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash_));
-    return out;
-  }
-
- private:
-  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
-};
-
-template <typename Record>
-std::string_view bytesOf(const Record& record) {
-  return {reinterpret_cast<const char*>(&record), sizeof record};
 }
 
 std::vector<std::string> splitFields(std::string_view text) {
@@ -73,24 +48,6 @@ std::string runIdentity() {
 }
 
 }  // namespace
-
-std::string documentFingerprint(const hostfiles::InvoiceHeaderRecord& header,
-                                const hostfiles::InvoiceBodyRecord& body,
-                                const hostfiles::LongInvoiceBodyRecord* longBody) {
-  hostfiles::InvoiceHeaderRecord kept = header;
-  hostfiles::InvoiceBodyRecord keptBody = body;
-  hostfiles::blank(kept.InvoiceIndex);
-  hostfiles::blank(kept.InvAccount);
-  hostfiles::blank(kept.InvAccount2);
-  // The placement trims the payment reference in place.
-  hostfiles::putText(kept.PaymentRef, hostfiles::trimmedText(header.PaymentRef));
-  hostfiles::blank(keptBody.LongBodyIndex);
-  Fingerprint fingerprint;
-  fingerprint.add(bytesOf(kept));
-  fingerprint.add(bytesOf(keptBody));
-  if (longBody) fingerprint.add(bytesOf(*longBody));
-  return fingerprint.text();
-}
 
 std::string encodeHistoryRecord(const std::vector<std::string>& fields) {
   std::string contents;

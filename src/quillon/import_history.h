@@ -10,7 +10,8 @@
 //   claimed  fingerprint user date pda-folder run  a run is about to place the document
 //   placed   fingerprint user date book number run
 //   released fingerprint run                       the claim's run did not place it
-// where run tells the records of one run from those of others.
+// where fingerprint is the document's documentFingerprint (hostfiles/document_fingerprint.h)
+// and run tells the records of one run from those of others.
 // A claim never followed by "placed" or "released" was left by a stopped run. When it
 // came from the same PDA folder, that run's journal has been dealt with by now (a
 // finished document got its "placed"), so the claim no longer counts; one from another
@@ -28,20 +29,12 @@
 #include <vector>
 
 #include "hostfiles/dates.h"
-#include "hostfiles/invoice_records.h"
 #include "hostfiles/routine_context.h"
 
 namespace quillon {
 
 inline constexpr char kHistoryFile[] = "QUILLON.HIS";
 inline constexpr std::size_t kHistoryRecordLength = 256;
-
-// A document as the handheld held it, less what the import itself changes there (its
-// position, its customer numbers, which the customer merge renumbers, and its long
-// body's position): 16 hex digits.
-std::string documentFingerprint(const hostfiles::InvoiceHeaderRecord& header,
-                                const hostfiles::InvoiceBodyRecord& body,
-                                const hostfiles::LongInvoiceBodyRecord* longBody);
 
 // What the history knows of an earlier import of a document.
 struct EarlierImport {

@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kCountWidth = 5;
 
-// The header's count as the routines read it, but only when it is plain number text.
+// The header's count as the routines read it, but only when it is plain number text. A
+// header never written holds zero bytes and reads as 0: the import writes the account
+// notes at an account's index and never their header, so a notes file it made starts so.
 std::optional<int> headerCount(std::string_view bytes) {
-  const std::string_view text =
-      hostfiles::trimSpaces(bytes.substr(0, std::min(bytes.size(), kCountWidth)));
+  const std::string_view field = bytes.substr(0, std::min(bytes.size(), kCountWidth));
+  if (field.find_first_not_of('\0') == std::string_view::npos) return 0;
+  const std::string_view text = hostfiles::trimSpaces(field);
   if (text.empty()) return 0;
   if (!std::all_of(text.begin(), text.end(),
                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))

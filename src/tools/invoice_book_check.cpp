@@ -1,13 +1,15 @@
 // Checks each invoice book: every header has its body, every long-body index points at a
-// long body, every account number at an account, and no document is placed twice.
+// long body, every account number at an account, and no document is placed twice (by the
+// fingerprint Quillon's import history keeps of each document it placed).
 
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "fields/text_value.h"
 #include "hostfiles/account_records.h"
+#include "hostfiles/document_fingerprint.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/invoice_records.h"
 #include "tools/check_context.h"
@@ -37,34 +39,14 @@ bool isBlankHeader(InvoiceHeaderRecord header) {
   return bytes.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// The bytes that make a placed document what it is: its header, body and long body
-// without the fields the placing writes (the document's number and where its long body
-// went). Two documents with the same content are the same handheld document placed twice.
-std::string placedDocumentContent(InvoiceHeaderRecord header, InvoiceBodyRecord body,
-                                  std::string_view longBody) {
-  hostfiles::blank(header.InvoiceIndex);
-  hostfiles::blank(body.LongBodyIndex);
-  std::string content(reinterpret_cast<const char*>(&header), sizeof header);
-  content.append(reinterpret_cast<const char*>(&body), sizeof body);
-  content.append(longBody);
-  return content;
-}
-
 void checkBook(CheckContext& context, const Book& book, int accountCount) {
   const CountedBytes& headers = *book.headers;
-  const int bodies = book.bodies ? book.bodies->usable() : 0;
+  // A body is written at its header's index without raising the body file's count: the
+  // header's count is the book's.
+  const int bodies = book.bodies ? std::max(0, book.bodies->present()) : 0;
   const int longBodies = book.longBodies ? book.longBodies->usable() : 0;
-  // Content hash -> the indexes with it; equal hashes are confirmed on the bytes.
-  std::unordered_multimap<std::size_t, int> seen;
-  auto contentOf = [&](int index) {
-    const auto body = recordAt<InvoiceBodyRecord>(*book.bodies, index);
-    const int longIndex = numberIn(hostfiles::rawText(body.LongBodyIndex));
-    const std::string_view longBody = longIndex >= 1 && longIndex <= longBodies
-                                          ? book.longBodies->record(longIndex)
-                                          : std::string_view();
-    return placedDocumentContent(recordAt<InvoiceHeaderRecord>(headers, index), body, longBody);
-  };
-
+  // Fingerprint -> the first invoice placed with it.
+  std::unordered_map<std::string, int> placed;
   for (int index = 1; index <= headers.usable(); ++index) {
     const auto header = recordAt<InvoiceHeaderRecord>(headers, index);
     if (isBlankHeader(header)) continue;
@@ -90,19 +72,18 @@ void checkBook(CheckContext& context, const Book& book, int accountCount) {
                           " is past the long bodies (" + std::to_string(longBodies) + ")",
                       "restore the book from the last backup"});
     }
-    const std::string content = contentOf(index);
-    const std::size_t hash = std::hash<std::string>{}(content);
-    const auto [first, last] = seen.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      if (contentOf(it->second) == content) {
-        context.report(
-            {headers.name, index,
-             "the same document as invoice " + std::to_string(it->second) + " (placed twice)",
-             "check both in Tallywick and cancel the second"});
-        break;
-      }
+    const bool longBodyThere = longIndex >= 1 && longIndex <= longBodies;
+    const auto longBody =
+        longBodyThere ? recordAt<hostfiles::LongInvoiceBodyRecord>(*book.longBodies, longIndex)
+                      : hostfiles::LongInvoiceBodyRecord{};
+    const auto [first, isFirst] = placed.emplace(
+        hostfiles::documentFingerprint(header, body, longBodyThere ? &longBody : nullptr), index);
+    if (!isFirst) {
+      context.report(
+          {headers.name, index,
+           "the same document as invoice " + std::to_string(first->second) + " (placed twice)",
+           "check both in Tallywick and cancel the second"});
     }
-    seen.emplace(hash, index);
   }
 }
 

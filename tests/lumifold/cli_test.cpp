@@ -139,6 +139,44 @@ TEST_F(CommandLineTest, ASecondConvertSkipsWhatIsUpToDateUnlessForced) {
   EXPECT_EQ(lumifold({"--force", "--list-parts", "SHOP.pb9"}).status, 2);
 }
 
+// Two a.png in two subfolders keep two pictures; the summary says which got a name of
+// its own, and a second run converts nothing.
+TEST_F(CommandLineTest, RecursiveTakesTheSubfoldersPicturesEachUnderItsOwnName) {
+  fs::create_directories(photos_ / "2024" / "summer");
+  fs::create_directories(photos_ / "garden");
+  picture("b.bmp", 16, 8);
+  picture("garden/a.png", 40, 30);
+  picture("2024/summer/a.png", 20, 10);
+  picture("2024/summer/c.png", 12, 6);
+  for (const char* name : {"b.bmp", "garden/a.png", "2024/summer/a.png", "2024/summer/c.png"})
+    test_support::setWrittenAgo(photos_ / name, std::chrono::seconds(60));
+
+  Outcome flat = lumifold({"--convert", "--src", u8(photos_)});
+  EXPECT_EQ(flat.status, 0) << flat.err;
+  EXPECT_EQ(flat.out, "Converted 1 of 1 pictures into " + u8(app_ / "PICTURES") + "\n");
+
+  Outcome run = lumifold({"--convert", "--recursive", "--src", u8(photos_)});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Converted 3 of 4 pictures into " + u8(app_ / "PICTURES") +
+                         "\nSkipped 1 pictures converted before at the same size (--force converts "
+                         "them again)\n"
+                         "Named apart, as another folder's picture has their name:\n"
+                         "  garden/a.png as A~1.bmp\n");
+  EXPECT_EQ(bmpSize(app_ / "PICTURES/b.bmp"), std::make_pair(16, 8));
+  EXPECT_EQ(bmpSize(app_ / "PICTURES/a.bmp"), std::make_pair(20, 10));
+  EXPECT_EQ(bmpSize(app_ / "PICTURES/A~1.bmp"), std::make_pair(40, 30));
+  EXPECT_EQ(bmpSize(app_ / "PICTURES/c.bmp"), std::make_pair(12, 6));
+
+  Outcome again = lumifold({"--convert", "--recursive", "--src", u8(photos_)});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Converted 0 of 4 pictures"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("Skipped 4 pictures"), std::string::npos) << again.out;
+
+  Outcome listing = lumifold({"--list-parts", "SHOP.pb9", "--recursive"});
+  EXPECT_EQ(listing.status, 2);
+  EXPECT_NE(listing.err.find("--recursive goes with --convert."), std::string::npos) << listing.err;
+}
+
 TEST_F(CommandLineTest, SizeAndSourceDefaultToTheSettingsFile) {
   picture("a.png");
   writeBytes(app_ / "prismo.ini", "[Settings]\r\nSrcDir=" + u8(photos_) +
@@ -319,15 +357,20 @@ TEST_F(CommandLineTest, WhatCannotBeReadIsNamedWithItsReasonNeverShownAsEmpty) {
     std::vector<std::string> args;
   } cases[] = {
       {"listing an unreadable price book", app_ / "SHOP.pb9", {"--list-parts", "SHOP.pb9"}},
-      {"attaching by code from an unreadable price book", app_ / "SHOP.pb9",
+      {"attaching by code from an unreadable price book",
+       app_ / "SHOP.pb9",
        {"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)}},
-      {"attaching by code from an unreadable source folder", photos_,
+      {"attaching by code from an unreadable source folder",
+       photos_,
        {"--attach-by-code", "SHOP.pb9", "--src", u8(photos_)}},
-      {"converting an unreadable source folder", photos_,
-       {"--convert", "--src", u8(photos_)}},
+      {"converting an unreadable source folder", photos_, {"--convert", "--src", u8(photos_)}},
+      {"converting a source folder with an unreadable subfolder",
+       photos_ / "locked",
+       {"--convert", "--recursive", "--src", u8(photos_)}},
   };
   shop();
   picture("a1.png");
+  fs::create_directory(photos_ / "locked");
   fs::create_directories(app_ / "PICTURES");
   fs::permissions(app_, fs::perms::all);  // the unprivileged user could write, were it allowed
   fs::permissions(app_ / "PICTURES", fs::perms::all);

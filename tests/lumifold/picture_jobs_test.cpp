@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "file_times.h"
@@ -169,6 +170,51 @@ TEST_F(PictureJobsTest, ConvertAllConvertsAPictureOnceForTheSameSize) {
     EXPECT_EQ(converter_.calls.size(),
               static_cast<std::size_t>(c.converted) + 1);  // and broken.jpg
   }
+}
+
+// Pictures of subfolders keep one .bmp each; a name that passes to another folder's
+// picture (a picture added to the source folder itself) is converted again.
+TEST_F(PictureJobsTest, ConvertAllKeepsTheSubfoldersPicturesApart) {
+  auto makePicture = [&](const std::string& name) {
+    fs::create_directories((source_ / name).parent_path());
+    picture(name);
+    test_support::setWrittenAgo(source_ / name, std::chrono::seconds(60));
+  };
+  makePicture("x/a.jpg");
+  makePicture("y/a.jpg");
+  auto work = jobs();
+  ASSERT_TRUE(work.preparePicturesFolder());
+  auto convert = [&](const std::vector<std::string>& names) {
+    std::vector<PictureEntry> pictures;
+    for (const std::string& name : names) pictures.push_back({name, true});
+    converter_.calls.clear();
+    return work.convertAll(source_, pictures, {640, 480}, false);
+  };
+  // Which picture each .bmp was converted from in the last run.
+  auto madeFrom = [&] {
+    std::map<std::string, fs::path> made;
+    for (const auto& call : converter_.calls) made[call.target.filename().string()] = call.source;
+    return made;
+  };
+
+  auto first = convert({"x/a.jpg", "y/a.jpg"});
+  EXPECT_EQ(first.converted, 2);
+  EXPECT_EQ(madeFrom(), (std::map<std::string, fs::path>{{"a.bmp", source_ / "x/a.jpg"},
+                                                         {"A~1.bmp", source_ / "y/a.jpg"}}));
+  EXPECT_EQ(first.namedApart, std::vector<std::string>{"y/a.jpg as A~1.bmp"});
+
+  auto again = convert({"x/a.jpg", "y/a.jpg"});
+  EXPECT_EQ(again.converted, 0);
+  EXPECT_EQ(again.skipped, 2);
+  EXPECT_EQ(again.namedApart, std::vector<std::string>{"y/a.jpg as A~1.bmp"});
+
+  makePicture("a.jpg");
+  auto shifted = convert({"a.jpg", "x/a.jpg", "y/a.jpg"});
+  EXPECT_EQ(shifted.converted, 3);
+  EXPECT_EQ(madeFrom(), (std::map<std::string, fs::path>{{"a.bmp", source_ / "a.jpg"},
+                                                         {"A~1.bmp", source_ / "x/a.jpg"},
+                                                         {"A~2.bmp", source_ / "y/a.jpg"}}));
+  EXPECT_EQ(convert({"a.jpg", "x/a.jpg", "y/a.jpg"}).skipped, 3);
 }
 
 TEST_F(PictureJobsTest, NoPicturesGiveTheErrorBeepAndMessage) {

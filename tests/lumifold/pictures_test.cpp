@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lumifold/picture_list.h"
+#include "lumifold/picture_targets.h"
 #include "lumifold/preview_files.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/size_request.h"
@@ -28,6 +29,66 @@ TEST_F(PictureFolder, AMissingOrUnreadableFolderListsNothing) {
   EXPECT_TRUE(lumifold::listPictures(path("missing")).empty());
   writeBytes(path("file.jpg"), "x");
   EXPECT_TRUE(lumifold::listPictures(path("file.jpg")).empty());
+}
+
+TEST_F(PictureFolder, ATreeListsTheFoldersOwnPicturesFirstThenEachSubfolders) {
+  for (const char* name : {"z.jpg", "b/a.png", "b/c.txt", "b/deep/a.jpg", "A/x.gif",
+                           ".hidden/h.jpg", "b/.d/i.jpg", "b/deep/.j.jpg"}) {
+    fs::create_directories(path(name).parent_path());
+    writeBytes(path(name), "x");
+  }
+  fs::create_directory(path("empty"));
+#ifndef _WIN32
+  // A link back up would list the tree again and again.
+  fs::create_directory_symlink(folder_, path("b/up"));
+#endif
+  std::error_code error;
+  fs::path unreadable;
+  EXPECT_EQ(lumifold::listPicturesInTree(folder_, error, unreadable),
+            (std::vector<std::string>{"z.jpg", "A/x.gif", "b/a.png", "b/deep/a.jpg"}));
+  EXPECT_FALSE(error);
+
+  const auto missing = lumifold::listPicturesInTree(path("missing"), error, unreadable);
+  EXPECT_TRUE(missing.empty());
+  EXPECT_TRUE(error);
+  EXPECT_EQ(unreadable, path("missing"));
+
+  EXPECT_EQ(lumifold::pictureFolderOf("b/deep/a.jpg"), "b/deep");
+  EXPECT_EQ(lumifold::pictureFolderOf("z.jpg"), "");
+}
+
+// Names as listPicturesInTree gives them, and the .bmp each gets in PICTURES.
+TEST(PictureTargets, EachFolderKeepsItsOwnPicture) {
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> bmps;
+  } cases[] = {
+      {"one folder, as always", {"a.jpg", "a.png", "b.gif"}, {"a.bmp", "a.bmp", "b.bmp"}},
+      {"one folder, each its own spelling", {"a.jpg", "A.png"}, {"a.bmp", "A.bmp"}},
+      {"the folder's own keep their names",
+       {"a.jpg", "x/a.jpg", "y/A.png", "y/b.jpg"},
+       {"a.bmp", "A~1.bmp", "A~2.bmp", "b.bmp"}},
+      {"two subfolders: the first keeps it", {"x/a.jpg", "y/a.jpg"}, {"a.bmp", "A~1.bmp"}},
+      {"one subfolder's two of one stem share one",
+       {"x/a.jpg", "y/a.jpg", "y/a.png"},
+       {"a.bmp", "A~1.bmp", "A~1.bmp"}},
+      {"a made-up name a later picture has too",
+       {"a.jpg", "x/a.jpg", "y/A~1.jpg"},
+       {"a.bmp", "A~1.bmp", "A~1~1.bmp"}},
+      {"a long stem",
+       {"Dune Sunset.jpg", "x/dune sunset.png"},
+       {"Dune Sunset.bmp", "DUNESU~1.bmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> bmps;
+    for (const fs::path& target : lumifold::convertedPicturePaths("PICTURES", c.names)) {
+      EXPECT_EQ(target.parent_path(), fs::path("PICTURES"));
+      bmps.push_back(target.filename().string());
+    }
+    EXPECT_EQ(bmps, c.bmps);
+  }
 }
 
 TEST(PictureNames, StemIsTheNameUpToItsLastDot) {

@@ -8,6 +8,7 @@
 #include "../hostfiles/scripted_prompts.h"
 #include "import_folder.h"
 #include "quillon/copy_set.h"
+#include "hostfiles/document_fingerprint.h"
 #include "quillon/import_history.h"
 #include "quillon/import_summary.h"
 #include "quillon/pda_folder.h"
@@ -466,19 +467,22 @@ TEST_F(ImportRunTest, ADocumentImportedBeforeIsAskedAboutAndADamagedHistoryRecor
 TEST(ImportHistoryTest, FingerprintLeavesOutWhatTheImportChanges) {
   Document document(2, "Anne", "1", "Y", "12");
   document.line(0, itemLine("STOCK", 1, "P1", "2"));
-  const std::string original = documentFingerprint(document.header, document.body, nullptr);
+  const std::string original =
+      hostfiles::documentFingerprint(document.header, document.body, nullptr);
   Document renumbered = document;
   hostfiles::putText(renumbered.header.InvAccount, "7");
   hostfiles::putText(renumbered.header.InvAccount2, "7");
   hostfiles::putText(renumbered.header.InvoiceIndex, "5");
   hostfiles::putText(renumbered.body.LongBodyIndex, "3");
-  EXPECT_EQ(documentFingerprint(renumbered.header, renumbered.body, nullptr), original);
+  EXPECT_EQ(hostfiles::documentFingerprint(renumbered.header, renumbered.body, nullptr), original);
   Document otherAmount = document;
   hostfiles::putText(otherAmount.header.InvoiceAmount, "23");
-  EXPECT_NE(documentFingerprint(otherAmount.header, otherAmount.body, nullptr), original);
+  EXPECT_NE(hostfiles::documentFingerprint(otherAmount.header, otherAmount.body, nullptr),
+            original);
   Document otherQuantity = document;
   otherQuantity.line(0, itemLine("STOCK", 1, "P1", "3"));
-  EXPECT_NE(documentFingerprint(otherQuantity.header, otherQuantity.body, nullptr), original);
+  EXPECT_NE(hostfiles::documentFingerprint(otherQuantity.header, otherQuantity.body, nullptr),
+            original);
 }
 
 TEST_F(ImportRunTest, FullBookAsksForAnotherBook) {

@@ -144,6 +144,17 @@ const Damage kDamages[] = {
        appendCopyOf(s.data / "AINVBOT.IV1", kBody, 1);
      },
      "AINVTOP.IV1", 4, "the same document as invoice 1"},
+    // The customer merge of a second import may give the customer another number.
+    {"a document placed twice under another customer number",
+     [](const auto& s) {
+       appendCopyOf(s.data / "AINVTOP.IV1", kHeader, 1);
+       putField(s.data / "AINVTOP.IV1", kHeader, 4, 0, 4, "4");
+       for (auto field : {offsetof(hostfiles::InvoiceHeaderRecord, InvAccount),
+                          offsetof(hostfiles::InvoiceHeaderRecord, InvAccount2)})
+         putField(s.data / "AINVTOP.IV1", kHeader, 4, field, 4, "39");
+       appendCopyOf(s.data / "AINVBOT.IV1", kBody, 1);
+     },
+     "AINVTOP.IV1", 4, "the same document as invoice 1"},
     {"part list and details disagree",
      [](const auto& s) { appendCopyOf(s.data / "TOOLS.2pb", 227, 60); }, "TOOLS.pb9", 0,
      "counts 60 parts but TOOLS.2pb counts 61"},
@@ -200,6 +211,23 @@ TEST_F(FolderCheckTest, EachDamageIsFoundAndNothingElse) {
     // A note is shown only when asked for.
     EXPECT_EQ(check(false).size(), damage.noteOnly ? 0u : 1u);
   }
+}
+
+// The import writes an invoice's body at its header's index without raising the body
+// file's count, and an account's notes at its index without ever writing the notes'
+// header (a notes file it makes starts with zero bytes): neither is damage.
+TEST_F(FolderCheckTest, WhatTheImportWritesIsNoFinding) {
+  appendCopyOf(data("AINVTOP.IV1"), kHeader, 3);
+  putField(data("AINVTOP.IV1"), kHeader, 4, 0, 4, "4");
+  putField(data("AINVTOP.IV1"), kHeader, 4, offsetof(hostfiles::InvoiceHeaderRecord, InvoiceAmount),
+           6, "99.5");
+  writeBytes(data("AINVBOT.IV1"), readBytes(data("AINVBOT.IV1")) + std::string(kBody, ' '));
+  writeBytes(data("actnote.ab6"), std::string(250, '\0') + std::string(2 * 250, ' '));
+  EXPECT_EQ(shown(check()), "");
+  // The records past the two counts are notes, shown on request.
+  const std::vector<tools::Finding> notes = check(true);
+  EXPECT_EQ(notes.size(), 2u) << shown(notes);
+  for (const tools::Finding& note : notes) EXPECT_TRUE(note.noteOnly) << tools::findingLine(note);
 }
 
 TEST_F(FolderCheckTest, DocumentsWaitingOnTheHandheldAreCountedPerUser) {

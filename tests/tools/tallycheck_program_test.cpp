@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include "child_process.h"
 #include "folder_snapshot.h"
@@ -93,5 +95,54 @@ TEST_F(TallycheckProgramTest, AWorkingFolderWithoutADataFolderIsAFailureNamingIt
   EXPECT_NE(missing.err.find("Network Files were not found"), std::string::npos) << missing.err;
   EXPECT_EQ(missing.out, "");
 }
+
+#ifdef QUILLON_PROGRAM
+// Quillon places a handheld document again only when told to (--import-repeats); tallycheck
+// knows each such document by the fingerprint the import history kept, and names it once.
+TEST_F(TallycheckProgramTest, ADocumentImportedAgainIsFoundPlacedTwice) {
+  TearDown();
+  TempFolderTest::SetUp();
+  tools::SampleSizes sizes;
+  sizes.documents = 8;
+  sizes.users = 1;
+  sample_ = tools::makeSampleFolder(path("sample"), 7, sizes);
+  const fs::path pda = sample_.pdaFolders[0];
+  fs::copy(pda, path("saved-pda"), fs::copy_options::recursive);
+  auto import = [&](std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
+    return test_support::runProgram(QUILLON_PROGRAM, args, platform::utf8FromPath(sample_.working),
+                                    {{"TALLY_TODAY", "2026-03-15"}});
+  };
+
+  const test_support::ProgramRun first = import({});
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  const test_support::ProgramRun afterFirst = run({});
+  EXPECT_EQ(afterFirst.status, 0) << afterFirst.out;
+  EXPECT_EQ(afterFirst.out, "");
+
+  fs::remove_all(pda);
+  fs::copy(path("saved-pda"), pda, fs::copy_options::recursive);
+  const test_support::ProgramRun again = import({"--import-repeats"});
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  const test_support::ProgramRun check = run({});
+  EXPECT_EQ(check.status, 1) << check.err;
+  // Each placed document: once in the first import's place, once as the second.
+  const std::regex twice(
+      R"(^[AQ]INVTOP\.IV1, record (\d+): the same document as invoice (\d+) \(placed twice\); )");
+  int found = 0;
+  std::istringstream lines(check.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(line, match, twice)) << line;
+    EXPECT_GT(std::stoi(match[1]), std::stoi(match[2])) << line;
+    ++found;
+  }
+  const std::size_t placedAt = again.out.find("  documents placed: ");
+  ASSERT_NE(placedAt, std::string::npos) << again.out;
+  EXPECT_EQ(found, std::stoi(again.out.substr(placedAt + 20))) << check.out;
+  EXPECT_GT(found, 0);
+}
+#endif
 
 }  // namespace
