@@ -11,8 +11,8 @@ packages=(
   wine googletest libcli11-dev
   qt6-base-dev-tools xvfb xauth x11-utils fonts-dejavu-core
   # the MSI (wixl), signing (osslsigncode, a throwaway certificate from openssl) and the
-  # portable zip
-  wixl osslsigncode openssl zip
+  # portable zip (unzip reads it back in the installer's test)
+  wixl osslsigncode openssl zip unzip
 )
 
 . "$(dirname "$0")/install-missing.sh"
