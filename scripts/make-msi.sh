@@ -58,7 +58,8 @@ while IFS= read -r -d '' binary; do
   x86_64-w64-mingw32-objcopy --add-gnu-debuglink="$debug/$relative.debug" "$binary"
 done < <(find "$stage/program" "$stage/data" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
 size_after=$(du -scb "$stage/program" "$stage/data" | tail -1 | cut -f1)
-"$repository/scripts/sign-windows.sh" $(find "$stage/program" "$stage/data" -name '*.exe' -o -name 'prismo*.dll')
+mapfile -d '' ours < <(find "$stage/program" "$stage/data" \( -name '*.exe' -o -name 'prismo*.dll' \) -print0)
+"$repository/scripts/sign-windows.sh" "${ours[@]}"
 
 xml() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 id() { echo "$1_$(md5sum <<<"$2" | cut -c1-24)"; }
@@ -116,7 +117,7 @@ emit_folder() {
       echo "$indent</Directory>"
       continue
     fi
-    local component file shortcut
+    local component file
     component=$(id c "$relative/$base")
     file=$(id f "$relative/$base")
     echo "$component" >>"$features/$(feature_of "$relative/$base")"

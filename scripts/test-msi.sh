@@ -39,8 +39,8 @@ data_folder=$(winepath -w "$root")\\DATA\\
 # The suite's Start-menu folder: the machine's (Wine 8 puts a per-machine install's
 # shortcuts into the installing user's).
 menu_folders() {
-  ls -d "$WINEPREFIX"/drive_c/ProgramData/Microsoft/Windows/"Start Menu"/Programs/"Tallywick companion suite" \
-        "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs/"Tallywick companion suite" \
+  ls -d "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tallywick companion suite" \
+        "$WINEPREFIX"/drive_c/users/*/"AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tallywick companion suite" \
         2>/dev/null || true
 }
 
@@ -114,7 +114,7 @@ for exe in "$root"/TW/*.exe "$root"/DATA/*.exe; do
   name=$(basename "$exe" .exe)
   said=$(cd "$root" && WINEPATH="Z:$build/wine-only" timeout 60 wine "$exe" --version 2>&1 </dev/null) ||
     fail "the installed $name --version ended with status $?: $said"
-  grep -qi "$name.*$(sed 's/\.0$//' <<<"$new_version")" <<<"$said" || fail "the installed $name --version said: $said"
+  grep -qi "$name.*${new_version%.0}" <<<"$said" || fail "the installed $name --version said: $said"
 done
 echo "test-msi: every installed program answers --version"
 

@@ -8,12 +8,8 @@
 # output, as on Windows).
 # Arguments: BUILD_DIR FOLDER/PROGRAM.exe... (relative to the installed folder).
 set -euo pipefail
-build=$1
-shift
-installed=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$installed" "$work"' EXIT
-cmake --install "$build" --prefix "$installed" >/dev/null
+# shellcheck source=install_to_temp.sh
+. "$(dirname "$0")/install_to_temp.sh"
 export WINEDEBUG=-all
 
 fail() { echo "FAILED: $*" >&2; exit 1; }

@@ -11,12 +11,8 @@
 # Arguments: BUILD_DIR FOLDER/PROGRAM.exe... (the programs this build makes, relative to
 # the installed folder). Needs DISPLAY (an X server) and Wine.
 set -euo pipefail
-build=$1
-shift
-installed=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$installed" "$work"' EXIT
-cmake --install "$build" --prefix "$installed" >/dev/null
+# shellcheck source=install_to_temp.sh
+. "$(dirname "$0")/install_to_temp.sh"
 # Only the stand-in for the DLL every Windows has but Wine 8 lacks (bcryptprimitives.dll,
 # which libvips imports) is found outside the folder.
 export WINEPATH="Z:$build/wine-only"
