@@ -19,6 +19,9 @@ foreach(program scrivo quillon lumifold pzconvert tallydump tallycheck tallygen)
   endif()
 endforeach()
 if(WIN32)
+  # Window programs for Windows: no console opens beside their windows; their command-line
+  # modes print to the console they were started from (platform::useParentConsole).
+  set_target_properties(${TW_WINDOWED_PROGRAMS} PROPERTIES WIN32_EXECUTABLE ON)
   include(${CMAKE_CURRENT_LIST_DIR}/TwWindowsResources.cmake)
   include(${CMAKE_CURRENT_LIST_DIR}/TwInstallWindows.cmake)
   return()

@@ -1,6 +1,6 @@
 # A version resource (product, file and product version from the project version,
 # description, copyright) on every .exe and .dll of the suite, so that Explorer's
-# Properties and an office's inventory tools name them. A new program gets a line in
+# Properties and an office's inventory tools name them; and each window program's icon. A new program gets a line in
 # the table below.
 set(tw_file_descriptions
   "scrivo|Scrivo: documents attached to Tallywick's customers, parts and invoices"
@@ -43,4 +43,8 @@ foreach(entry IN LISTS tw_file_descriptions)
   set(rc ${PROJECT_BINARY_DIR}/generated/resources/${TW_RC_NAME}.rc)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/version.rc.in ${rc} @ONLY)
   target_sources(${TW_RC_NAME} PRIVATE ${rc})
+endforeach()
+
+foreach(program IN LISTS TW_WINDOWED_PROGRAMS)
+  tw_add_program_icon(${program} ${PROJECT_SOURCE_DIR}/share/icons/tallywick-${program}.ico)
 endforeach()

@@ -13,8 +13,8 @@ packages=(
   # Wine's metric equivalents of the Windows fonts (Tahoma), which the window tests measure with
   fonts-wine
   # the MSI (wixl), signing (osslsigncode, a throwaway certificate from openssl) and the
-  # portable zip
-  wixl osslsigncode openssl zip
+  # portable zip (unzip reads it back in the installer's test)
+  wixl osslsigncode openssl zip unzip
 )
 
 . "$(dirname "$0")/install-missing.sh"

@@ -51,4 +51,8 @@ timeout 60 wine net start RpcSs >/dev/null 2>&1 </dev/null
 wine explorer.exe /desktop >/dev/null 2>&1 </dev/null &
 
 timeout 1800 ctest --preset windows
+# The installer and the portable zip, installed, upgraded and removed in a prefix of their
+# own (about 3 minutes).
+wineserver -k 2>/dev/null || true
+scripts/test-msi.sh build/windows
 echo "Windows stage: $(( $(date +%s) - started )) s"

@@ -17,6 +17,7 @@
 
 int main(int argc, char** argv) {
   using namespace lumifold;
+  platform::useParentConsole();
   const std::vector<std::string> args = platform::programArguments(argc, argv);
   const cli::Parsed<CommandLine> parsed = readCommandLine(args, std::cout, std::cerr);
   if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return exit->status;

@@ -179,7 +179,6 @@ void TForm1::buildControls() {
   scroller_->setObjectName("scrForm");
   scroller_->setFrameShape(QFrame::NoFrame);
   scroller_->setWidget(form);
-  setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
   QFont font("MS Sans Serif", 8);
   setFont(font);
 

@@ -8,4 +8,6 @@ bool isTerminal(StandardStream stream) {
   return ::isatty(stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
+void useParentConsole() {}
+
 }  // namespace platform

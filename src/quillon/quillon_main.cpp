@@ -9,8 +9,10 @@
 #include "quillon/batch_run.h"
 #include "quillon/window_entry.h"
 #include "platform/arguments.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  platform::useParentConsole();
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   const cli::Parsed<quillon::CommandLine> parsed =
       quillon::readCommandLine(arguments, std::cout, std::cerr);

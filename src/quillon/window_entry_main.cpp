@@ -1,6 +1,7 @@
 // Quillon's window, started from main when it was given no arguments.
 #include <QApplication>
 
+#include "forms/program_icon.h"
 #include "platform/env.h"
 #include "quillon/prompts_dialog.h"
 #include "quillon/quillon_session.h"
@@ -11,6 +12,7 @@ namespace quillon {
 
 int runWindow(int argc, char** argv, const std::filesystem::path& workingFolder) {
   QApplication application(argc, argv);
+  QApplication::setWindowIcon(forms::programIcon("tallywick-quillon"));
   PromptsDialog prompts;
   QuillonSession session(platform::Env::system(), prompts, workingFolder);
   QuillonWindow window(session);

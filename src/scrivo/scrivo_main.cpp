@@ -11,8 +11,10 @@
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/window_entry.h"
 #include "platform/arguments.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  platform::useParentConsole();
   const std::vector<std::string> args = platform::programArguments(argc, argv);
   const cli::Parsed<scrivo::CommandLine> parsed = scrivo::readCommandLine(args, std::cout, std::cerr);
   if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return exit->status;

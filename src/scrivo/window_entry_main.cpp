@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "forms/program_icon.h"
 #include "platform/path_text.h"
 #include "recordlist/range_error.h"
 #include "scrivo/docs_window.h"
@@ -14,6 +15,7 @@ namespace scrivo {
 
 int runWindow(int argc, char** argv, const CommandLine& line) {
   QApplication app(argc, argv);
+  QApplication::setWindowIcon(forms::programIcon("tallywick-scrivo"));
   std::string error;
   std::optional<Session> session = startSession(line, platform::Env::system(), error);
   if (!session) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Windows build into a fresh folder, checks the version resource of each of
 # our .exe and .dll files (TW_WINDRES reads it, TW_SUITE_VERSION is the version it must
-# name) and starts each installed program under Wine from there alone, with nothing of
-# the build tree on its path:
+# name) and the icon of each window program, and starts each installed program under Wine
+# from there alone, with nothing of the build tree on its path:
 #   PROGRAM --version  proves that the program finds every DLL it imports;
 #   a window start     proves that Qt loads the Windows platform and the Windows style
 #                      from the plugins beside it (Qt's plugin log names them) and that the
@@ -11,12 +11,8 @@
 # Arguments: BUILD_DIR FOLDER/PROGRAM.exe... (the programs this build makes, relative to
 # the installed folder). Needs DISPLAY (an X server) and Wine.
 set -euo pipefail
-build=$1
-shift
-installed=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$installed" "$work"' EXIT
-cmake --install "$build" --prefix "$installed" >/dev/null
+# shellcheck source=install_to_temp.sh
+. "$(dirname "$0")/install_to_temp.sh"
 # Only the stand-in for the DLL every Windows has but Wine 8 lacks (bcryptprimitives.dll,
 # which libvips imports) is found outside the folder.
 export WINEPATH="Z:$build/wine-only"
@@ -40,6 +36,11 @@ for file in $ours; do
                "\"FileVersion\", \"$TW_SUITE_VERSION\"" "\"FileDescription\"" "\"LegalCopyright\""; do
     grep -qF "VALUE $value" <<<"$resource" || fail "$file: no $value in its version resource"
   done
+  # A window program's icon, which its windows load by this number.
+  case $(basename "$file") in
+    scrivo.exe | quillon.exe | lumifold.exe)
+      grep -q '^1004 14 /\* RT_GROUP_ICON \*/' <<<"$resource" || fail "$file has no icon resource 1004" ;;
+  esac
 done
 
 # Whether a top-level X window belongs to the Unix process `pid` (Wine sets _NET_WM_PID).

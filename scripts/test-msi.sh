@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Proves the installer under Wine, in a fresh prefix: makes the current MSI and one of a
+# lower version (scripts/make-msi.sh), installs the older silently into two chosen folders,
+# upgrades it with the newer, runs every installed program's --version, uninstalls, and
+# checks the installed files, the Start-menu shortcuts and the uninstall entry at each
+# step; then installs the data-folder part alone and removes it. The data files an office
+# keeps beside the programs (prismo.ini, PICTURES, SCRIVO, NETPATH.FIL) must survive.
+#
+#   scripts/test-msi.sh [BUILD_DIR]   (default build/windows, built with its tests)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build/windows}" && pwd)
+started=$(date +%s)
+out=$(mktemp -d /tmp/tw-msi.XXXXXX)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX=$out/prefix
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$out"
+}
+trap cleanup EXIT
+fail() { echo "test-msi: FAILED: $*" >&2; exit 1; }
+
+# Versions as the MSI writes them: three numbers.
+new_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+while [ "$(tr -cd . <<<"$new_version" | wc -c)" -lt 2 ]; do new_version=$new_version.0; done
+old_version=0.0.1
+scripts/make-msi.sh "$build" "$out/new"
+scripts/make-msi.sh "$build" "$out/old" "$old_version" >/dev/null 2>&1
+new_msi=$(ls "$out"/new/*.msi)
+old_msi=$(ls "$out"/old/*.msi)
+echo "test-msi: MSIs made in $(( $(date +%s) - started )) s"
+
+timeout 300 wineboot --init >/dev/null 2>&1 </dev/null
+timeout 120 wineserver -w
+root=$out/root
+mkdir -p "$root"
+tallywick_dir=$(winepath -w "$root")\\TW\\
+data_folder=$(winepath -w "$root")\\DATA\\
+# The suite's Start-menu folder: the machine's (Wine 8 puts a per-machine install's
+# shortcuts into the installing user's).
+menu_folders() {
+  ls -d "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tallywick companion suite" \
+        "$WINEPREFIX"/drive_c/users/*/"AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tallywick companion suite" \
+        2>/dev/null || true
+}
+
+msiexec() {  # msiexec ARGUMENTS...: runs it silently and waits until the registry is written
+  local status=0
+  timeout 300 wine msiexec "$@" /qn </dev/null >/dev/null 2>&1 || status=$?
+  timeout 120 wineserver -w
+  [ "$status" = 0 ] || fail "msiexec $* ended with status $status"
+}
+# The uninstall entries that name the suite, as "DisplayVersion Publisher" lines.
+uninstall_entries() {
+  awk '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\/ {key=1; name=""; version=""; publisher=""; next}
+       /^\[/ {key=0}
+       key && /^"DisplayName"="Tallywick companion suite"/ {name=1}
+       key && /^"DisplayVersion"=/ {version=$0}
+       key && /^"Publisher"=/ {publisher=$0}
+       key && name && version && publisher {print version, publisher; name=""}' "$WINEPREFIX/system.reg"
+}
+# The files under the root, relative, without the office's own files.
+installed_files() {
+  (cd "$root" && find . -type f | sed 's|^\./||' | grep -v -e '^DATA/prismo.ini$' -e '^DATA/PICTURES/' \
+     -e '^DATA/SCRIVO/' -e '^TW/NETPATH.FIL$' | sort) || true
+}
+# The files of the MSI's folders, as they lie under the root.
+expected_files() {
+  unzip -Z1 "$(ls "$out"/new/*-x64.zip)" | grep -v '/$' | sed -e 's|^program/|TW/|' -e 's|^data/|DATA/|' | grep -E "$1" | sort
+}
+check_installed() {  # check_installed VERSION FOLDERS-REGEX
+  local version=$1 entries
+  diff <(expected_files "$2") <(installed_files) >/dev/null ||
+    fail "after installing $version the files differ from the MSI's: $(diff <(expected_files "$2") <(installed_files) | head -20)"
+  entries=$(uninstall_entries)
+  [ "$(grep -c . <<<"$entries")" = 1 ] || fail "after installing $version the uninstall entries are: $entries"
+  grep -qF "\"DisplayVersion\"=\"$version\" \"Publisher\"=\"Tallywick companion suite authors\"" <<<"$entries" ||
+    fail "after installing $version the uninstall entry says: $entries"
+}
+check_removed() {
+  [ -z "$(installed_files)" ] || fail "uninstalling left: $(installed_files | head -20)"
+  [ -z "$(uninstall_entries)" ] || fail "uninstalling left the uninstall entry: $(uninstall_entries)"
+  [ -z "$(menu_folders)" ] || fail "uninstalling left the Start-menu folder $(menu_folders)"
+}
+
+msiexec /i "$(winepath -w "$old_msi")" TALLYWICKDIR="$tallywick_dir" DATAFOLDER="$data_folder"
+check_installed "$old_version" "^(TW|DATA)/"
+echo "test-msi: $old_version installed into $tallywick_dir and $data_folder"
+# What an office keeps there, which no install or uninstall may touch.
+printf 'office data\r\n' | tee "$root/DATA/prismo.ini" "$root/TW/NETPATH.FIL" >/dev/null
+mkdir -p "$root/DATA/PICTURES" "$root/DATA/SCRIVO"
+printf 'picture' >"$root/DATA/PICTURES/PART1.BMP"
+printf 'document' >"$root/DATA/SCRIVO/Letter.txt"
+office_files() { (cd "$root" && md5sum DATA/prismo.ini TW/NETPATH.FIL DATA/PICTURES/PART1.BMP DATA/SCRIVO/Letter.txt); }
+kept=$(office_files)
+
+msiexec /i "$(winepath -w "$new_msi")" TALLYWICKDIR="$tallywick_dir" DATAFOLDER="$data_folder"
+check_installed "$new_version" "^(TW|DATA)/"
+for shortcut in "Quillon TW/quillon.exe TW" "Lumifold DATA/lumifold.exe DATA"; do
+  read -r name program start <<<"$shortcut"
+  link="$(menu_folders)/$name.lnk"
+  [ -f "$link" ] || fail "no Start-menu shortcut for $name"
+  strings -a "$link" | grep -qixF "$(winepath -w "$root/$program")" || fail "$name's shortcut starts no $program"
+  strings -a -el "$link" | sed 's/^[^A-Za-z]*//' | grep -qixF "$(winepath -w "$root/$start")\\" ||
+    fail "$name's shortcut does not start in $start"
+done
+echo "test-msi: upgraded to $new_version: one uninstall entry, the new files only, Start-menu shortcuts"
+echo "test-msi: installed size $(du -sb "$root/TW" | cut -f1) bytes in TALLYWICKDIR," \
+     "$(du -sb "$root/DATA" | cut -f1) bytes in DATAFOLDER (with the office's few files)"
+
+# Every program starts from its installed place; libvips' DLL imports what Wine 8 lacks,
+# whose stand-in only the tests have.
+for exe in "$root"/TW/*.exe "$root"/DATA/*.exe; do
+  name=$(basename "$exe" .exe)
+  said=$(cd "$root" && WINEPATH="Z:$build/wine-only" timeout 60 wine "$exe" --version 2>&1 </dev/null) ||
+    fail "the installed $name --version ended with status $?: $said"
+  grep -qi "$name.*${new_version%.0}" <<<"$said" || fail "the installed $name --version said: $said"
+done
+echo "test-msi: every installed program answers --version"
+
+msiexec /x "$(winepath -w "$new_msi")"
+check_removed
+[ "$(office_files)" = "$kept" ] || fail "the office's files changed"
+echo "test-msi: uninstalled: nothing of the suite left, the office's files kept"
+
+# The data-folder part alone, as an office installs it once on its server.
+msiexec /i "$(winepath -w "$new_msi")" TALLYWICKDIR="$tallywick_dir" DATAFOLDER="$data_folder" \
+  ADDLOCAL=DataFolder,Lumifold,Pzconvert
+check_installed "$new_version" "^DATA/"
+msiexec /x "$(winepath -w "$new_msi")"
+check_removed
+echo "test-msi: the data-folder part installed alone and removed"
+echo "test-msi: passed in $(( $(date +%s) - started )) s"
