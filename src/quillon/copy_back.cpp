@@ -111,7 +111,11 @@ void ImportRun::copyBack() {
       progressStep();
       copyFileBack(folder / name, name, !isLetterhead);
     });
-    if (!copied) needsALook("The handheld did not receive " + name + ".");
+    if (copied) {
+      observer_->fileCopiedBack(name);
+    } else {
+      needsALook("The handheld did not receive " + name + ".");
+    }
   }
 }
 
