@@ -413,8 +413,8 @@ int main(int argc, char** argv) {
     pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
                      "BM_ImportWithoutJournal" + arg + "/iterations:1/real_time",
                      "import / the same import without its journal" + what});
-    pairs.push_back({"BM_Preview" + arg + "/iterations:1/real_time", "BM_Import" + arg + "/iterations:1/real_time",
-                     "preview / import" + what});
+    pairs.push_back({"BM_Preview" + arg + "/iterations:1/real_time",
+                     "BM_Import" + arg + "/iterations:1/real_time", "preview / import" + what});
   }
   bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);

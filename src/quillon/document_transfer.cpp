@@ -194,7 +194,8 @@ bool ImportRun::claimInHistory(int position, const std::string& fingerprint) {
              " in book " + earlier->book;
   }
   observer_->repeatFound(documentText(&header_, position), where);
-  if (!context_.prompts.askYesNo(repeatQuestion(*earlier, quote), hostfiles::Icon::question)) {
+  if (!context_.prompts.askYesNoDefaultNo(repeatQuestion(*earlier, quote),
+                                          hostfiles::Icon::question)) {
     leaveOnHandheld(position, where, LeftBecause::answer);
     return false;
   }

@@ -27,6 +27,9 @@ class ProgressRelay : public hostfiles::Prompts {
   bool askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) override {
     return target_.askYesNo(text, icon, title);
   }
+  bool askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) override {
+    return target_.askYesNoDefaultNo(text, icon);
+  }
   std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
                                       std::string_view defaultAnswer) override {
     return target_.inputBox(prompt, title, defaultAnswer);
