@@ -199,8 +199,7 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
             // A file cut short before its thirteen records (by an older program killed
             // while making it) gets the missing ones, so that its loads work again.
             const auto whole = static_cast<int>(file.size() / length);
-            for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i)
-              file.writeRecord(i, zeroEntry);
+            for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
             return;
           }
         }
@@ -208,8 +207,7 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
         // then given its name in one step.
         std::string image(length, ' ');
         image.replace(0, 5, " 13  ");
-        for (int i = 1; i <= kYearTotalsTableLast; ++i)
-          image.append(zeroEntry.begin(), zeroEntry.end());
+        for (int i = 1; i <= kYearTotalsTableLast; ++i) image.append(zeroEntry.begin(), zeroEntry.end());
         writeWholeFile(context, folder, fileName, image);
       },
       [&](int error, std::string_view reason) {
