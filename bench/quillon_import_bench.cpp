@@ -6,7 +6,9 @@
 // honest floor), and every open, read, write and append lock through the suite's own
 // file layer (the cost of sharing files with other workstations). Prints both ratios,
 // and the import against the same import whose journal goes nowhere (its entries are
-// still made, but never written or synced): what the journal's durability costs.
+// still made, but never written or synced): what the journal's durability costs. A
+// preview (the same import against an overlay that keeps every write in memory) is
+// compared with the import itself: it may cost at most as much.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +28,7 @@
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "platform/env.h"
+#include "platform/overlay_env.h"
 #include "quillon/import_journal.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
@@ -350,6 +353,15 @@ void BM_ImportWithoutJournal(benchmark::State& state) {
   }
 }
 
+void BM_Preview(benchmark::State& state) {
+  const Case which = caseOf(state);
+  const fs::path run = folders(which).freshCopy();
+  for (auto _ : state) {
+    platform::OverlayEnv overlay(platform::Env::system());
+    benchmark::DoNotOptimize(import(overlay, run));
+  }
+}
+
 void BM_ReplayThroughFileLayer(benchmark::State& state) {
   const Case which = caseOf(state);
   const Trace& recorded = trace(which);
@@ -380,6 +392,7 @@ void cases(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_Import)->Apply(cases);
 BENCHMARK(BM_ImportWithoutJournal)->Apply(cases);
+BENCHMARK(BM_Preview)->Apply(cases);
 BENCHMARK(BM_ReplayThroughFileLayer)->Apply(cases);
 BENCHMARK(BM_ReplayPlain)->Apply(cases);
 
@@ -400,6 +413,8 @@ int main(int argc, char** argv) {
     pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
                      "BM_ImportWithoutJournal" + arg + "/iterations:1/real_time",
                      "import / the same import without its journal" + what});
+    pairs.push_back({"BM_Preview" + arg + "/iterations:1/real_time",
+                     "BM_Import" + arg + "/iterations:1/real_time", "preview / import" + what});
   }
   bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -94,7 +94,7 @@ PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books, const Pl
   if (fields::TextValue(std::string_view(monthHeader, 5)) > kMonthBookCapacity - 1) {
     context.prompts.message("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
     printRefusedPayment(context, books, placement, header);
-    return PaymentOutcome::refused;
+    return PaymentOutcome::monthFull;
   }
 
   MonthBookRecord entry;
@@ -102,7 +102,7 @@ PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books, const Pl
   int count = 0;
   if (SAVENEW1(context, monthFile, dataFolder, recordBytes(entry), count).outcome != AppendOutcome::written) {
     printRefusedPayment(context, books, placement, header);
-    return PaymentOutcome::refused;
+    return PaymentOutcome::notWritten;
   }
   loadmonthbooks(context, books, dataFolder);
   monthtotals(context, books, dataFolder);

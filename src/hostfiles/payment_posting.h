@@ -14,8 +14,10 @@
 namespace hostfiles {
 
 enum class PaymentOutcome {
-  posted,   // appended to the month's entries; the month's totals recomputed
-  refused,  // not in the books: printed for the run's list of unposted payments
+  posted,      // appended to the month's entries; the month's totals recomputed
+  monthFull,   // refused, the month holding 3000 entries: printed for the run's list of
+               // unposted payments
+  notWritten,  // refused, its entry could not be appended: printed for that list too
 };
 
 // Posts the payment of `header`, just placed as placement.CurrentBook +

@@ -28,6 +28,10 @@ class Prompts {
   // A message box with Yes and No buttons; true for Yes.
   virtual bool askYesNo(std::string_view text, Icon icon, std::string_view title = {}) = 0;
 
+  // The same with No as the answer Return gives, for a question where a thoughtless Yes
+  // does harm (placing a document a second time). Asked as askYesNo unless overridden.
+  virtual bool askYesNoDefaultNo(std::string_view text, Icon icon) { return askYesNo(text, icon); }
+
   // An input box; nullopt when the user cancels.
   virtual std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
                                               std::string_view defaultAnswer) = 0;

@@ -190,7 +190,7 @@ void addyearsales(RoutineContext& context, std::string_view stem,
 }
 
 StockOutcome adjuststock(RoutineContext& context, std::string_view docType, ItemLine& line,
-                         const std::filesystem::path& folder, int month) {
+                         const std::filesystem::path& folder, int month, StockMove* move) {
   if (trimSpaces(docType) == "Q") return StockOutcome::notLinked;
   const std::string stem(trimmedText(line.PartFile));
   int index = partIndexOf(line);
@@ -244,7 +244,11 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
   const std::string salesFile = fileStem + kYearSalesExtension;
   const bool written = updateBoth(context, folder,
                                   {detailFile, RecordKind::partDetail, index, recordBytes(detail),
-                                   [&] { lowerStock(detail, quantity); }},
+                                   [&] {
+                                     if (move) move->before = trimmedText(detail.StockOnHand);
+                                     lowerStock(detail, quantity);
+                                     if (move) move->after = trimmedText(detail.StockOnHand);
+                                   }},
                                   {salesFile, RecordKind::yearSales, index, recordBytes(sales),
                                    [&] { addSale(sales, month, quantityValue, unitValue); }});
   return written ? StockOutcome::adjusted : StockOutcome::failed;

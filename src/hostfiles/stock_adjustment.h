@@ -6,6 +6,7 @@
 // with the PDA folder for the documents the handheld still holds.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "fields/currency.h"
@@ -23,8 +24,15 @@ enum class StockOutcome {
                 // not be written: message shown, the failure told to the context's notes
 };
 
+// A part's stock on hand as its detail record held it before and after an adjustment.
+struct StockMove {
+  std::string before;
+  std::string after;
+};
+
 // Adjusts the stock and the year sales of the part on `line`, in the price book files of
-// `folder`, for a sale in calendar month `month` (1-12). `docType` is the invoice's
+// `folder`, for a sale in calendar month `month` (1-12); `move`, when given, receives
+// the stock before and after. `docType` is the invoice's
 // DocType: a quote ("Q") moves no stock.
 //
 // The line's PartIndex is corrected in place when its part is found at another index;
@@ -40,7 +48,7 @@ enum class StockOutcome {
 // too large for a currency value throws fields::NumberOverflow, and a month outside 1-12
 // BasicError 9 (subscript out of range), before anything is written.
 StockOutcome adjuststock(RoutineContext& context, std::string_view docType, ItemLine& line,
-                         const std::filesystem::path& folder, int month);
+                         const std::filesystem::path& folder, int month, StockMove* move = nullptr);
 
 struct PartSearch {
   int count = 0;  // the part list's count

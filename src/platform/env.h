@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/file_stamp.h"
@@ -40,6 +41,12 @@ class Env {
   // matches it ignoring ASCII letter case, and one with no match keeps its spelling.
   virtual std::filesystem::path resolveName(const std::filesystem::path& path) = 0;
 
+  // The names of the files directly in `folder` (not its folders), in no particular
+  // order, spelt as on disk. Fails with notFound or pathNotFound when there is no such
+  // folder, accessDenied when it cannot be listed.
+  virtual IoStatus listFiles(const std::filesystem::path& folder,
+                             std::vector<std::filesystem::path>& names) = 0;
+
   // Pauses the calling thread (retry waits go through here so tests can skip them).
   virtual void sleepFor(std::chrono::milliseconds pause) = 0;
 
@@ -65,6 +72,10 @@ class Env {
   virtual IoStatus removeFile(const std::filesystem::path& path) = 0;
 };
 
+// The files of a folder as the standard library lists them: what both systems' Env give.
+IoStatus listFilesOnDisk(const std::filesystem::path& folder,
+                         std::vector<std::filesystem::path>& names);
+
 // Forwards every call to another Env; override what a test needs to change.
 class EnvWrapper : public Env {
  public:
@@ -78,6 +89,10 @@ class EnvWrapper : public Env {
   FileStamp stamp(const std::filesystem::path& path) override { return target_.stamp(path); }
   std::filesystem::path resolveName(const std::filesystem::path& path) override {
     return target_.resolveName(path);
+  }
+  IoStatus listFiles(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>& names) override {
+    return target_.listFiles(folder, names);
   }
   void sleepFor(std::chrono::milliseconds pause) override { target_.sleepFor(pause); }
   IoStatus syncFile(File& file) override { return target_.syncFile(file); }

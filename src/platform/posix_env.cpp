@@ -37,6 +37,11 @@ class PosixEnv final : public Env {
     return posix::resolveIgnoringCase(path);
   }
 
+  IoStatus listFiles(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>& names) override {
+    return listFilesOnDisk(folder, names);
+  }
+
   void sleepFor(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
 
   IoStatus syncFile(File& file) override { return file.sync(); }

@@ -33,6 +33,11 @@ class Win32Env final : public Env {
 
   std::filesystem::path resolveName(const std::filesystem::path& path) override { return path; }
 
+  IoStatus listFiles(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>& names) override {
+    return listFilesOnDisk(folder, names);
+  }
+
   void sleepFor(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause); }
 
   IoStatus syncFile(File& file) override { return file.sync(); }

@@ -10,7 +10,7 @@ constexpr int kHighestUserNumber = 20;
 
 const char kSynopsis[] =
     "usage: quillon\n"
-    "       quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]\n"
+    "       quillon --batch --user N [--preview] [--pda DIR] [--yes | --no | --answers FILE]\n"
     "                                [--invoice-book L] [--quote-book L] [--log FILE]\n"
     "                                [--continue-without-network-files] [--import-repeats]\n";
 
@@ -18,14 +18,15 @@ const char kDescription[] =
     "Imports a handheld's new customers and documents into Tallywick's books and sends\n"
     "fresh price books back. Run it in the folder that holds NETPATH.FIL. Without\n"
     "arguments it shows its window; --batch runs the import without one, printing every\n"
-    "message and question with the answer given.";
+    "message and question with the answer given. --preview runs the same import with the\n"
+    "same questions but writes nothing, and reports what the import would do: run it first.";
 
 const char kFooter[] =
     "Exit status: 0 the import ran and left no document marked for sending on the\n"
     "handheld, 1 anything else went wrong (a document stayed behind because a write\n"
     "failed), 2 wrong command line or unknown user, 3 the run refused to start or stopped\n"
     "early, or an answer left a document on the handheld (wrong folder, customer file\n"
-    "full, a book question cancelled).";
+    "full, a book question cancelled). A preview ends with the status the import would.";
 
 std::optional<int> parseUserNumber(const std::string& text) {
   int value = 0;
@@ -99,6 +100,8 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& argumen
   const std::vector<CLI::Option*> batchOptions{
       app.add_option("--user", typed.user, "The user whose handheld is imported, 1 to 20")
           ->type_name("N"),
+      app.add_flag("--preview", line.options.preview,
+                   "Show what the import would do; change no file in the data or PDA folder"),
       app.add_option("--pda", typed.pda, "The PDA folder (default: the user's stored one)")
           ->type_name("DIR"),
       app.add_flag("--yes", typed.yes, "Answer every question Yes"),

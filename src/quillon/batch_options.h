@@ -24,7 +24,7 @@ enum class BatchExit {
 enum class YesNoPolicy { fromAnswers, alwaysYes, alwaysNo };
 
 // The command line of a scheduled or scripted import:
-//   quillon --batch --user N [--pda DIR] [--yes | --no | --answers FILE]
+//   quillon --batch --user N [--preview] [--pda DIR] [--yes | --no | --answers FILE]
 //                            [--invoice-book L] [--quote-book L] [--log FILE]
 //                            [--continue-without-network-files] [--import-repeats]
 struct BatchOptions {
@@ -37,6 +37,7 @@ struct BatchOptions {
   std::optional<std::filesystem::path> logFile;     // appended to: what was done and refused
   bool continueWithoutNetworkFiles = false;         // a question --yes does not answer
   bool importRepeats = false;                       // the other: a document imported before
+  bool preview = false;                             // show what the import would do, write nothing
 };
 
 // What Quillon was asked to do: without arguments it shows its window.

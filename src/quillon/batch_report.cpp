@@ -24,7 +24,7 @@ std::string BatchReport::localTime() {
 
 void BatchReport::note(std::string_view text) {
   if (!log_) return;
-  *log_ << clock_() << ' ';
+  *log_ << clock_() << ' ' << prefix_;
   for (char c : text) *log_ << (c == '\r' || c == '\n' ? ' ' : c);
   *log_ << '\n' << std::flush;
 }
@@ -33,19 +33,20 @@ void BatchReport::documentsLookedAt(int done, int count) {
   progress_.show(static_cast<std::size_t>(done), static_cast<std::size_t>(count));
 }
 
-void BatchReport::documentPlaced(std::string_view book, int number, std::string_view docType) {
-  ImportSummary::documentPlaced(book, number, docType);
+void BatchReport::documentPlaced(std::string_view document, std::string_view book, int number,
+                                 std::string_view docType) {
+  ImportSummary::documentPlaced(document, book, number, docType);
   note("placed " + documentKind(docType) + " " + std::to_string(number) + " in book " + std::string(book));
 }
 
-void BatchReport::customerAdded(int accountNo) {
-  ImportSummary::customerAdded(accountNo);
-  note("added customer " + std::to_string(accountNo));
+void BatchReport::customerAdded(int accountNo, std::string_view name) {
+  ImportSummary::customerAdded(accountNo, name);
+  note("added customer " + std::to_string(accountNo) + ", " + std::string(name));
 }
 
-void BatchReport::customerReplaced(int accountNo) {
-  ImportSummary::customerReplaced(accountNo);
-  note("replaced customer " + std::to_string(accountNo));
+void BatchReport::customerReplaced(int accountNo, std::string_view name) {
+  ImportSummary::customerReplaced(accountNo, name);
+  note("replaced customer " + std::to_string(accountNo) + ", " + std::string(name));
 }
 
 void BatchReport::paymentPosted(std::string_view book, int number) {
@@ -53,17 +54,23 @@ void BatchReport::paymentPosted(std::string_view book, int number) {
   note("posted the payment of " + std::string(book) + std::to_string(number));
 }
 
-void BatchReport::paymentRefused(std::string_view book, int number) {
-  ImportSummary::paymentRefused(book, number);
-  note("refused the payment of " + std::string(book) + std::to_string(number) +
-       ": it is in the list of payments not posted");
+void BatchReport::paymentRefused(std::string_view book, int number, std::string_view reason) {
+  ImportSummary::paymentRefused(book, number, reason);
+  note("refused the payment of " + std::string(book) + std::to_string(number) + " (" +
+       std::string(reason) + "): it is in the list of payments not posted");
 }
 
-void BatchReport::stockChanged(std::string_view partFile, std::string_view partCode) {
+void BatchReport::stockChanged(std::string_view partFile, std::string_view partCode,
+                               std::string_view before, std::string_view after) {
   const std::size_t partsBefore = partsChanged();
-  ImportSummary::stockChanged(partFile, partCode);
+  ImportSummary::stockChanged(partFile, partCode, before, after);
   if (partsChanged() != partsBefore)
     note("lowered the stock of part " + std::string(partCode) + " in price book " + std::string(partFile));
+}
+
+void BatchReport::repeatFound(std::string_view document, std::string_view earlier) {
+  ImportSummary::repeatFound(document, earlier);
+  note("imported before: " + std::string(document) + " \u2014 " + std::string(earlier));
 }
 
 void BatchReport::documentLeft(std::string_view document, std::string_view reason,

@@ -22,17 +22,22 @@ class BatchReport : public ImportSummary {
   BatchReport(std::ostream& terminal, bool isTerminal, std::ostream* log, Clock clock = localTime);
 
   void documentsLookedAt(int done, int count) override;
-  void documentPlaced(std::string_view book, int number, std::string_view docType) override;
-  void customerAdded(int accountNo) override;
-  void customerReplaced(int accountNo) override;
+  void documentPlaced(std::string_view document, std::string_view book, int number,
+                      std::string_view docType) override;
+  void customerAdded(int accountNo, std::string_view name) override;
+  void customerReplaced(int accountNo, std::string_view name) override;
   void paymentPosted(std::string_view book, int number) override;
-  void paymentRefused(std::string_view book, int number) override;
-  void stockChanged(std::string_view partFile, std::string_view partCode) override;
+  void paymentRefused(std::string_view book, int number, std::string_view reason) override;
+  void stockChanged(std::string_view partFile, std::string_view partCode, std::string_view before,
+                    std::string_view after) override;
+  void repeatFound(std::string_view document, std::string_view earlier) override;
   void documentLeft(std::string_view document, std::string_view reason,
                     LeftBecause because) override;
 
   // A line for the log alone (the run's start, a message shown, how it ended).
   void note(std::string_view text);
+  // Begins every later log line with "preview: ": the run writes nothing.
+  void markAsPreview() { prefix_ = "preview: "; }
   // Takes the progress off the terminal before other output is printed.
   void clearProgress() { progress_.clear(); }
   // The summary (ImportSummary), with the progress taken off the terminal first.
@@ -44,6 +49,7 @@ class BatchReport : public ImportSummary {
   cli::ProgressLine progress_;
   std::ostream* log_;
   Clock clock_;
+  std::string prefix_;
 };
 
 }  // namespace quillon

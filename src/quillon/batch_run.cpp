@@ -9,10 +9,12 @@
 #include "hostfiles/dates.h"
 #include "hostfiles/field_text.h"
 #include "platform/codepage.h"
+#include "platform/overlay_env.h"
 #include "platform/terminal.h"
 #include "quillon/batch_options.h"
 #include "quillon/batch_prompts.h"
 #include "quillon/batch_report.h"
+#include "quillon/preview_report.h"
 #include "quillon/quillon_session.h"
 #include "quillon/user_records.h"
 #include "hostfiles/net_path.h"
@@ -24,10 +26,13 @@ namespace {
 int status(BatchExit exit) { return static_cast<int>(exit); }
 
 int runImport(const BatchOptions& options, const std::vector<std::string>& answers,
-              std::ostream& out, std::ostream& err, platform::Env& env,
+              std::ostream& out, std::ostream& err, platform::Env& diskEnv,
               const std::filesystem::path& workingFolder, BatchReport& report) {
   BatchPrompts prompts(out, options, answers, workingFolder);
   prompts.setReport(report);
+  // A preview's start-up corrections (the payment settings) are kept in memory too.
+  platform::OverlayEnv overlay(diskEnv);
+  platform::Env& env = options.preview ? static_cast<platform::Env&>(overlay) : diskEnv;
   QuillonSession session(env, prompts, workingFolder);
   if (!env.stamp(workingFolder / hostfiles::kNetPathFileName).present) {
     const std::string missing = std::string(hostfiles::kNetPathFileName) + " was not found in " +
@@ -72,16 +77,26 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   }
   out << "User " << options.userNumber << ", PDA folder: " << platform::utf8FromPath(session.pdaFolder())
       << '\n';
-  report.note("import of user " + std::to_string(options.userNumber) + " from " +
+  report.note(std::string(options.preview ? "preview of the import" : "import") + " of user " +
+              std::to_string(options.userNumber) + " from " +
               platform::utf8FromPath(session.pdaFolder()) + " into " +
               platform::utf8FromPath(workingFolder / session.dataFolder()));
+  if (options.preview) report.markAsPreview();
 
-  const ImportOutcome outcome = session.runImport({}, &report);
+  std::vector<std::string> unpostedPayments;
+  const ImportOutcome outcome = options.preview ? session.previewImport(report, unpostedPayments)
+                                                : session.runImport({}, &report);
   const bool changedNothing =
       outcome == ImportOutcome::wrongFolder || outcome == ImportOutcome::customerFileFull;
-  if (!changedNothing) prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
+  if (!changedNothing && !options.preview)
+    prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
   std::ostringstream summary;
-  report.writeSummary(summary);
+  if (options.preview) {
+    report.clearProgress();
+    summary << previewReport(report, unpostedPayments, outcome);
+  } else {
+    report.writeSummary(summary);
+  }
   out << summary.str();
   std::istringstream lines(summary.str());
   for (std::string line; std::getline(lines, line);) report.note(line);

@@ -97,11 +97,11 @@ void ImportRun::copyFileBack(const std::filesystem::path& source, const std::str
 
 void ImportRun::copyBack() {
   const std::filesystem::path folder = workingFolder_ / dataFolder_;
-  std::vector<std::string> names = listCopySet(folder);
+  std::vector<std::string> names = listCopySet(context_.env, folder);
   // The year sales go back too, so that the held documents' sales are added to the
   // office's figures once, as their stock is deducted from the office's stock once,
   // and a second import of the same handheld changes nothing.
-  for (const std::string& name : listYearSalesFiles(folder)) names.push_back(name);
+  for (const std::string& name : listYearSalesFiles(context_.env, folder)) names.push_back(name);
   for (const std::string& name : names) {
     const bool isLetterhead = lowerAscii(name) == kLetterheadFile;
     // Unprintable bytes are cleaned in the PDA's copy only: the data folder's own file
@@ -111,7 +111,11 @@ void ImportRun::copyBack() {
       progressStep();
       copyFileBack(folder / name, name, !isLetterhead);
     });
-    if (!copied) needsALook("The handheld did not receive " + name + ".");
+    if (copied) {
+      observer_->fileCopiedBack(name);
+    } else {
+      needsALook("The handheld did not receive " + name + ".");
+    }
   }
 }
 

@@ -2,7 +2,6 @@
 #include "platform/path_text.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace quillon {
 
@@ -14,33 +13,37 @@ std::string lowerAscii(std::string_view text) {
   return lower;
 }
 
-std::vector<std::string> listCopySet(const std::filesystem::path& folder) {
+namespace {
+
+// The names of the files directly in `folder` whose lower-case name `matches`, sorted.
+template <typename Matches>
+std::vector<std::string> listMatching(platform::Env& env, const std::filesystem::path& folder,
+                                      Matches&& matches) {
+  std::vector<std::filesystem::path> files;
+  if (!env.listFiles(folder, files)) return {};
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = platform::utf8FromPath(entry.path().filename());
-    const std::string lower = lowerAscii(name);
-    const bool matches = lower.ends_with(".2pb") || lower.ends_with(".pb9") ||
-                         lower == kLetterheadFile || lower == "actnam.ab1";
-    if (matches && lower != "saledate.2pb") names.push_back(name);
+  for (const std::filesystem::path& file : files) {
+    const std::string name = platform::utf8FromPath(file);
+    if (matches(lowerAscii(name))) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::vector<std::string> listYearSalesFiles(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
-    if (lowerAscii(name).ends_with(".yr1")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+}  // namespace
+
+std::vector<std::string> listCopySet(platform::Env& env, const std::filesystem::path& folder) {
+  return listMatching(env, folder, [](const std::string& lower) {
+    const bool matches = lower.ends_with(".2pb") || lower.ends_with(".pb9") ||
+                         lower == kLetterheadFile || lower == "actnam.ab1";
+    return matches && lower != "saledate.2pb";
+  });
+}
+
+std::vector<std::string> listYearSalesFiles(platform::Env& env,
+                                            const std::filesystem::path& folder) {
+  return listMatching(env, folder,
+                      [](const std::string& lower) { return lower.ends_with(".yr1"); });
 }
 
 void cleanUnprintable(std::vector<char>& bytes, const std::function<void()>& step) {

@@ -90,7 +90,7 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
                                RecordKind::account, accountNo, recordBytes(account_))) {
         return MergeResult::failed;
       }
-      observer_->customerReplaced(accountNo);
+      observer_->customerReplaced(accountNo, shown(hostfiles::rawText(account_.AccountName)));
     } else {
       hostfiles::putText(entry.ListChangeFlag, "1");
       asNewCustomer = true;
@@ -170,7 +170,7 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
     if (claim == hostfiles::ClaimOutcome::failed) return std::nullopt;
     if (claim == hostfiles::ClaimOutcome::written) {
       unit.placedNew = true;
-      observer_->customerAdded(slot);
+      observer_->customerAdded(slot, shown(hostfiles::rawText(unit.record.AccountName)));
       return slot;
     }
   }
@@ -198,7 +198,7 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
   if (appended.outcome == hostfiles::AppendOutcome::full) return reportFull();
   if (appended.outcome != hostfiles::AppendOutcome::written) return std::nullopt;
   hostAccountCount_ = count;
-  observer_->customerAdded(appended.newIndex);
+  observer_->customerAdded(appended.newIndex, shown(hostfiles::rawText(unit.record.AccountName)));
   hostfiles::putText(hostAccounts_.at(appended.newIndex).ListName, "used record");
   unit.placedNew = true;
   return appended.newIndex;

@@ -157,7 +157,8 @@ void ImportRun::transferDocument(int position) {
   unit.book = placement_.CurrentBook;
   unit.invoiceNumber = placement.invoiceNumber;
   mark(position, Mark::placed, unit.invoiceNumber);
-  observer_->documentPlaced(unit.book, unit.invoiceNumber, hostfiles::rawText(unit.header.DocType));
+  observer_->documentPlaced(documentText(&unit.onHandheld, position), unit.book, unit.invoiceNumber,
+                            hostfiles::rawText(unit.header.DocType));
   if (!placement.complete) {
     unfinishedDocuments_.insert(position);
     leaveOnHandheld(position, "its item lines could not be written", LeftBecause::failure);
@@ -188,12 +189,14 @@ bool ImportRun::claimInHistory(int position, const std::string& fingerprint) {
     context_.prompts.message(damage, hostfiles::Icon::exclamation);
   if (!earlier) return true;
   const bool quote = hostfiles::rawText(header_.DocType) == "Q";
-  if (!context_.prompts.askYesNo(repeatQuestion(*earlier, quote), hostfiles::Icon::question)) {
-    std::string where = "imported before on " + earlier->date;
-    if (!earlier->book.empty()) {
-      where += " as " + std::string(quote ? "quote " : "invoice ") +
-               std::to_string(earlier->number) + " in book " + earlier->book;
-    }
+  std::string where = "imported before on " + earlier->date;
+  if (!earlier->book.empty()) {
+    where += " as " + std::string(quote ? "quote " : "invoice ") + std::to_string(earlier->number) +
+             " in book " + earlier->book;
+  }
+  observer_->repeatFound(documentText(&header_, position), where);
+  if (!context_.prompts.askYesNoDefaultNo(repeatQuestion(*earlier, quote),
+                                          hostfiles::Icon::question)) {
     leaveOnHandheld(position, where, LeftBecause::answer);
     return false;
   }
@@ -255,8 +258,19 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
       } else {
         const hostfiles::PaymentOutcome payment =
             hostfiles::postpayment(context_, books_, placement_, setup_, unit.header, dataFolder_);
-        if (payment == hostfiles::PaymentOutcome::posted) observer_->paymentPosted(unit.book, unit.invoiceNumber);
-        if (payment == hostfiles::PaymentOutcome::refused) observer_->paymentRefused(unit.book, unit.invoiceNumber);
+        switch (payment) {
+          case hostfiles::PaymentOutcome::posted:
+            observer_->paymentPosted(unit.book, unit.invoiceNumber);
+            break;
+          case hostfiles::PaymentOutcome::monthFull:
+            observer_->paymentRefused(unit.book, unit.invoiceNumber,
+                                      "the month's accountancy file is full");
+            break;
+          case hostfiles::PaymentOutcome::notWritten:
+            observer_->paymentRefused(unit.book, unit.invoiceNumber,
+                                      "its entry could not be written into the month's books");
+            break;
+        }
       }
     });
     runStep(kInvoiceUpdateFailure, [&] {

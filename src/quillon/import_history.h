@@ -90,8 +90,8 @@ class ImportHistory {
 
 // "This document was imported on 12.10.2026 as invoice 123 in book A. Import it again?"
 std::string repeatQuestion(const EarlierImport& earlier, bool quote);
-// Whether a question is one of repeatQuestion's: the window offers No first, the batch
-// mode answers it only with --import-repeats.
+// Whether a question is one of repeatQuestion's: the batch mode answers it only with
+// --import-repeats.
 bool isRepeatQuestion(std::string_view text);
 
 }  // namespace quillon

@@ -96,11 +96,13 @@ void ImportRun::progressStep() {
 void ImportRun::adjustLine(const char* failureText, std::string_view docType,
                            hostfiles::ItemLine& line, const std::filesystem::path& folder) {
   runStep(failureText, [&] {
+    hostfiles::StockMove move;
     const hostfiles::StockOutcome outcome =
-        hostfiles::adjuststock(context_, docType, line, folder, books_.dates.monthNumber());
+        hostfiles::adjuststock(context_, docType, line, folder, books_.dates.monthNumber(), &move);
     if (outcome == hostfiles::StockOutcome::adjusted && folder == dataFolder_) {
       observer_->stockChanged(platform::cp1252ToUtf8(hostfiles::trimmedText(line.PartFile)),
-                              platform::cp1252ToUtf8(hostfiles::trimmedText(line.PartCode)));
+                              platform::cp1252ToUtf8(hostfiles::trimmedText(line.PartCode)),
+                              move.before, move.after);
     }
   });
 }

@@ -201,6 +201,10 @@ class ImportRun {
   std::map<int, std::pair<std::string, LeftBecause>> leftReasons_;  // by handheld position
 };
 
+// A document as the handheld holds it, for the user: "invoice for Autohaus Fernández,
+// 149.50 (document 4 on the handheld)"; "a document (document 4 ...)" without its header.
+std::string documentText(const hostfiles::InvoiceHeaderRecord* header, int position);
+
 // The failure texts of the run's four stretches; the error number follows each.
 inline constexpr char kAccountUpdateFailure[] = "There was an error in account update";
 inline constexpr char kInvoiceUpdateFailure[] = "There was an error in Invoice update";

@@ -7,10 +7,7 @@
 
 namespace quillon {
 
-namespace {
-
-// "invoice for Autohaus Fernández, 149.50 (document 4 on the handheld)"
-std::string leftDocumentText(const hostfiles::InvoiceHeaderRecord* header, int position) {
+std::string documentText(const hostfiles::InvoiceHeaderRecord* header, int position) {
   const std::string where = " (document " + std::to_string(position) + " on the handheld)";
   if (!header) return "a document" + where;
   const std::string kind = hostfiles::rawText(header->DocType) == "Q" ? "quote" : "invoice";
@@ -20,8 +17,6 @@ std::string leftDocumentText(const hostfiles::InvoiceHeaderRecord* header, int p
   if (amount.empty()) amount = "0";
   return kind + " for " + name + ", " + amount + where;
 }
-
-}  // namespace
 
 void ImportRun::leaveOnHandheld(int position, std::string reason, LeftBecause because) {
   leftReasons_.try_emplace(position, std::move(reason), because);
@@ -36,10 +31,10 @@ void ImportRun::reportLeftDocuments() {
     if (header && hostfiles::rawText(header->SendFlag) != "1") continue;
     const auto reason = leftReasons_.find(position);
     if (reason != leftReasons_.end()) {
-      observer_->documentLeft(leftDocumentText(header, position), reason->second.first,
+      observer_->documentLeft(documentText(header, position), reason->second.first,
                               reason->second.second);
     } else if (entry >= placed_.size() || !placed_[entry]) {
-      observer_->documentLeft(leftDocumentText(header, position),
+      observer_->documentLeft(documentText(header, position),
                               "not imported, see the messages above", LeftBecause::failure);
     }
   }

@@ -85,10 +85,9 @@ std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,
                                             const std::filesystem::path& pdaFolder,
                                             const std::filesystem::path& workingFolder) {
   const std::filesystem::path folder = workingFolder / pdaFolder;
-  std::error_code error;
-  std::filesystem::directory_iterator listing(folder, error);
-  if (error) {
-    return platform::utf8FromPath(folder) + ": " + platform::IoStatus::fromErrorCode(error).describe();
+  std::vector<std::filesystem::path> names;
+  if (const platform::IoStatus listed = context.env.listFiles(folder, names); !listed) {
+    return platform::utf8FromPath(folder) + ": " + listed.describe();
   }
   for (const char* name : {hostfiles::kAccountFileName, kPdaHeaderFile, kPdaBodyFile,
                            kPdaLongBodyFile}) {

@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "forms/path_in_window.h"
-#include "quillon/import_history.h"
 
 #include "platform/path_text.h"
 
@@ -46,10 +45,18 @@ void PromptsDialog::message(std::string_view text, hostfiles::Icon icon, std::st
 
 bool PromptsDialog::askYesNo(std::string_view text, hostfiles::Icon icon,
                              std::string_view title) {
+  return ask(text, icon, title, false);
+}
+
+bool PromptsDialog::askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) {
+  return ask(text, icon, {}, true);
+}
+
+bool PromptsDialog::ask(std::string_view text, hostfiles::Icon icon, std::string_view title,
+                        bool defaultNo) {
   QMessageBox box(boxIcon(icon), titleOf(title), shownText(text),
                   QMessageBox::Yes | QMessageBox::No, parent_);
-  // Importing a document again by a thoughtless Return would place it twice.
-  if (isRepeatQuestion(text)) box.setDefaultButton(QMessageBox::No);
+  box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }
 

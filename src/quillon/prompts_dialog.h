@@ -21,6 +21,7 @@ class PromptsDialog : public hostfiles::Prompts {
 
   void message(std::string_view text, hostfiles::Icon icon, std::string_view title) override;
   bool askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) override;
+  bool askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) override;
   std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
                                       std::string_view defaultAnswer) override;
   void progress(int) override {}
@@ -29,6 +30,8 @@ class PromptsDialog : public hostfiles::Prompts {
   std::string currencyText(fields::Currency amount) override;
 
  private:
+  bool ask(std::string_view text, hostfiles::Icon icon, std::string_view title, bool defaultNo);
+
   QWidget* parent_;
   std::filesystem::path printFolder_;
   QStringList printLines_;

@@ -11,6 +11,7 @@
 #include "hostfiles/net_path.h"
 #include "hostfiles/record_routines.h"
 #include "platform/codepage.h"
+#include "platform/overlay_env.h"
 #include "quillon/pda_folder.h"
 #include "quillon/progress_relay.h"
 #include "platform/path_text.h"
@@ -142,7 +143,8 @@ std::string QuillonSession::proposedMarkerName(const std::filesystem::path& fold
   return "PDA-Data.dat";
 }
 
-std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile) {
+std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile,
+                                                           Store store) {
   pdaFolder_.clear();
   std::string folder = platform::utf8FromPath(chosenFile.parent_path());
   if (folder.empty()) return std::nullopt;
@@ -160,7 +162,7 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
     return std::nullopt;
   }
   pdaFolder_ = folder;
-  writeUserPath(context_, dataFolder_, userNumber_, *stored);
+  if (store == Store::yes) writeUserPath(context_, dataFolder_, userNumber_, *stored);
   return stored;
 }
 
@@ -168,11 +170,25 @@ ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgre
                                         ImportObserver* observer,
                                         const std::function<void(int, int)>& onDocuments) {
   ProgressRelay relay(context_.prompts, onProgress, onDocuments);
-  hostfiles::RoutineContext runContext{context_.env, relay, context_.retry};
-  ImportRun run(runContext, dataFolder_, pdaFolder_, workingFolder_);
-  if (observer) run.setObserver(*observer);
-  run.setUser(userNumber_);
-  return run.ripexport();
+  return run(context_.env, relay, observer);
+}
+
+ImportOutcome QuillonSession::previewImport(ImportObserver& observer,
+                                            std::vector<std::string>& unpostedPayments,
+                                            const std::function<void(int)>& onProgress,
+                                            const std::function<void(int, int)>& onDocuments) {
+  platform::OverlayEnv overlay(context_.env);
+  ProgressRelay relay(context_.prompts, onProgress, onDocuments, &unpostedPayments);
+  return run(overlay, relay, &observer);
+}
+
+ImportOutcome QuillonSession::run(platform::Env& env, hostfiles::Prompts& prompts,
+                                  ImportObserver* observer) {
+  hostfiles::RoutineContext runContext{env, prompts, context_.retry};
+  ImportRun importRun(runContext, dataFolder_, pdaFolder_, workingFolder_);
+  if (observer) importRun.setObserver(*observer);
+  importRun.setUser(userNumber_);
+  return importRun.ripexport();
 }
 
 }  // namespace quillon

@@ -91,9 +91,11 @@ class QuillonSession {
   std::string proposedMarkerName(const std::filesystem::path& folder);
 
   // Takes the folder of the file chosen in the folder dialog as the PDA folder of the
-  // selected user and stores it in their path file; returns the folder as stored, or
-  // nothing (the PDA folder is then empty) when it cannot be stored.
-  std::optional<std::string> storeChosenFile(const std::filesystem::path& chosenFile);
+  // selected user and, with `store`, stores it in their path file; returns the folder as
+  // stored, or nothing (the PDA folder is then empty) when it cannot be stored.
+  enum class Store { yes, no };
+  std::optional<std::string> storeChosenFile(const std::filesystem::path& chosenFile,
+                                             Store store = Store::yes);
   // Uses `folder` for this run only (the batch mode's --pda).
   void usePdaFolder(std::filesystem::path folder) { pdaFolder_ = std::move(folder); }
   void clearPdaFolder() { pdaFolder_.clear(); }
@@ -106,7 +108,16 @@ class QuillonSession {
                           ImportObserver* observer = nullptr,
                           const std::function<void(int, int)>& onDocuments = {});
 
+  // The same import, with the same questions, against an overlay of the files
+  // (platform::OverlayEnv): nothing in any folder changes. `observer` hears what it
+  // would do; the list of payments not posted is kept in `unpostedPayments` instead of
+  // being printed.
+  ImportOutcome previewImport(ImportObserver& observer, std::vector<std::string>& unpostedPayments,
+                              const std::function<void(int)>& onProgress = {},
+                              const std::function<void(int, int)>& onDocuments = {});
+
  private:
+  ImportOutcome run(platform::Env& env, hostfiles::Prompts& prompts, ImportObserver* observer);
   bool loadSetup();
   void saveSetup();
 

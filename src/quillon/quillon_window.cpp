@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "forms/caption_fit.h"
@@ -24,6 +25,8 @@
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
+#include "quillon/preview_dialog.h"
+#include "quillon/preview_report.h"
 
 namespace quillon {
 namespace {
@@ -52,6 +55,9 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
+
+constexpr char kImportingHeading[] = "Please Wait Importing";
+constexpr char kPreviewingHeading[] = "Please Wait Previewing";
 
 // The form's font: 11 pixels (8 points on a 96-dpi screen), the size its controls'
 // places were made for.
@@ -202,6 +208,13 @@ void QuillonWindow::buildControls() {
   selbut_->setGeometry(twips(3285, 4845, 2145, 540));
   connect(selbut_, &QPushButton::clicked, this, [this] { selbutClick(); });
 
+  // The preview's button lies on the picture's lower edge, after the version caption and
+  // above the import button: no classic control moves.
+  btnPreview_ = new QPushButton("Preview", this);
+  btnPreview_->setObjectName("btnPreview");
+  btnPreview_->setToolTip("Show what the import would do, without changing any file");
+  connect(btnPreview_, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
+
   helpbut_ = new QPushButton("How to Sync Help", this);
   helpbut_->setObjectName("helpbut");
   helpbut_->setGeometry(twips(5520, 4845, 1155, 540));
@@ -211,7 +224,7 @@ void QuillonWindow::buildControls() {
   helpbut2_->setObjectName("helpbut2");
   helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
   connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
-  for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) {
+  for (QPushButton* button : {addbut_, selbut_, btnPreview_, helpbut_, helpbut2_}) {
     button->setAutoDefault(true);  // Return presses the focused button, as Space does
     wrapCaptionToFit(button);
   }
@@ -234,6 +247,12 @@ void QuillonWindow::buildControls() {
   image1->setPixmap(ledgerPicture(image1->contentsRect().size()));
   // The version caption is drawn on the picture, as a transparent label over it.
   label3->raise();
+  const int previewHeight = px(405);
+  btnPreview_->setGeometry(label3->geometry().right() + px(120),
+                           image1->geometry().bottom() - px(60) - previewHeight, px(1440),
+                           previewHeight);
+  wrapCaptionToFit(btnPreview_);
+  btnPreview_->raise();
 
   doimportpanel_ = new QFrame(this);
   doimportpanel_->setObjectName("doimportpanel");
@@ -241,14 +260,16 @@ void QuillonWindow::buildControls() {
   doimportpanel_->setAutoFillBackground(true);
   doimportpanel_->setStyleSheet(
       "QFrame#doimportpanel { background-color: rgb(255,128,0); } QLabel { color: black; }");
-  auto* label4 = new QLabel("Please Wait Importing", doimportpanel_);
-  label4->setObjectName("Label4");
-  QFont headingFont = label4->font();
+  Label4_ = new QLabel(kPreviewingHeading, doimportpanel_);
+  Label4_->setObjectName("Label4");
+  QFont headingFont = Label4_->font();
   headingFont.setPointSize(24);
-  label4->setFont(headingFont);
-  label4->setAlignment(Qt::AlignCenter);
-  label4->setGeometry(0, px(120), doimportpanel_->width(), px(600));
-  shrinkFontToWidth(label4, doimportpanel_->width() - 2 * kButtonMargins);
+  Label4_->setFont(headingFont);
+  Label4_->setAlignment(Qt::AlignCenter);
+  Label4_->setGeometry(0, px(120), doimportpanel_->width(), px(600));
+  // One size for both headings, the longer one fitting.
+  shrinkFontToWidth(Label4_, doimportpanel_->width() - 2 * kButtonMargins);
+  Label4_->setText(kImportingHeading);
   Label5_ = new QLabel("1", doimportpanel_);
   Label5_->setObjectName("Label5");
   QFont counterFont = Label5_->font();
@@ -424,7 +445,7 @@ void QuillonWindow::netpathtxtClick() {
   datafrompath();
 }
 
-void QuillonWindow::datafrompath() {
+void QuillonWindow::datafrompath(QuillonSession::Store store) {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
   const QString proposed =
@@ -435,7 +456,8 @@ void QuillonWindow::datafrompath() {
     session_.clearPdaFolder();
     return;
   }
-  std::optional<std::string> folder = session_.storeChosenFile(forms::pathFromWindow(*chosen));
+  std::optional<std::string> folder =
+      session_.storeChosenFile(forms::pathFromWindow(*chosen), store);
   if (folder) netpathtxt_->setText(fromRecordText(*folder));
 }
 
@@ -461,45 +483,72 @@ void QuillonWindow::showDocuments(int done, int total) {
   QApplication::processEvents();
 }
 
-void QuillonWindow::selbutClick() {
+bool QuillonWindow::prepareRun(QuillonSession::Store store) {
   if (changebox_->isVisible()) {
     finishEdit();
-    return;
+    return false;
   }
   auto& prompts = session_.prompts();
   prompts.message(kSyncBeforeReminder, hostfiles::Icon::none);
   const int row = selectedRow();
   if (row < 0) {
     prompts.message(kSelectUserFirst, hostfiles::Icon::none);
-    return;
+    return false;
   }
   netpathtxt_->setText(fromRecordText(session_.selectUser(row)));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setEnabled(false);
   QApplication::processEvents();
-  datafrompath();
+  datafrompath(store);
   if (session_.pdaFolder().empty()) {
     beep();
     QApplication::restoreOverrideCursor();
     setEnabled(true);
-    return;
+    return false;
   }
+  return true;
+}
+
+void QuillonWindow::beginRun(const QString& heading) {
+  Label4_->setText(heading);
   documentsTotal_ = -1;
   doimportpanel_->show();
   doimportpanel_->raise();
   QApplication::processEvents();
+}
+
+void QuillonWindow::endRun(bool hidePanel) {
+  if (hidePanel) doimportpanel_->hide();
+  QApplication::restoreOverrideCursor();
+  setEnabled(true);
+}
+
+void QuillonWindow::selbutClick() {
+  if (!prepareRun(QuillonSession::Store::yes)) return;
+  beginRun(kImportingHeading);
   ImportSummary summary;
   const ImportOutcome outcome =
       session_.runImport([this](int count) { showProgress(count); }, &summary,
                          [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
-  if (outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures) {
-    doimportpanel_->hide();
-  }
-  QApplication::restoreOverrideCursor();
-  setEnabled(true);
-  prompts.message(closingMessage(summary), hostfiles::Icon::none);
+  endRun(outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures);
+  session_.prompts().message(closingMessage(summary), hostfiles::Icon::none);
   emit importDone();
+}
+
+void QuillonWindow::btnPreviewClick() {
+  // The folder chosen for a preview is not stored: nothing is written.
+  if (!prepareRun(QuillonSession::Store::no)) return;
+  beginRun(kPreviewingHeading);
+  ImportSummary summary;
+  std::vector<std::string> unpostedPayments;
+  const ImportOutcome outcome = session_.previewImport(
+      summary, unpostedPayments, [this](int count) { showProgress(count); },
+      [this](int done, int total) { showDocuments(done, total); });
+  endRun(true);
+  PreviewDialog dialog(QString::fromStdString(previewReport(summary, unpostedPayments, outcome)),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
+  dialog.exec();
 }
 
 }  // namespace quillon

@@ -16,8 +16,9 @@ class QPushButton;
 namespace quillon {
 
 // The window `quillon`: picks a user and their PDA folder, keeps the payment settings and
-// starts the import. Everything it does is a call into QuillonSession; this class only
-// places the controls and turns their events into those calls.
+// starts the import, or its preview (the same run, nothing written, its report shown). Everything
+// it does is a call into QuillonSession; this class only places the controls and turns their events
+// into those calls.
 class QuillonWindow : public QWidget {
   Q_OBJECT
  public:
@@ -61,9 +62,17 @@ class QuillonWindow : public QWidget {
   void cancelEdit();
   void userComboClick();
   void netpathtxtClick();
-  void datafrompath();
+  // Asks for the PDA folder; stores it for the user unless `store` says no (a preview).
+  void datafrompath(QuillonSession::Store store = QuillonSession::Store::yes);
+  // Makes ready for a run: the reminder to sync, a user, the PDA folder. False when the
+  // run cannot go ahead (the window is as it was).
+  bool prepareRun(QuillonSession::Store store);
   void helpClick(const char* page);
   void selbutClick();
+  void btnPreviewClick();
+  // Shows the import panel with `heading` and keeps the window busy until endRun.
+  void beginRun(const QString& heading);
+  void endRun(bool hidePanel);
   void bankTextLostFocus();
   void catTextLostFocus();
 
@@ -79,9 +88,11 @@ class QuillonWindow : public QWidget {
   QLineEdit* bankText_ = nullptr;
   QLineEdit* catText_ = nullptr;
   QPushButton* selbut_ = nullptr;
+  QPushButton* btnPreview_ = nullptr;
   QPushButton* helpbut_ = nullptr;
   QPushButton* helpbut2_ = nullptr;
   QFrame* doimportpanel_ = nullptr;
+  QLabel* Label4_ = nullptr;
   QLabel* Label5_ = nullptr;
   int documentsTotal_ = -1;  // not known yet
 };

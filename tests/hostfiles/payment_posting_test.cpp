@@ -245,7 +245,7 @@ TEST_F(PaymentPosting, AFullMonthRefusesThePaymentAndPrintsIt) {
   writeBytes(folder / "03-2006.ab0", full);
   prompts.expectMessage("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
 
-  EXPECT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::refused);
+  EXPECT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::monthFull);
 
   EXPECT_EQ(readBytes(folder / "03-2006.ab0"), full);
   EXPECT_FALSE(std::filesystem::exists(folder / "2006YTot.ab6"));
@@ -264,7 +264,7 @@ TEST_F(PaymentPosting, TheThreeThousandthEntryIsStillPosted) {
   EXPECT_EQ(month.size(), 3001 * kMonthBookRecordLength);
 
   prompts.expectMessage("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
-  EXPECT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::refused);
+  EXPECT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::monthFull);
   EXPECT_EQ(readBytes(folder / "03-2006.ab0"), month);
 }
 

@@ -40,6 +40,11 @@ class ScriptedPrompts : public hostfiles::Prompts {
     script_.push_back({Kind::yesNo, std::move(text), icon, std::move(title), {}, answer, std::nullopt});
     return *this;
   }
+  // A question asked with No as the answer Return gives.
+  ScriptedPrompts& expectYesNoDefaultNo(std::string text, hostfiles::Icon icon, bool answer) {
+    script_.push_back({Kind::yesNoDefaultNo, std::move(text), icon, {}, {}, answer, std::nullopt});
+    return *this;
+  }
   ScriptedPrompts& expectInput(std::string prompt, std::optional<std::string> answer, std::string title = {},
                                std::string defaultAnswer = {}) {
     script_.push_back({Kind::input, std::move(prompt), hostfiles::Icon::none, std::move(title),
@@ -59,6 +64,10 @@ class ScriptedPrompts : public hostfiles::Prompts {
     const auto step = take(Kind::yesNo, text, icon, title, {});
     return step && step->yes;
   }
+  bool askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) override {
+    const auto step = take(Kind::yesNoDefaultNo, text, icon, {}, {});
+    return step && step->yes;
+  }
   std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
                                       std::string_view defaultAnswer) override {
     const auto step = take(Kind::input, prompt, hostfiles::Icon::none, title, defaultAnswer);
@@ -70,7 +79,7 @@ class ScriptedPrompts : public hostfiles::Prompts {
   std::string currencyText(fields::Currency amount) override { return "$" + fields::numberText(amount); }
 
  private:
-  enum class Kind { message, yesNo, input };
+  enum class Kind { message, yesNo, yesNoDefaultNo, input };
   struct Step {
     Kind kind;
     std::string text;
@@ -86,6 +95,7 @@ class ScriptedPrompts : public hostfiles::Prompts {
     switch (kind) {
       case Kind::message: return "message";
       case Kind::yesNo: return "yes/no question";
+      case Kind::yesNoDefaultNo: return "yes/no question with No as the default";
       case Kind::input: return "input box";
     }
     return "?";

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "hostfiles/account_records.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/invoice_records.h"
+#include "hostfiles/price_book_records.h"
 #include "quillon/copy_set.h"
 #include "quillon/pda_folder.h"
 #include "tools/sample_folder.h"
@@ -624,3 +627,127 @@ TEST_F(BatchEndToEndTest, UnwritableLogStopsBeforeTheRun) {
 }
 
 }  // namespace summary_and_log
+
+namespace preview {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+// What a run's log says it did, without the times, the preview's mark and the lines of
+// its start, messages and summary.
+std::vector<std::string> loggedEvents(const fs::path& log) {
+  std::istringstream lines(readBytes(log));
+  std::vector<std::string> events;
+  for (std::string line; std::getline(lines, line);) {
+    std::string event = line.substr(std::min<std::size_t>(line.size(), 20));
+    if (event.starts_with("preview: ")) event = event.substr(9);
+    for (const char* kind :
+         {"placed ", "added customer ", "replaced customer ", "posted the payment ",
+          "refused the payment ", "lowered the stock ", "imported before: "}) {
+      if (event.starts_with(kind)) events.push_back(event);
+    }
+  }
+  return events;
+}
+
+// The lines of the report's section `heading`, up to the next heading.
+std::vector<std::string> section(const std::string& output, const std::string& heading) {
+  std::vector<std::string> lines;
+  std::size_t at = output.find("\n" + heading + "\n");
+  if (at == std::string::npos) return {"<no section " + heading + ">"};
+  std::istringstream rest(output.substr(at + heading.size() + 2));
+  for (std::string line; std::getline(rest, line) && line.starts_with("  ");)
+    lines.push_back(line.substr(2));
+  return lines;
+}
+
+// The stock the data folder's price book `stem` holds for the part with `code`.
+std::string stockOfCode(const fs::path& data, const std::string& stem, const std::string& code) {
+  const auto parts = recordsOf<hostfiles::PriceBookRecord>(data / (stem + ".pb9"));
+  for (std::size_t k = 1; k < parts.size(); ++k) {
+    if (text(hostfiles::rawText(parts[k].PartCode)) != code) continue;
+    const std::string details = readBytes(data / (stem + ".2pb"));
+    return text(std::string_view(details).substr(k * 227 + 56, 6));
+  }
+  return "<no part " + code + ">";
+}
+
+// A preview goes through the whole import, questions and all, and changes not one byte
+// or stamp in the data folder or the handheld folder; what it reports is what the import
+// then does. With the handheld put back after the import it names every document as
+// imported before, and still changes nothing.
+TEST_F(BatchEndToEndTest, APreviewChangesNoFileAndForetellsTheImport) {
+  tools::SampleSizes sizes;
+  sizes.documents = 12;
+  sizes.accounts = 12;  // too few free slots: new customers are appended too
+  sizes.newCustomers = 3;
+  const tools::SampleFolder sample = tools::makeSampleFolder(root.path(), 11, sizes);
+  const fs::path pda = sample.pdaFolders[0];
+  const fs::path saved = root / "saved-pda";
+  fs::copy(pda, saved, fs::copy_options::recursive);
+  const std::set<std::string> logs = {"preview.log", "import.log"};
+  const std::vector<std::string> importAll = {
+      "--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> arguments = importAll;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+  };
+
+  const auto before = test_support::folderSnapshot(root.path(), logs);
+  const BatchResult preview = runQuillon(
+      sample.working, with({"--preview", "--log", platform::utf8FromPath(root / "preview.log")}));
+  ASSERT_EQ(preview.exitCode, 0) << preview.output;
+  EXPECT_EQ(test_support::folderSnapshot(root.path(), logs), before);
+  EXPECT_NE(preview.output.find("[question] Add New Customer to Account list. "),
+            std::string::npos);
+  EXPECT_NE(preview.output.find("Preview: what the import would do. Nothing was written.\n"),
+            std::string::npos);
+  EXPECT_EQ(preview.output.find("IMPORT AND UPDATE IS DONE"), std::string::npos) << preview.output;
+
+  const BatchResult import =
+      runQuillon(sample.working, with({"--log", platform::utf8FromPath(root / "import.log")}));
+  ASSERT_EQ(import.exitCode, 0) << import.output;
+  const std::vector<std::string> done = loggedEvents(root / "import.log");
+  EXPECT_FALSE(done.empty());
+  EXPECT_EQ(loggedEvents(root / "preview.log"), done);
+  EXPECT_EQ(import.output.substr(import.output.find("Summary:\n")),
+            preview.output.substr(preview.output.find("Summary:\n")));
+  const std::vector<std::string> stock = section(preview.output, "Stock:");
+  ASSERT_FALSE(stock.empty());
+  for (const std::string& line : stock) {
+    std::smatch part;
+    ASSERT_TRUE(std::regex_match(
+        line, part, std::regex("part (\\S+) in price book (\\S+): (\\S+) \u2192 (\\S+)")))
+        << line;
+    EXPECT_EQ(stockOfCode(sample.data, part[2], part[1]), part[4]) << line;
+  }
+  const std::vector<std::string> placed = section(preview.output, "Documents placed:");
+  EXPECT_EQ(placed.size(), static_cast<std::size_t>(std::count_if(
+                               done.begin(), done.end(), [](const std::string& event) {
+                                 return event.starts_with("placed ");
+                               })));
+  for (const std::string& line : placed) {
+    EXPECT_TRUE(std::regex_match(
+        line,
+        std::regex(
+            "(invoice|quote) for .+ \\(document \\d+ on the handheld\\): book [AQ], number \\d+")))
+        << line;
+  }
+  for (const std::string& line : section(preview.output, "Customers:")) {
+    EXPECT_TRUE(std::regex_match(line, std::regex("(added|replaced): account \\d+, .+"))) << line;
+  }
+
+  putBack(saved, pda);
+  const auto putBackState = test_support::folderSnapshot(root.path(), logs);
+  const BatchResult replay = runQuillon(sample.working, with({"--preview"}));
+  EXPECT_EQ(replay.exitCode, 3) << replay.output;
+  EXPECT_EQ(test_support::folderSnapshot(root.path(), logs), putBackState);
+  const std::vector<std::string> repeats =
+      section(replay.output, "Imported before (in the import history):");
+  EXPECT_EQ(repeats.size(), placed.size()) << replay.output;
+  EXPECT_EQ(section(replay.output, "Left on the handheld:"), repeats);
+  EXPECT_EQ(section(replay.output, "Documents placed:"), std::vector<std::string>{"none"});
+}
+
+}  // namespace preview

@@ -25,7 +25,7 @@ TEST(BatchOptions, ReadsEveryOption) {
   const BatchArguments parsed =
       parseBatchArguments({"--batch", "--user", "3", "--pda", "/sync/anne", "--answers",
                            "answers.txt", "--invoice-book", "b", "--quote-book", "Q", "--log",
-                           "import.log", "--continue-without-network-files"});
+                           "import.log", "--continue-without-network-files", "--preview"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   EXPECT_EQ(parsed.options->userNumber, 3);
   EXPECT_EQ(parsed.options->pdaFolder, std::filesystem::path("/sync/anne"));
@@ -35,7 +35,9 @@ TEST(BatchOptions, ReadsEveryOption) {
   EXPECT_EQ(parsed.options->quoteBook, 'Q');
   EXPECT_EQ(parsed.options->logFile, std::filesystem::path("import.log"));
   EXPECT_TRUE(parsed.options->continueWithoutNetworkFiles);
+  EXPECT_TRUE(parsed.options->preview);
   EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"}).options->continueWithoutNetworkFiles);
+  EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"}).options->preview);
 }
 
 TEST(BatchOptions, NoArgumentsIsTheWindow) {

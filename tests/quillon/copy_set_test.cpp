@@ -14,15 +14,15 @@ TEST(CopySet, ListsPriceBooksLetterheadAndAccountsButNotSaleDates) {
     testing_support::writeBytes(folder / name, "x");
   }
   std::filesystem::create_directories(folder / "sub.pb9");
-  EXPECT_EQ(listCopySet(folder.path()),
-            (std::vector<std::string>{"LHEAD.FIL", "STOCK.PB9", "Tools.pb9", "actnam.ab1",
-                                      "stock.2pb"}));
+  EXPECT_EQ(
+      listCopySet(platform::Env::system(), folder.path()),
+      (std::vector<std::string>{"LHEAD.FIL", "STOCK.PB9", "Tools.pb9", "actnam.ab1", "stock.2pb"}));
 }
 
 TEST(CopySet, AFolderWithoutTheFilesListsNothing) {
   testing_support::TempFolder folder;
-  EXPECT_TRUE(listCopySet(folder.path()).empty());
-  EXPECT_TRUE(listCopySet(folder / "missing").empty());
+  EXPECT_TRUE(listCopySet(platform::Env::system(), folder.path()).empty());
+  EXPECT_TRUE(listCopySet(platform::Env::system(), folder / "missing").empty());
 }
 
 TEST(CopySet, CleaningReplacesUnprintableBytesAndStepsEvery1000Bytes) {

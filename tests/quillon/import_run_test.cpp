@@ -447,7 +447,7 @@ TEST_F(ImportRunTest, ADocumentImportedBeforeIsAskedAboutAndADamagedHistoryRecor
       .expectMessage(
           "Record 1 of the import history " + history.string() + " is damaged and was skipped.",
           Icon::exclamation)
-      .expectYesNo(
+      .expectYesNoDefaultNo(
           "This document was imported on 15.03.2026 as invoice 1 in book A. Import it again?",
           Icon::question, false);
   EXPECT_EQ(run(&summary), ImportOutcome::finished);

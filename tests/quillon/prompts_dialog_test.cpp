@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include "../hostfiles/host_folder.h"
@@ -38,6 +39,25 @@ TEST_F(PromptsDialogTest, QuestionsShowLineBreaksAndReturnTheButton) {
   answerNextBox(QMessageBox::No);
   EXPECT_FALSE(prompts.askYesNo("Replace?", hostfiles::Icon::question, {}));
   EXPECT_EQ(shown, (QStringList{"Add New Customer\n\nEve", "Replace?"}));
+}
+
+// Return answers Yes, except in a question asked with No as the default.
+TEST_F(PromptsDialogTest, ReturnGivesTheQuestionsDefault) {
+  for (const bool defaultNo : {false, true}) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        timer->deleteLater();
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    timer->start();
+    const bool yes = defaultNo
+                         ? prompts.askYesNoDefaultNo("Import it again?", hostfiles::Icon::question)
+                         : prompts.askYesNo("Import it again?", hostfiles::Icon::question, {});
+    EXPECT_EQ(yes, !defaultNo);
+  }
 }
 
 TEST_F(PromptsDialogTest, WithoutAPrinterThePrintedListIsSavedAsAPdfInTheDataFolder) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -24,6 +25,8 @@
 #include "hostfiles/field_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
+#include "folder_snapshot.h"
+#include "quillon/preview_dialog.h"
 #include "quillon/quillon_session.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
@@ -166,6 +169,14 @@ TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   };
   for (const auto& [name, place] : places) EXPECT_EQ(child<QWidget>(name)->geometry(), place) << name;
   EXPECT_EQ(child<QPushButton>("selbut")->text(), "Do Import from PDA");
+  // The preview's button lies on the picture, clear of the version caption and of the
+  // classic controls, just above the import button.
+  const QRect preview = child<QWidget>("btnPreview")->geometry();
+  EXPECT_EQ(child<QPushButton>("btnPreview")->text(), "Preview");
+  EXPECT_TRUE(child<QWidget>("Image1")->geometry().contains(preview));
+  EXPECT_FALSE(preview.intersects(child<QWidget>("Label3")->geometry()));
+  EXPECT_LT(preview.left(), child<QWidget>("selbut")->geometry().right());
+  EXPECT_LT(preview.bottom(), child<QWidget>("selbut")->y());
   EXPECT_EQ(child<QPushButton>("addbut")->text(), "Add / Change User Name");
   // Captions wider than their buttons wrap onto a second line, and every line fits.
   for (const auto& [name, caption] : {std::pair{"helpbut", "How to Sync Help"},
@@ -533,6 +544,69 @@ TEST_F(QuillonWindowTest, CancellingTheBookQuestionNamesEachDocumentLeftOnTheHan
   // blanked header record.
   EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "3    ");
   EXPECT_EQ(readBytes(sample.pdaFolders[0] / "0INVTOP.IV1").substr(192), headersBefore.substr(192));
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The preview asks what the import asks, shows what it would do in its dialog, saves
+// that as a text file through the save dialog, and changes nothing in the sample's
+// folders; the window stays open and the import then does what the preview said.
+TEST_F(QuillonWindowTest, PreviewShowsWhatTheImportWouldDoSavesItAndChangesNothing) {
+  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+      .expectInput(kInvoiceBookQuestion, "A", {}, "A");
+  const tools::SampleFolder sample = openOnTwoInvoices();
+  const auto before = test_support::folderSnapshot(root / "sample");
+  std::filesystem::create_directories(root / "saved");
+  const std::filesystem::path saved = root / "saved" / "preview.txt";
+  QSignalSpy done(window.get(), &QuillonWindow::importDone);
+
+  QString shown;
+  bool readOnly = false;
+  testing_support::whenDialog<PreviewDialog>([&](PreviewDialog* dialog) {
+    auto* text = dialog->findChild<QPlainTextEdit*>("previewText");
+    ASSERT_NE(text, nullptr);
+    shown = text->toPlainText();
+    readOnly = text->isReadOnly();
+    testing_support::whenDialog<QFileDialog>([&](QFileDialog* files) {
+      EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(asDialogGivesIt(saved));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+  });
+  clickRow(0);
+  QTest::mouseClick(child<QPushButton>("btnPreview"), Qt::LeftButton);
+
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_FALSE(child<QWidget>("doimportpanel")->isVisible());
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(test_support::folderSnapshot(root / "sample"), before);
+  EXPECT_TRUE(shown.startsWith(
+      "Preview: what the import would do. Nothing was written.\nDocuments placed:\n"))
+      << shown.toStdString();
+  for (const char* placed : {"(document 1 on the handheld): book A, number 4\n",
+                             "(document 2 on the handheld): book A, number 5\n"}) {
+    EXPECT_TRUE(shown.contains(placed)) << placed << "\n" << shown.toStdString();
+  }
+  std::string file = readBytes(saved);
+  std::erase(file, '\r');  // lines end as the system's text files do
+  EXPECT_EQ(QString::fromStdString(file), shown);
+
+  // The import itself, after the preview, places what the preview showed.
+  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+      .expectInput(kInvoiceBookQuestion, "A", {}, "A")
+      .expectMessageThat(endsWithTheReminder, "the closing message", Icon::none);
+  QTest::mouseClick(child<QPushButton>("selbut"), Qt::LeftButton);
+  EXPECT_EQ(done.count(), 1);
+  EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "5    ");
 }
 
 }  // namespace
