@@ -44,8 +44,10 @@ std::string sealed(std::string journal) {
 std::string ownedBy(const fuzzing::SampleRun& run, const std::string& journal) {
   const std::vector<quillon::JournalEntry> entries = quillon::decodeEntries(journal);
   if (entries.empty() || !quillon::JournalOwner::of(entries.front())) return journal;
-  const quillon::JournalOwner owner{platform::utf8FromPath(run.data()), platform::utf8FromPath(run.pda()), 0};
-  return quillon::encodeEntry(owner.entry()) + journal.substr(quillon::encodeEntry(entries.front()).size());
+  const quillon::JournalOwner owner{platform::utf8FromPath(run.data()),
+                                    platform::utf8FromPath(run.pda()), 0};
+  return quillon::encodeEntry(owner.entry()) +
+         journal.substr(quillon::encodeEntry(entries.front()).size());
 }
 
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
@@ -92,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const auto& journal = parts.back();
-  if (journal && !journal->empty()) fuzzing::writeFile(run.pda() / quillon::kJournalFile, ownedBy(run, sealed(*journal)));
+  if (journal && !journal->empty())
+    fuzzing::writeFile(run.pda() / quillon::kJournalFile, ownedBy(run, sealed(*journal)));
 
   const auto untouched = [&] {
     auto files = snapshot(run.data());
