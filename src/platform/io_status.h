@@ -16,7 +16,7 @@ enum class IoErrorKind {
   readPastEnd,       // fewer bytes than asked for were there to read
   tooLong,           // longer than any file of its kind can be: damaged or planted
   diskFull,
-  badName,           // a name the file system cannot take
+  badName,  // a name the file system cannot take
   other,
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
+#include <map>
 #include <numeric>
 #include <thread>
 #include <filesystem>
@@ -460,6 +461,30 @@ NewCustomer newCustomerWithDocuments(const fs::path& pda) {
     if (!found.documents.empty()) return found;
   }
   return {};
+}
+
+// The sweeps go through the places where stops once did harm: a new customer whose
+// documents follow it, and a part that two sent documents change.
+TEST_F(ImportSweepTest, TheSampleHasANewCustomerWithDocumentsAndAPartTwoDocumentsChange) {
+  const fs::path pda = root / "template" / "pda" / "user1";
+  EXPECT_FALSE(newCustomerWithDocuments(pda).documents.empty());
+  const auto headers =
+      testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(pda / kPdaHeaderFile);
+  const auto bodies = testing_support::recordsIn<hostfiles::InvoiceBodyRecord>(pda / kPdaBodyFile);
+  std::map<std::pair<std::string, double>, int> documentsChanging;
+  for (std::size_t g = 1; g < headers.size() && g < bodies.size(); ++g) {
+    if (testing_support::trimmed(headers[g].SendFlag) != "1" ||
+        testing_support::trimmed(headers[g].DocType) == "Q")
+      continue;
+    std::set<std::pair<std::string, double>> parts;
+    for (const hostfiles::ItemLine& line : bodies[g].BodyLines) {
+      const std::string stem = lowerAscii(testing_support::trimmed(line.PartFile));
+      if (!stem.empty()) parts.emplace(stem, hostfiles::fieldValue(line.PartIndex));
+    }
+    for (const auto& part : parts) ++documentsChanging[part];
+  }
+  EXPECT_TRUE(std::any_of(documentsChanging.begin(), documentsChanging.end(),
+                          [](const auto& part) { return part.second >= 2; }));
 }
 
 TEST_F(ImportSweepTest,
