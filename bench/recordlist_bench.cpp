@@ -109,11 +109,12 @@ void BM_ReadAndSortFoldedNames(benchmark::State& state) {
   }
 }
 
-// Scrivo's lists touch no position above 10,000; past that size the list is the same
-// record type without that limit.
+// Scrivo's lists touch no position above 10,000 and no record file holds more than
+// 32,768 records; past those sizes the list is the same record type without the limits.
 recordlist::RecordType documentListType(int records) {
   recordlist::RecordType type = recordlist::DocumentListRecordType;
   if (records > *type.highestPosition + 1) type.highestPosition.reset();
+  type.mostRecords = static_cast<std::uint64_t>(records);
   return type;
 }
 

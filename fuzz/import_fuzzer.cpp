@@ -1,20 +1,22 @@
 // A whole import from whatever the handheld left: its account file, its three invoice
-// files and the journal of a stopped run (each entry's checksum made to fit, so that
-// what the entries say is tried, not only whether they are damaged), beside a small
-// generated data folder. Whatever the bytes, the import ends with an outcome; every count
-// it leaves in the data folder counts records that are there; the files it never
-// writes stay as they were; and after a run that finished, a second run changes nothing
-// in the data folder and leaves no journal.
+// files and the journal of a stopped run (each entry's checksum made to fit and its owner
+// made this run, so that what the entries say is tried, not only whether they are damaged
+// or from elsewhere), beside a small generated data folder. Whatever the bytes, the
+// import ends with an outcome; every count it leaves in the data folder counts records
+// that are there; the files it never writes stay as they were; and after a run that
+// finished, a second run changes nothing in the data folder and leaves no journal.
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/bookkeeping_records.h"
 #include "hostfiles/invoice_records.h"
 #include "import_sample.h"
+#include "platform/path_text.h"
 #include "quillon/import_journal.h"
 
 using fuzzing::require;
@@ -35,6 +37,17 @@ std::string sealed(std::string journal) {
     at += 10 + length;
   }
   return journal;
+}
+
+// The journal as `run`'s own: a seed's owner entry names the folders of the run that
+// made it, and a journal of another import is refused before what it says is tried.
+std::string ownedBy(const fuzzing::SampleRun& run, const std::string& journal) {
+  const std::vector<quillon::JournalEntry> entries = quillon::decodeEntries(journal);
+  if (entries.empty() || !quillon::JournalOwner::of(entries.front())) return journal;
+  const quillon::JournalOwner owner{platform::utf8FromPath(run.data()),
+                                    platform::utf8FromPath(run.pda()), 0};
+  return quillon::encodeEntry(owner.entry()) +
+         journal.substr(quillon::encodeEntry(entries.front()).size());
 }
 
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
@@ -81,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const auto& journal = parts.back();
-  if (journal && !journal->empty()) fuzzing::writeFile(run.pda() / quillon::kJournalFile, sealed(*journal));
+  if (journal && !journal->empty())
+    fuzzing::writeFile(run.pda() / quillon::kJournalFile, ownedBy(run, sealed(*journal)));
 
   const auto untouched = [&] {
     auto files = snapshot(run.data());

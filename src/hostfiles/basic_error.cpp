@@ -13,6 +13,7 @@ int basicErrorNumber(const platform::IoStatus& status) {
     case IoErrorKind::readPastEnd: return basic::kInputPastEnd;
     case IoErrorKind::diskFull: return basic::kDiskFull;
     case IoErrorKind::badName: return basic::kBadFileName;
+    case IoErrorKind::tooLong: return basic::kOverflow;
     case IoErrorKind::other: return basic::kDeviceIoError;
   }
   return basic::kDeviceIoError;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "fields/compare_no_case.h"
 #include "fields/number_text.h"
 #include "fields/text_value.h"
+#include "hostfiles/account_records.h"
 #include "hostfiles/basic_error.h"
 #include "hostfiles/counted_file.h"
 #include "hostfiles/field_text.h"
+#include "hostfiles/invoice_records.h"
 
 namespace hostfiles {
 namespace {
@@ -75,12 +78,32 @@ void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int
                           Icon::critical);
 }
 
+// Record `index` of `fileName` as the user knows it: an invoice book's header and body
+// hold "invoice 4 in book A" (the handheld's book "0": "document 4 on the handheld"),
+// the account file "account 12"; any other by its place in the file, "record 5" (the
+// file's header being record 1).
+std::string recordName(std::string_view fileName, int index) {
+  const std::string number = std::to_string(index);
+  if (index < 1) return "record 1";
+  if (fields::CompareNoCase(fileName, kAccountFileName) == 0) return "account " + number;
+  for (std::string_view suffix :
+       {std::string_view(kInvoiceHeaderFileSuffix), std::string_view(kInvoiceBodyFileSuffix)}) {
+    if (fileName.size() != suffix.size() + 1 ||
+        fields::CompareNoCase(fileName.substr(1), suffix) != 0)
+      continue;
+    const char book = fields::FoldToUpper(fileName[0]);
+    if (book == '0') return "document " + number + " on the handheld";
+    if (book >= 'A' && book <= 'Z') return "invoice " + number + " in book " + std::string(1, book);
+  }
+  return "record " + std::to_string(index + 1);
+}
+
 // Tells whoever listens that a write of the record with `index` failed.
 void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
                      int index, bool afterNote = false) {
   if (context.notes) {
-    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", record " + std::to_string(index + 1),
-                               afterNote);
+    context.notes->writeFailed(
+        joinFolder(folder, fileName).string() + ", " + recordName(fileName, index), afterNote);
   }
 }
 

@@ -108,6 +108,7 @@ std::string IoStatus::describe() const {
     case IoErrorKind::readPastEnd: return "read past the end of the file";
     case IoErrorKind::diskFull: return "disk full";
     case IoErrorKind::badName: return "bad file name";
+    case IoErrorKind::tooLong: return "longer than a file of its kind can be";
     default: return "input/output error";
   }
 }

@@ -14,8 +14,9 @@ enum class IoErrorKind {
   sharingViolation,  // another program holds the file in a share mode that forbids this open
   accessDenied,      // read-only file, no permission, or a folder where a file was expected
   readPastEnd,       // fewer bytes than asked for were there to read
+  tooLong,           // longer than any file of its kind can be: damaged or planted
   diskFull,
-  badName,           // a name the file system cannot take
+  badName,  // a name the file system cannot take
   other,
 };
 

@@ -18,6 +18,7 @@
 #include "quillon/import_run.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
+#include "recordlist/record_type.h"
 
 namespace quillon {
 namespace {
@@ -33,8 +34,6 @@ void check(const platform::IoStatus& status) {
 // Read and written a piece at a time, so a file of any size costs only this much memory;
 // a multiple of the thousand bytes per progress step.
 constexpr std::size_t kPiece = 64'000;
-// The most records a counted file's 16-bit indexes reach, header included.
-constexpr std::uint64_t kMostRecords = 32'768;
 
 // The record length of a price book or account file, by its name; 0 for others.
 std::uint64_t recordLengthOf(const std::string& lowerName) {
@@ -61,7 +60,7 @@ void ImportRun::copyFileBack(const std::filesystem::path& source, const std::str
   check(from->size(size));
   // A file longer than any record file can be is damaged or planted: refused at once.
   const std::uint64_t recordLength = recordLengthOf(lowerAscii(name));
-  if (recordLength > 0 && size > kMostRecords * recordLength) {
+  if (recordLength > 0 && recordlist::longerThanARecordFile(size, recordLength)) {
     throw BasicError(hostfiles::basic::kOverflow, platform::utf8FromPath(source) + " is longer than a record file can be");
   }
 

@@ -34,6 +34,16 @@ std::string customerLines(const hostfiles::AccountRecord& account) {
          shown(hostfiles::rawText(account.ShownLine2));
 }
 
+// Whether the handheld's header is still the document it was, whatever its customer
+// numbers (which the merge itself changes).
+bool sameDocument(const hostfiles::InvoiceHeaderRecord& now, hostfiles::InvoiceHeaderRecord was) {
+  std::copy(std::begin(now.InvAccount), std::end(now.InvAccount), was.InvAccount);
+  std::copy(std::begin(now.InvAccount2), std::end(now.InvAccount2), was.InvAccount2);
+  const auto nowBytes = recordBytes(now);
+  const auto wasBytes = recordBytes(was);
+  return std::equal(nowBytes.begin(), nowBytes.end(), wasBytes.begin(), wasBytes.end());
+}
+
 template <std::size_t N>
 bool allSpaces(const char (&field)[N]) {
   return hostfiles::rawText(field).find_first_not_of(' ') == std::string_view::npos;
@@ -123,12 +133,16 @@ void ImportRun::beginCustomer(CustomerUnit& unit) {
     if (!renumberedAccount_[position] && hostfiles::fieldValue(document.InvAccount) == unit.accountNo) fields |= 1;
     if (!renumberedAccount2_[position] && hostfiles::fieldValue(document.InvAccount2) == unit.accountNo) fields |= 2;
     if (fields == 0) continue;
-    unit.renumber.emplace_back(position, fields);
+    unit.renumber.push_back({position, fields, document});
     begin.numbers.push_back(position);
     begin.numbers.push_back(fields);
   }
   const auto record = recordBytes(unit.record);
   begin.texts.emplace_back(record.begin(), record.end());
+  for (const FollowingDocument& document : unit.renumber) {
+    const auto header = recordBytes(*document.header);
+    begin.texts.emplace_back(header.begin(), header.end());
+  }
   journal_->add(begin, true);
   journal_->setUnit(begin.unit);
 }
@@ -222,11 +236,22 @@ bool ImportRun::finishCustomer(CustomerUnit& unit) {
                       unit.accountNo, recordBytes(record));
   if (unit.newNo != unit.accountNo) {
     const std::string newText = std::to_string(unit.newNo);
-    for (const auto& [position, fields] : unit.renumber) {
+    for (const auto& [position, fields, asHeld] : unit.renumber) {
       if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
                                position, recordBytes(header_))) {
         journal_->writeFailed(platform::utf8FromPath(hostfiles::joinFolder(pdaFolder_, kPdaHeaderFile)) + ", document " +
                               std::to_string(position), false);
+        continue;
+      }
+      if (asHeld && !sameDocument(header_, *asHeld)) {
+        unfinishedDocuments_.insert(position);
+        leaveOnHandheld(position, "it was put in place of a document of a new customer by hand",
+                        LeftBecause::failure);
+        needsALook("Document " + std::to_string(position) +
+                   " of the handheld was to follow customer " +
+                   shown(hostfiles::rawText(unit.record.AccountName)) + " to account " + newText +
+                   ", but the handheld holds another document in its place now, which was left as "
+                   "it is and stays on the handheld. Please check which customer it belongs to.");
         continue;
       }
       hostfiles::InvoiceHeaderRecord& document = documents_[position];

@@ -8,6 +8,7 @@
 #include "hostfiles/counted_file.h"
 #include "hostfiles/record_routines.h"
 #include "platform/retry.h"
+#include "quillon/pda_folder.h"
 
 namespace quillon {
 namespace {
@@ -137,8 +138,18 @@ bool wholeEntryAfter(std::string_view bytes, std::size_t at) {
   return false;
 }
 
-ImportJournal::ImportJournal(hostfiles::RoutineContext& context, std::filesystem::path pdaFolder)
-    : context_(context), pdaFolder_(std::move(pdaFolder)) {}
+std::optional<JournalOwner> JournalOwner::of(const JournalEntry& entry) {
+  if (entry.type != EntryType::owner || entry.numbers.size() != 1 || entry.texts.size() != 2)
+    return std::nullopt;
+  return JournalOwner{entry.texts[0], entry.texts[1], entry.numbers[0]};
+}
+
+ImportJournal::ImportJournal(hostfiles::RoutineContext& context, std::filesystem::path pdaFolder,
+                             JournalOwner owner, std::filesystem::path workingFolder)
+    : context_(context),
+      pdaFolder_(std::move(pdaFolder)),
+      owner_(std::move(owner)),
+      workingFolder_(std::move(workingFolder)) {}
 
 ImportJournal::~ImportJournal() = default;
 
@@ -179,7 +190,67 @@ bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
     entries.clear();
     return false;
   }
+  if (!belongsHere(entries)) {
+    entries.clear();
+    return false;
+  }
+  if (!entries.empty() && JournalOwner::of(entries.front())) entries.erase(entries.begin());
   return true;
+}
+
+namespace {
+
+// "user 2's handheld folder /pda/user2 into the data folder /data"
+std::string importText(const JournalOwner& owner) {
+  return "user " + std::to_string(owner.user) + "'s handheld folder " + owner.handheldFolder +
+         " into the data folder " + owner.dataFolder;
+}
+
+}  // namespace
+
+bool ImportJournal::belongsHere(const std::vector<JournalEntry>& entries) {
+  if (entries.empty()) return true;
+  const auto same = [&](const std::string& one, const std::string& other) {
+    return sameFolder(platform::pathFromUtf8(one), platform::pathFromUtf8(other), workingFolder_);
+  };
+  const auto refuse = [&](const std::string& why) {
+    context_.prompts.message(
+        "The import's journal " + platform::utf8FromPath(path()) + " " + why +
+            " It was left as it is and nothing was imported; please have it looked at.",
+        hostfiles::Icon::critical);
+    return false;
+  };
+  if (const std::optional<JournalOwner> owner = JournalOwner::of(entries.front())) {
+    if (owner->user == owner_.user && same(owner->dataFolder, owner_.dataFolder) &&
+        same(owner->handheldFolder, owner_.handheldFolder)) {
+      return true;
+    }
+    return refuse("belongs to the import of " + importText(*owner) + ", not to this import of " +
+                  importText(owner_) + ".");
+  }
+  // Earlier versions named no owner; only the notes of their writes name a folder, the
+  // data folder written. Such a journal is obeyed when it shows that it was written by
+  // an import into this data folder: a journal that shows nothing could have come from
+  // anywhere, and obeying one from elsewhere writes another installation's customers.
+  bool noted = false;
+  for (const JournalEntry& entry : entries) {
+    if ((entry.type != EntryType::append && entry.type != EntryType::update) || entry.texts.empty())
+      continue;
+    if (!same(entry.texts[0], owner_.dataFolder)) {
+      return refuse(
+          "was written by an earlier version of Quillon, which did not record where a journal "
+          "belongs, "
+          "for an import into the data folder " +
+          entry.texts[0] + ", not into " + owner_.dataFolder + ".");
+    }
+    noted = true;
+  }
+  if (noted) return true;
+  return refuse(
+      "was written by an earlier version of Quillon, which did not record where a journal belongs, "
+      "and "
+      "nothing in it shows that it belongs to this import of " +
+      importText(owner_) + ".");
 }
 
 std::string ImportJournal::unendedBefore(const std::vector<JournalEntry>& entries) {
@@ -201,12 +272,12 @@ std::string ImportJournal::unendedBefore(const std::vector<JournalEntry>& entrie
 
 bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
   try {
-    std::string bytes;
+    std::string bytes = encodeEntry(owner_.entry());
     for (const JournalEntry& entry : carried) {
       bytes += encodeEntry(entry);
       track(entry);
     }
-    if (!bytes.empty()) {
+    if (!carried.empty()) {
       hostfiles::writeWholeFile(context_, pdaFolder_, kJournalFile, bytes);
     } else {
       const platform::IoStatus removed = context_.env.removeFile(path());
@@ -218,6 +289,8 @@ bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
                                                                   platform::CreateMode::createIfMissing, file_);
                                    }),
           path());
+    // A fresh journal's owner entry is made durable with its first unit.
+    if (carried.empty()) check(file_->writeAt(0, bytes), path());
     end_ = bytes.size();
     return true;
   } catch (const BasicError& e) {

@@ -11,10 +11,15 @@
 // the contents: a type byte, numbers and byte strings. An entry cut short or damaged
 // at the end ends the reading: it was never completely written. A damaged entry with a
 // whole one after it is damage inside the journal: nothing is imported then.
+//
+// The first entry names where the journal belongs (the data folder, the handheld folder
+// and its user): a journal copied from another installation or moved to another user's
+// handheld folder is refused and left as it is.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +40,7 @@ enum class EntryType : std::uint8_t {
   append = 3,    // a record is about to be appended (see hostfiles::WriteNotes)
   update = 4,    // a record is about to change within one open
   mark = 5,      // the unit got this far
+  owner = 6,     // where the journal belongs (always the first entry; unit 0)
 };
 
 enum class Mark : std::int32_t {
@@ -57,10 +63,12 @@ enum class Mark : std::int32_t {
 // |----------|-------------------------------------------|--------------------------------|
 // | document | handheld long-body position               | header, body, long body        |
 // | customer | account number, then pairs (document,     | the handheld's account record  |
-// |          | 1 = InvAccount / 2 = InvAccount2 / 3 both) | as it is written back          |
+// |          | 1 = InvAccount / 2 = InvAccount2 / 3 both) | as it is written back, then    |
+// |          |                                           | each document's header         |
 // | append   | index, the count before                   | folder, file, record           |
 // | update   | index, offset of the change               | folder, file, before, after    |
 // | mark     | Mark, value                               | —                              |
+// | owner    | the user                                  | data folder, handheld folder   |
 struct JournalEntry {
   EntryType type = EntryType::mark;
   std::int32_t unit = 0;
@@ -74,6 +82,18 @@ struct JournalEntry {
     return type == EntryType::mark && !numbers.empty() && numbers[0] == static_cast<std::int32_t>(mark);
   }
   std::int32_t markValue() const { return numbers.size() > 1 ? numbers[1] : 0; }
+};
+
+// Where a journal belongs: the absolute folders of the import that wrote it and the
+// user whose handheld folder it is.
+struct JournalOwner {
+  std::string dataFolder;      // UTF-8 path text
+  std::string handheldFolder;  // UTF-8 path text
+  std::int32_t user = 0;
+
+  JournalEntry entry() const { return {EntryType::owner, 0, {user}, {dataFolder, handheldFolder}}; }
+  // The owner an owner entry names; nullopt for any other entry.
+  static std::optional<JournalOwner> of(const JournalEntry& entry);
 };
 
 // The CRC-32 (the IEEE polynomial, as zip files use it) of an entry's contents, as its
@@ -91,17 +111,22 @@ bool wholeEntryAfter(std::string_view bytes, std::size_t at);
 
 class ImportJournal final : public hostfiles::WriteNotes {
  public:
-  ImportJournal(hostfiles::RoutineContext& context, std::filesystem::path pdaFolder);
+  // `owner`: the import this run is; `workingFolder`: what relative folders in an
+  // earlier journal's notes are relative to.
+  ImportJournal(hostfiles::RoutineContext& context, std::filesystem::path pdaFolder,
+                JournalOwner owner, std::filesystem::path workingFolder);
   ~ImportJournal() override;
 
-  // The entries the previous run left (none when there is no journal). False when the
-  // journal exists but cannot be read or is damaged before its last entry (the user is
-  // told, naming the units unfinished before the damage); nothing may be imported then.
+  // The entries the previous run left (none when there is no journal), without its owner
+  // entry. False when the journal exists but cannot be read, is damaged before its last
+  // entry (the user is told, naming the units unfinished before the damage) or belongs
+  // to another import (the user is told where it belongs); nothing may be imported then,
+  // and the journal is left as it is.
   bool readPrevious(std::vector<JournalEntry>& entries);
 
-  // Starts this run's journal with the states of the units carried over (written beside,
-  // made durable and put in place in one step, or a fresh empty journal). Held open,
-  // for this program alone, until finish(). False on a failure (shown to the user).
+  // Starts this run's journal with its owner entry and the states of the units carried
+  // over (written beside, made durable and put in place in one step, or a fresh journal). Held
+  // open, for this program alone, until finish(). False on a failure (shown to the user).
   bool start(const std::vector<JournalEntry>& carried);
 
   // Adds an entry; `durable`: it and all before it are on the disk when this returns.
@@ -132,9 +157,14 @@ class ImportJournal final : public hostfiles::WriteNotes {
   void track(const JournalEntry& entry);
   // The units begun and not ended in `entries`, for a message.
   static std::string unendedBefore(const std::vector<JournalEntry>& entries);
+  // Whether the journal read belongs to this import; when not, tells the user where it
+  // belongs. Journals of earlier versions name no owner: see the definition.
+  bool belongsHere(const std::vector<JournalEntry>& entries);
 
   hostfiles::RoutineContext& context_;
   std::filesystem::path pdaFolder_;
+  JournalOwner owner_;
+  std::filesystem::path workingFolder_;
   std::unique_ptr<platform::File> file_;
   std::uint64_t end_ = 0;
   std::int32_t unit_ = 0;

@@ -82,12 +82,20 @@ class ImportRun {
     bool pdaEmptying = false;
     std::string fingerprint;  // in the import history; empty: not taken yet
   };
+  // A handheld document that follows its customer to the customer's new number.
+  struct FollowingDocument {
+    int position = 0;
+    int fields = 0;  // 1 InvAccount, 2 InvAccount2, 3 both
+    // Its header when the customer's unit began (none in journals of earlier versions):
+    // a document put in its place by hand since then does not follow.
+    std::optional<hostfiles::InvoiceHeaderRecord> header;
+  };
   // A handheld customer given an account number in the data folder.
   struct CustomerUnit {
     int entry = 0;
     int accountNo = 0;
     hostfiles::AccountRecord record{};  // the handheld's record as it is written back
-    std::vector<std::pair<int, int>> renumber;  // document, 1 InvAccount 2 InvAccount2 3 both
+    std::vector<FollowingDocument> renumber;
     int newNo = 0;                              // 0: not placed yet
     bool placedNew = false;                     // a new account: its notes are blanked
   };

@@ -214,7 +214,15 @@ std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(const std::vec
   unit.entry = begin.unit - kCustomerUnits;
   if (begin.numbers.empty() || begin.texts.empty() || !fill(unit.record, begin.texts[0])) return std::nullopt;
   unit.accountNo = begin.numbers[0];
-  for (std::size_t i = 1; i + 1 < begin.numbers.size(); i += 2) unit.renumber.emplace_back(begin.numbers[i], begin.numbers[i + 1]);
+  for (std::size_t i = 1; i + 1 < begin.numbers.size(); i += 2) {
+    FollowingDocument document{begin.numbers[i], begin.numbers[i + 1], std::nullopt};
+    const std::size_t headerText = 1 + i / 2;
+    if (begin.texts.size() > headerText) {
+      document.header.emplace();
+      if (!fill(*document.header, begin.texts[headerText])) return std::nullopt;
+    }
+    unit.renumber.push_back(std::move(document));
+  }
   const JournalEntry* accountNote = nullptr;
   const JournalEntry* previousNote = nullptr;
   for (std::size_t i = 1; i < entries.size(); ++i) {
@@ -256,7 +264,10 @@ void ImportRun::keepWithCustomer(const JournalEntry& begin) {
 }
 
 bool ImportRun::finishStoppedRun() {
-  journal_ = std::make_unique<ImportJournal>(context_, pdaFolder_);
+  const JournalOwner owner{
+      platform::utf8FromPath((workingFolder_ / dataFolder_).lexically_normal()),
+      platform::utf8FromPath((workingFolder_ / pdaFolder_).lexically_normal()), user_};
+  journal_ = std::make_unique<ImportJournal>(context_, pdaFolder_, owner, workingFolder_);
   context_.notes = journal_.get();
   std::vector<JournalEntry> entries;
   if (!journal_->readPrevious(entries)) return false;

@@ -74,11 +74,16 @@ bool isUsablePdaFolder(const std::filesystem::path& pdaFolder,
   if (pdaText.empty()) return false;
   const std::filesystem::path pda = platform::pathFromUtf8(pdaText);
   const std::filesystem::path data = platform::pathFromUtf8(trimmed(platform::utf8FromPath(dataFolder)));
-  if (comparableFolder(pda, workingFolder) == comparableFolder(data, workingFolder)) return false;
+  return !sameFolder(pda, data, workingFolder);
+}
+
+bool sameFolder(const std::filesystem::path& one, const std::filesystem::path& other,
+                const std::filesystem::path& workingFolder) {
+  if (comparableFolder(one, workingFolder) == comparableFolder(other, workingFolder)) return true;
   std::error_code error;
   const bool sameOnDisk =
-      std::filesystem::equivalent(workingFolder / pda, workingFolder / data, error);
-  return !(sameOnDisk && !error);
+      std::filesystem::equivalent(workingFolder / one, workingFolder / other, error);
+  return sameOnDisk && !error;
 }
 
 std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,

@@ -36,6 +36,12 @@ bool isUsablePdaFolder(const std::filesystem::path& pdaFolder,
                        const std::filesystem::path& dataFolder,
                        const std::filesystem::path& workingFolder);
 
+// True when two folders are one: the same as absolute paths without regard to ASCII
+// letter case or a trailing separator, or the same folder on disk. Relative folders are
+// taken relative to `workingFolder`.
+bool sameFolder(const std::filesystem::path& one, const std::filesystem::path& other,
+                const std::filesystem::path& workingFolder);
+
 // Why a PDA folder that is not the data folder still cannot be used: it is missing or
 // cannot be listed, or one of the handheld's files in it is there but cannot be opened
 // for reading and writing (a read-only file would let a document be placed in the books

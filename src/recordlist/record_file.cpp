@@ -139,6 +139,11 @@ IoStatus RecordFile::loadAll(const std::filesystem::path& path, TPlainArrayList&
 
   // Stamped before reading: a change made while we read shows as a change next time.
   const platform::FileStamp stamp = env_.stamp(path);
+  std::uint64_t bytes = 0;
+  if (IoStatus status = file->size(bytes); !status) return status;
+  // Refused by its size alone: reading it would take as much memory as it is long.
+  if (longerThanARecordFile(bytes, type_.length, type_.mostRecords))
+    return IoStatus::error(IoErrorKind::tooLong);
   std::int32_t count = 0;
   if (IoStatus status = wholeRecords(*file, type_.length, count); !status) return status;
   std::vector<char> records(offsetOf(count, type_.length));

@@ -10,6 +10,17 @@
 
 namespace recordlist {
 
+// The most records a record file of Tallywick's can hold: its positions, the first
+// record's included, are 16-bit numbers.
+inline constexpr std::uint64_t kMostRecordsInAFile = 32'768;
+
+// Whether a file of `bytes` is longer than a file of `recordLength`-byte records can be:
+// such a file is damaged or planted, and is refused before it is read.
+constexpr bool longerThanARecordFile(std::uint64_t bytes, std::uint64_t recordLength,
+                                     std::uint64_t mostRecords = kMostRecordsInAFile) {
+  return bytes / recordLength > mostRecords;
+}
+
 // What the record list and the record file routine need to know about one kind of
 // record: its length, how far a list of it may reach in memory, and three hooks.
 struct RecordType {
@@ -27,6 +38,8 @@ struct RecordType {
   // then folds each record's text once instead of at every comparison. Empty: the view
   // compares whole records with CompareRecords.
   std::string_view (*SortName)(std::span<const char> record) = nullptr;
+  // The most records a file of this type holds; loading a longer one fails at once.
+  std::uint64_t mostRecords = kMostRecordsInAFile;
 
   // Throws std::invalid_argument unless `record` is exactly one record long.
   void checkLength(std::size_t recordSize) const {

@@ -220,6 +220,40 @@ TEST_F(CommandLineTest, ListsThePartsInGridOrder) {
   EXPECT_EQ(lumifold({"--list-parts", u8(path("SHOP.pb9"))}).status, 2);  // not in DIR
 }
 
+// 2 GB, sparse: reading it whole would take as much memory before anything is said.
+TEST_F(CommandLineTest, APriceBookLongerThanAnyRecordFileIsRefusedByItsSizeAlone) {
+  shop();
+  fs::resize_file(app_ / "SHOP.pb9", std::uintmax_t{2} << 30);
+  const Outcome run = lumifold({"--list-parts", "SHOP.pb9"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(
+      run.err.find(
+          "The price book " + u8(app_ / "SHOP.pb9") +
+          " could not be read (longer than a file of its kind can be); its parts are not shown."),
+      std::string::npos)
+      << run.err;
+}
+
+// A conversion killed half-way leaves its hidden temporary file in PICTURES; the next
+// conversion there removes it once it is old, and leaves everything else alone.
+TEST_F(CommandLineTest, TheNextConversionRemovesAKilledConversionsTemporaryFile) {
+  picture("a.png");
+  fs::create_directories(app_ / "PICTURES");
+  const fs::path killed = app_ / "PICTURES" / ".chair.bmp.0123456789abcdef.tmp";
+  const fs::path running = app_ / "PICTURES" / ".table.bmp.fedcba9876543210.tmp";
+  const fs::path mine = app_ / "PICTURES" / ".notes.tmp";
+  for (const fs::path& file : {killed, running, mine}) writeBytes(file, "half a picture");
+  test_support::setWrittenAgo(killed, std::chrono::hours(2));
+  test_support::setWrittenAgo(mine, std::chrono::hours(2));
+
+  EXPECT_EQ(lumifold({"--convert", "--src", u8(photos_)}).status, 0);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(app_ / "PICTURES" / "a.bmp"));
+}
+
 TEST_F(CommandLineTest, AttachesOnePictureToThePartWithTheCode) {
   shop();
   picture("chair.png");

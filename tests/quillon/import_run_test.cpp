@@ -375,6 +375,39 @@ TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
   EXPECT_EQ(stockOf(data(), "STOCK", 1), "5");
 }
 
+TEST_F(ImportRunTest, AFailedWriteIsNamedByTheInvoiceItWasFor) {
+  // Three invoices in book A before: the document becomes invoice 4, record 5 of the files.
+  writeBytes(data() / "AINVTOP.IV1",
+             countedFileOf("3", std::vector(3, blankRecord<hostfiles::InvoiceHeaderRecord>())));
+  writeBytes(data() / "AINVBOT.IV1",
+             countedFileOf("3", std::vector(3, blankRecord<hostfiles::InvoiceBodyRecord>())));
+  struct BodiesLockedEnv : HeldFileEnv {
+    std::filesystem::path bodies;
+    platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
+                                platform::CreateMode create,
+                                std::unique_ptr<platform::File>& file) override {
+      if (path == bodies) return platform::IoStatus::error(platform::IoErrorKind::accessDenied);
+      return HeldFileEnv::openFile(path, mode, create, file);
+    }
+  } locked;
+  locked.bodies = data() / "AINVBOT.IV1";
+  writePda({Document(2, "Anne", "1").line(0, itemLine("STOCK", 1, "P1", "2"))});
+  prompts.expectInput(kInvoiceBook, "A", {}, "A")
+      .expectMessage("Record could not be saved. saveonea AINVBOT.IV1 8 4", Icon::critical)
+      .expectMessage(closingList({"Document 1 of the handheld is in book A as number 4 but its "
+                                  "item lines could not be "
+                                  "written: it got no payment and no stock movement and stays on "
+                                  "the handheld. The next "
+                                  "import finishes it.",
+                                  "A write failed: " + (data() / "AINVBOT.IV1").string() +
+                                      ", invoice 4 in book A."}),
+                     Icon::exclamation);
+
+  hostfiles::RoutineContext context{locked, prompts};
+  ImportRun importRun(context, data(), pda(), root.path());
+  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finishedWithFailures);
+}
+
 TEST_F(ImportRunTest, QuoteGoesToTheQuoteBookWithoutStockOrPayment) {
   writePda({Document(3, "Bob", "1", "Q").line(0, itemLine("STOCK", 1, "P1", "2"))});
   prompts.expectInput(kQuoteBook, "Q", {}, "Q");

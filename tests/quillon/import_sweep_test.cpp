@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
+#include <map>
 #include <numeric>
 #include <thread>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "hostfiles/routine_context.h"
 #include "import_invariants.h"
 #include "platform/fault_env.h"
+#include "platform/path_text.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
@@ -33,10 +36,12 @@ namespace fs = std::filesystem;
 using platform::FaultSeamEnv;
 using testing_support::TempFolder;
 
-// Yes to every question, book A for invoices and Q for quotes; shows nothing.
+// Yes to every question, book A for invoices and Q for quotes; keeps the messages.
 class AnsweringPrompts : public hostfiles::Prompts {
  public:
-  void message(std::string_view, hostfiles::Icon, std::string_view) override {}
+  void message(std::string_view text, hostfiles::Icon, std::string_view) override {
+    shown.emplace_back(text);
+  }
   bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
   std::optional<std::string> inputBox(std::string_view prompt, std::string_view, std::string_view) override {
     return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
@@ -45,6 +50,16 @@ class AnsweringPrompts : public hostfiles::Prompts {
   void printLine(std::string_view) override {}
   void endPrintJob() override {}
   std::string currencyText(fields::Currency) override { return {}; }
+
+  // Whether a message shown holds every one of `words`.
+  bool said(const std::vector<std::string>& words) const {
+    return std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
+      return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+        return text.find(word) != std::string::npos;
+      });
+    });
+  }
+  std::vector<std::string> shown;
 };
 
 tools::SampleSizes smallSample() {
@@ -104,6 +119,26 @@ class ImportSweepTest : public ::testing::Test {
   }
   void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name);
 
+  // The sample's import in `run` stopped before the first mutating call at which its
+  // journal holds what `wanted` looks for; the journal's entries, none when no call did.
+  std::vector<JournalEntry> stoppedAt(
+      const fs::path& run, const std::function<bool(const std::vector<JournalEntry>&)>& wanted) {
+    const std::int64_t calls = static_cast<std::int64_t>(countingRun().all.size());
+    for (std::int64_t call = 1; call <= calls; ++call) {
+      fs::remove_all(run);
+      fs::copy(root / "template", run, fs::copy_options::recursive);
+      FaultSeamEnv stopping(platform::Env::system());
+      stopping.skipDurability();
+      stopping.arm(call, FaultSeamEnv::Fault::crashBefore);
+      import(stopping, run);
+      const fs::path journal = run / "pda" / "user1" / kJournalFile;
+      if (!fs::exists(journal)) continue;
+      std::vector<JournalEntry> entries = decodeEntries(testing_support::readBytes(journal));
+      if (wanted(entries)) return entries;
+    }
+    return {};
+  }
+
   void check(const fs::path& run, const std::string& context) {
     invariants->check(run / "data", run / "pda" / "user1", context);
   }
@@ -158,6 +193,26 @@ ImportOutcome importWith(platform::Env& env, const fs::path& run) {
   hostfiles::RoutineContext context{env, prompts};
   ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
   return importRun.ripexport();
+}
+
+// An import of `user`'s handheld folder `pda` into `data`.
+ImportOutcome importAs(AnsweringPrompts& prompts, const fs::path& data, const fs::path& pda,
+                       int user) {
+  hostfiles::RoutineContext context{platform::Env::system(), prompts};
+  ImportRun importRun(context, data, pda, data.parent_path() / "work");
+  importRun.setUser(user);
+  return importRun.ripexport();
+}
+
+bool hasNote(const std::vector<JournalEntry>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const JournalEntry& entry) { return entry.type == EntryType::append; });
+}
+
+std::string encoded(const std::vector<JournalEntry>& entries) {
+  std::string bytes;
+  for (const JournalEntry& entry : entries) bytes += encodeEntry(entry);
+  return bytes;
 }
 
 TEST_F(ImportSweepTest, DocumentsWhoseBodiesCannotBeWrittenGetNoPaymentOrStockAndTheNextRunFinishesThem) {
@@ -408,6 +463,30 @@ NewCustomer newCustomerWithDocuments(const fs::path& pda) {
   return {};
 }
 
+// The sweeps go through the places where stops once did harm: a new customer whose
+// documents follow it, and a part that two sent documents change.
+TEST_F(ImportSweepTest, TheSampleHasANewCustomerWithDocumentsAndAPartTwoDocumentsChange) {
+  const fs::path pda = root / "template" / "pda" / "user1";
+  EXPECT_FALSE(newCustomerWithDocuments(pda).documents.empty());
+  const auto headers =
+      testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(pda / kPdaHeaderFile);
+  const auto bodies = testing_support::recordsIn<hostfiles::InvoiceBodyRecord>(pda / kPdaBodyFile);
+  std::map<std::pair<std::string, double>, int> documentsChanging;
+  for (std::size_t g = 1; g < headers.size() && g < bodies.size(); ++g) {
+    if (testing_support::trimmed(headers[g].SendFlag) != "1" ||
+        testing_support::trimmed(headers[g].DocType) == "Q")
+      continue;
+    std::set<std::pair<std::string, double>> parts;
+    for (const hostfiles::ItemLine& line : bodies[g].BodyLines) {
+      const std::string stem = lowerAscii(testing_support::trimmed(line.PartFile));
+      if (!stem.empty()) parts.emplace(stem, hostfiles::fieldValue(line.PartIndex));
+    }
+    for (const auto& part : parts) ++documentsChanging[part];
+  }
+  EXPECT_TRUE(std::any_of(documentsChanging.begin(), documentsChanging.end(),
+                          [](const auto& part) { return part.second >= 2; }));
+}
+
 TEST_F(ImportSweepTest,
        StopBeforeANewCustomersAccountIsWrittenLeavesTheirDocumentsToTheFreshMerge) {
   const fs::path run = fresh();
@@ -425,10 +504,128 @@ TEST_F(ImportSweepTest,
   hostfiles::AccountRecord record = accounts[static_cast<std::size_t>(customer.account)];
   hostfiles::putText(record.ChangeFlag, "0");
   begin.texts.push_back(testing_support::bytesOfRecord(record));
-  testing_support::writeBytes(pda / kJournalFile, encodeEntry(begin));
+  const JournalOwner owner{platform::utf8FromPath(run / "data"), platform::utf8FromPath(pda), 0};
+  testing_support::writeBytes(pda / kJournalFile, encodeEntry(owner.entry()) + encodeEntry(begin));
 
   import(platform::Env::system(), run);
   check(run, "after a stop before the account was written");
+}
+
+// A journal is obeyed only by the import that wrote it: one copied from another data
+// folder, or moved to another user's handheld folder, stops the run before any change,
+// says where it belongs and stays as it is.
+TEST_F(ImportSweepTest, AJournalOfAnotherImportIsRefusedAndLeftAsItIs) {
+  const fs::path there = root / "there";
+  const std::vector<JournalEntry> stopped = stoppedAt(there, hasNote);
+  ASSERT_TRUE(hasNote(stopped));
+  const fs::path journal = there / "pda" / "user1" / kJournalFile;
+  const fs::path here = fresh("here");
+  fs::copy(journal, here / "pda" / "user1" / kJournalFile);
+  fs::copy(there / "pda" / "user1", there / "pda" / "user2");
+  fs::rename(journal, there / "pda" / "user2" / kJournalFile);
+
+  struct Case {
+    const char* name;
+    fs::path data;
+    fs::path pda;
+    int user;
+  };
+  for (const Case& c :
+       {Case{"copied from another data folder", here / "data", here / "pda" / "user1", 0},
+        Case{"moved to another user's handheld folder", there / "data", there / "pda" / "user2",
+             2}}) {
+    const auto data = testing_support::snapshot(c.data);
+    const auto handheld = testing_support::snapshot(c.pda);
+    AnsweringPrompts prompts;
+    EXPECT_EQ(importAs(prompts, c.data, c.pda, c.user), ImportOutcome::stopped) << c.name;
+    EXPECT_EQ(testing_support::snapshot(c.data), data) << c.name;
+    EXPECT_EQ(testing_support::snapshot(c.pda), handheld) << c.name;
+    EXPECT_TRUE(prompts.said({"The import's journal " + (c.pda / kJournalFile).string(),
+                              "belongs to the import of user 0's handheld folder " +
+                                  (there / "pda" / "user1").string() + " into the data folder " +
+                                  (there / "data").string(),
+                              "left as it is and nothing was imported"}))
+        << c.name << ": " << ::testing::PrintToString(prompts.shown);
+  }
+}
+
+// A journal of an earlier version names no owner: it is obeyed when its notes show it
+// was written by an import into this data folder, and refused otherwise.
+TEST_F(ImportSweepTest, AJournalWithoutItsOwnerIsObeyedOnlyWhenItsNotesNameThisDataFolder) {
+  const fs::path there = root / "there";
+  std::vector<JournalEntry> elsewhere = stoppedAt(there, hasNote);
+  ASSERT_TRUE(hasNote(elsewhere));
+  ASSERT_TRUE(JournalOwner::of(elsewhere.front()));
+  elsewhere.erase(elsewhere.begin());
+
+  std::vector<JournalEntry> ownNotes = stoppedAt(root / "run", hasNote);
+  ASSERT_TRUE(hasNote(ownNotes));
+  ownNotes.erase(ownNotes.begin());
+  std::vector<JournalEntry> noNotes;
+  std::copy_if(ownNotes.begin(), ownNotes.end(), std::back_inserter(noNotes),
+               [](const JournalEntry& entry) {
+                 return entry.type != EntryType::append && entry.type != EntryType::update;
+               });
+
+  const fs::path run = root / "run";
+  const fs::path pda = run / "pda" / "user1";
+  for (const std::vector<JournalEntry>& entries : {elsewhere, noNotes}) {
+    testing_support::writeBytes(pda / kJournalFile, encoded(entries));
+    const auto data = testing_support::snapshot(run / "data");
+    const auto handheld = testing_support::snapshot(pda);
+    AnsweringPrompts prompts;
+    EXPECT_EQ(importAs(prompts, run / "data", pda, 0), ImportOutcome::stopped);
+    EXPECT_EQ(testing_support::snapshot(run / "data"), data);
+    EXPECT_EQ(testing_support::snapshot(pda), handheld);
+    EXPECT_TRUE(
+        prompts.said({"was written by an earlier version of Quillon", "nothing was imported"}))
+        << ::testing::PrintToString(prompts.shown);
+  }
+  testing_support::writeBytes(pda / kJournalFile, encoded(ownNotes));
+  AnsweringPrompts prompts;
+  EXPECT_EQ(importAs(prompts, run / "data", pda, 0), ImportOutcome::finished);
+  check(run, "after a journal without its owner");
+}
+
+// A document put by hand in the place of one that follows a new customer, before the
+// rerun of the stopped merge, does not follow: it is named for a look and waits.
+TEST_F(ImportSweepTest,
+       ADocumentReplacedByHandBeforeTheRerunOfAStoppedCustomerMergeIsLeftForALook) {
+  const fs::path run = root / "run";
+  const auto placedCustomer = [](const std::vector<JournalEntry>& entries) {
+    return std::any_of(entries.begin(), entries.end(), [](const JournalEntry& entry) {
+      return entry.isMark(Mark::customerPlaced) &&
+             entry.markValue() > hostfiles::kCashCustomerIndex;
+    });
+  };
+  const std::vector<JournalEntry> stopped = stoppedAt(run, placedCustomer);
+  const auto begin = std::find_if(stopped.begin(), stopped.end(), [&](const JournalEntry& entry) {
+    return entry.type == EntryType::customer && entry.numbers.size() >= 3;
+  });
+  ASSERT_NE(begin, stopped.end()) << "no stopped merge of a new customer with documents";
+  const int position = begin->numbers[1];
+  const fs::path headers = run / "pda" / "user1" / kPdaHeaderFile;
+  std::string bytes = testing_support::readBytes(headers);
+  auto onHandheld = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(headers);
+  hostfiles::InvoiceHeaderRecord byHand = onHandheld[static_cast<std::size_t>(position)];
+  hostfiles::putText(byHand.InvCustomerName, "Written by hand");
+  bytes.replace(static_cast<std::size_t>(position) * sizeof byHand, sizeof byHand,
+                testing_support::bytesOfRecord(byHand));
+  testing_support::writeBytes(headers, bytes);
+
+  AnsweringPrompts prompts;
+  EXPECT_EQ(importAs(prompts, run / "data", run / "pda" / "user1", 0),
+            ImportOutcome::finishedWithFailures);
+  EXPECT_TRUE(prompts.said(
+      {"These need a person's look:",
+       "Document " + std::to_string(position) + " of the handheld was to follow customer ",
+       "holds another document in its place now"}))
+      << ::testing::PrintToString(prompts.shown);
+  // Neither given the customer's new number nor taken into the books.
+  EXPECT_EQ(
+      testing_support::bytesOfRecord(testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(
+          headers)[static_cast<std::size_t>(position)]),
+      testing_support::bytesOfRecord(byHand));
 }
 
 // Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns

@@ -196,8 +196,17 @@ TEST_F(RecordFileTest, ALoadTellsAnAbsentFileFromOneThatCannotBeRead) {
   };
   writeBytes(path("docs.fil"), kBlank);
   std::filesystem::create_directory(path("folder.fil"));
+  // Sparse: as many records as a record file can hold, and one more.
+  writeBytes(path("full.fil"), "");
+  std::filesystem::resize_file(path("full.fil"), 32'768 * 175 + 174);
+  writeBytes(path("huge.fil"), "");
+  std::filesystem::resize_file(path("huge.fil"), 32'769 * 175);
   const Case cases[] = {
       {"readable", path("docs.fil"), platform::IoErrorKind::none, false, 1},
+      {"as long as a record file can be", path("full.fil"), platform::IoErrorKind::none, false,
+       32'768},
+      {"longer than a record file can be", path("huge.fil"), platform::IoErrorKind::tooLong, true,
+       0},
       {"absent", path("missing.fil"), platform::IoErrorKind::notFound, false, 1},
       {"folder missing", path("gone") / "docs.fil", platform::IoErrorKind::pathNotFound, true, 1},
       {"a folder in its place", path("folder.fil"), platform::IoErrorKind::accessDenied, true, 0},

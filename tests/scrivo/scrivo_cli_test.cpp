@@ -355,6 +355,21 @@ TEST_F(ScrivoCliTest, AListLongerThanScrivoCanShowIsReportedAndLeftAlone) {
   EXPECT_EQ(docList(), bytes);
 }
 
+// 2 GB, sparse: reading it whole would take as much memory before anything is said.
+TEST_F(ScrivoCliTest, AListLongerThanAnyRecordFileIsRefusedByItsSizeAlone) {
+  writeFile(folder.docList(), settingsRecord());
+  fs::resize_file(folder.docList(), std::uintmax_t{2} << 30);
+  const ProgramRun list = scrivo({"--list"});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_EQ(list.out, "");
+  EXPECT_NE(
+      list.err.find("could not be read (longer than a file of its kind can be). Nothing was shown "
+                    "or changed."),
+      std::string::npos)
+      << list.err;
+  EXPECT_EQ(fs::file_size(folder.docList()), std::uintmax_t{2} << 30);
+}
+
 TEST_F(ScrivoCliTest, AListHeldByAnotherProgramIsWaitedFor) {
   ASSERT_EQ(scrivo({"--add-link", "a@example.com"}).status, 0);
   std::unique_ptr<platform::File> held;
