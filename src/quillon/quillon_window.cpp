@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "forms/caption_fit.h"
+#include "forms/classic_form.h"
 #include "forms/path_in_window.h"
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
@@ -59,9 +60,6 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
 constexpr char kImportingHeading[] = "Please Wait Importing";
 constexpr char kPreviewingHeading[] = "Please Wait Previewing";
 
-// The form's font: 11 pixels (8 points on a 96-dpi screen), the size its controls'
-// places were made for.
-constexpr int kFormFontPixels = 11;
 constexpr int kSmallestFontPixels = 8;
 constexpr int kButtonMargins = 8;
 
@@ -86,19 +84,35 @@ void shrinkFontToWidth(QLabel* label, int width) {
   label->setFont(font);
 }
 
-// Breaks a caption wider than its button onto two lines at the last space that lets the
-// first line fit, as a classic command button wraps its caption.
-void wrapCaptionToFit(QPushButton* button) {
-  const QFontMetrics metrics(button->font());
-  const int room = button->width() - kButtonMargins;
-  const QString caption = button->text();
-  if (metrics.horizontalAdvance(caption) <= room) return;
+// The caption broken onto two lines at the last space that lets the first line fit in
+// `room`, as a classic command button wraps its caption; unchanged when it fits whole.
+QString wrappedCaption(const QString& caption, const QFontMetrics& metrics, int room) {
+  if (metrics.horizontalAdvance(caption) <= room) return caption;
   for (qsizetype space = caption.lastIndexOf(' '); space > 0;
        space = caption.lastIndexOf(' ', space - 1)) {
     if (metrics.horizontalAdvance(caption.left(space)) <= room) {
-      button->setText(caption.left(space) + '\n' + caption.mid(space + 1));
+      return caption.left(space) + '\n' + caption.mid(space + 1);
+    }
+  }
+  return caption;
+}
+
+// Wraps a caption wider than its button, and makes the font smaller while its lines do
+// not fit the button's height (a font taller than Tahoma would cut the second line).
+void wrapCaptionToFit(QPushButton* button) {
+  const QString caption = button->text();
+  QFont font = button->font();
+  for (;;) {
+    const QFontMetrics metrics(font);
+    const QString wrapped = wrappedCaption(caption, metrics, button->width() - kButtonMargins);
+    const auto lines = static_cast<int>(wrapped.count('\n')) + 1;
+    if (lines * metrics.lineSpacing() <= button->height() - kButtonMargins ||
+        QFontInfo(font).pixelSize() <= kSmallestFontPixels) {
+      button->setFont(font);
+      button->setText(wrapped);
       return;
     }
+    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
   }
 }
 
@@ -142,9 +156,7 @@ QuillonWindow::QuillonWindow(QuillonSession& session, QWidget* parent)
 
 void QuillonWindow::buildControls() {
   setFixedSize(px(8205), px(5625));
-  QFont formFont = font();
-  formFont.setPixelSize(kFormFontPixels);
-  setFont(formFont);
+  forms::useFormFont(this);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
