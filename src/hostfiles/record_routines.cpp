@@ -223,7 +223,8 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
           // A file cut short before its thirteen records (by an older program killed
           // while making it) gets the missing ones, so that its loads work again.
           const auto whole = static_cast<int>(file.size() / length);
-          for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i) file.writeRecord(i, zeroEntry);
+          for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i)
+            file.writeRecord(i, zeroEntry);
           return;
         }
         // The count goes in last, once the records are durable: a run stopped before it

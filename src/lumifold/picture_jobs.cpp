@@ -192,7 +192,8 @@ std::optional<AttachOutcome> PictureJobs::replaceRefusal(const AttachRequest& re
   if (!status) return notRecorded(status, detailFile, detailPosition);
   const std::string stem = pictureStem(request.pictureName);
   if (recorded.name.empty() || fields::CompareNoCase(recorded.name, stem) == 0 ||
-      showsConvertedFile(recorded.name, convertedPicturePath(folders_.pictures, request.pictureName))) {
+      showsConvertedFile(recorded.name,
+                         convertedPicturePath(folders_.pictures, request.pictureName))) {
     return std::nullopt;
   }
   if (prompts_.confirm("Part " + request.partCode + " already shows " + recorded.name +

@@ -252,9 +252,9 @@ IoStatus OverlayEnv::listFiles(const std::filesystem::path& folder,
   for (const auto& kept : entries_) {
     const Entry& entry = kept.second;
     if (!entry.contents || keyOf(entry.spelt.parent_path()) != folderKey) continue;
-    const bool listed = std::any_of(names.begin(), names.end(), [&](const std::filesystem::path& name) {
-      return keyOf(folder / name) == kept.first;
-    });
+    const bool listed = std::any_of(
+        names.begin(), names.end(),
+        [&](const std::filesystem::path& name) { return keyOf(folder / name) == kept.first; });
     if (!listed) names.push_back(entry.spelt.filename());
   }
   return IoStatus::success();

@@ -236,7 +236,7 @@ void QuillonWindow::buildControls() {
   helpbut2_->setObjectName("helpbut2");
   helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
   connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
-  for (QPushButton* button : {addbut_, selbut_, btnPreview_, helpbut_, helpbut2_}) {
+  for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) {
     button->setAutoDefault(true);  // Return presses the focused button, as Space does
     wrapCaptionToFit(button);
   }
@@ -263,6 +263,7 @@ void QuillonWindow::buildControls() {
   btnPreview_->setGeometry(label3->geometry().right() + px(120),
                            image1->geometry().bottom() - px(60) - previewHeight, px(1440),
                            previewHeight);
+  btnPreview_->setAutoDefault(true);
   wrapCaptionToFit(btnPreview_);
   btnPreview_->raise();
 

@@ -332,10 +332,13 @@ TEST_F(RecordRoutines, YearfiletestAtOnceFromManyWorkstationsKeepsEveryPosting) 
         hostfiles::RoutineContext own{platform::Env::system(), quiet};
         --waiting;
         while (waiting > 0) std::this_thread::yield();
-        hostfiles::yearfiletest(own, name, folder.path(), RecordKind::bankTotals, std::string(length, '\0'));
+        hostfiles::yearfiletest(own, name, folder.path(), RecordKind::bankTotals,
+                                std::string(length, '\0'));
         auto totals = table(RecordKind::bankTotals, 13, '\0');
-        std::fill_n(totals.begin() + static_cast<std::ptrdiff_t>(station * length), length, 'a' + station);
-        saved[station - 1] = hostfiles::saveone1(own, name, folder.path(), RecordKind::bankTotals, station, totals);
+        std::fill_n(totals.begin() + static_cast<std::ptrdiff_t>(station * length), length,
+                    'a' + station);
+        saved[station - 1] =
+            hostfiles::saveone1(own, name, folder.path(), RecordKind::bankTotals, station, totals);
       });
     }
     for (auto& workstation : workstations) workstation.join();
@@ -344,7 +347,8 @@ TEST_F(RecordRoutines, YearfiletestAtOnceFromManyWorkstationsKeepsEveryPosting) 
     EXPECT_EQ(bytes.substr(0, 5), " 13  ");
     for (int station = 1; station <= kWorkstations; ++station) {
       EXPECT_TRUE(saved[station - 1]);
-      EXPECT_EQ(recordAt(bytes, length, station), std::string(length, static_cast<char>('a' + station)))
+      EXPECT_EQ(recordAt(bytes, length, station),
+                std::string(length, static_cast<char>('a' + station)))
           << name << ", workstation " << station;
     }
   }

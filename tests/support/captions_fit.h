@@ -96,7 +96,8 @@ inline void expectCaptionsFitAndShow(QWidget* window, const std::string& where) 
         EXPECT_LE(metrics.horizontalAdvance(line), captionRoom(control)) << name;
       }
       const int ink = metrics.tightBoundingRect(lines.back()).height();
-      EXPECT_LE(metrics.lineSpacing() * static_cast<int>(lines.size() - 1) + ink, captionHeightRoom(control))
+      EXPECT_LE(metrics.lineSpacing() * static_cast<int>(lines.size() - 1) + ink,
+                captionHeightRoom(control))
           << name;
     }
     // Nothing lies over the caption: the control itself (or a part of it) is what the
