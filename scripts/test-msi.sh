@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Proves the installer under Wine, in a fresh prefix: makes the current MSI and one of a
-# lower version (scripts/make-msi.sh), installs the older silently into two chosen folders,
-# upgrades it with the newer, runs every installed program's --version, starts Quillon's
-# window from its installed place and closes it, uninstalls, and checks the installed
-# files, the Start-menu shortcuts (the licence notices among them) and the uninstall entry
-# with its links to the notices at each step; then installs the data-folder part alone,
-# and once more with the data folder on a share's drive, and removes them. The data files
-# an office keeps beside the programs (prismo.ini, PICTURES, SCRIVO, NETPATH.FIL,
+# lower version (scripts/make-msi.sh), checks that the debug zip holds debug information,
+# installs the older silently into two chosen folders, upgrades it with the newer, runs
+# every installed program's --version, starts Quillon's window from its installed place
+# and closes it, uninstalls, and checks the installed files, the Start-menu shortcuts (the
+# licence notices among them) and the uninstall entry with its links to the notices at
+# each step; then installs the data-folder part alone, and once more with the data folder
+# on a share's drive, and removes them. The data files an office keeps beside the
+# programs (prismo.ini, PICTURES, SCRIVO, NETPATH.FIL,
 # category.fil) must survive. Needs DISPLAY (an X server) for Quillon's window.
 #
 #   scripts/test-msi.sh [BUILD_DIR]   (default build/windows, built with its tests)
@@ -32,6 +33,12 @@ scripts/make-msi.sh "$build" "$out/old" "$old_version" >/dev/null 2>&1
 new_msi=$(ls "$out"/new/*.msi)
 old_msi=$(ls "$out"/old/*.msi)
 echo "test-msi: MSIs made in $(( $(date +%s) - started )) s"
+# The debug zip holds the debug information the installed files were stripped of: the
+# functions and source lines of our own code (not only the MinGW runtime's) that a
+# crash's addresses are looked up in.
+unzip -q "$(ls "$out"/new/*-debug.zip)" program/quillon.exe.debug -d "$out/debug"
+x86_64-w64-mingw32-objdump --dwarf=info "$out/debug/program/quillon.exe.debug" 2>/dev/null |
+  grep 'DW_AT_name .*quillon_main\.cpp' >/dev/null || fail "the debug zip's quillon.exe.debug has no debug information of ours"
 
 timeout 300 wineboot --init >/dev/null 2>&1 </dev/null
 timeout 120 wineserver -w
