@@ -6,8 +6,9 @@
 # -dbgsym package, every installed program answers --version, the installed pzconvert
 # converts a picture through the installed libprismo, the installed libprismo finds its
 # folder picker in its private folder, the help pages, compressed man pages, copyright,
-# changelog and desktop entries are there, and a copy of the programs kept in one folder
-# with the library (as in Tallywick's folder) still starts.
+# changelog and desktop entries are there, the menu entries of Quillon and Lumifold ask a
+# new user for Tallywick's folder once and start there from then on, and a copy of the
+# programs kept in one folder with the library (as in Tallywick's folder) still starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset programs >/dev/null
@@ -61,6 +62,9 @@ for program in scrivo quillon lumifold; do
   [ -f "$root/usr/share/applications/tallywick-$program.desktop" ] || fail "no desktop entry for $program"
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/tallywick-$program.svg" ] || fail "no icon for $program"
 done
+
+bash tests/installed/check_menu_start.sh "$bin" "$root/usr/share/applications" ||
+  fail "the menu entries do not start as a new user expects"
 
 vips black "$root/picture.png" 30 20 --bands 3
 "$bin/pzconvert" --width 15 --out "$root" "$root/picture.png" >/dev/null || fail "pzconvert did not convert"

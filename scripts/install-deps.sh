@@ -12,8 +12,9 @@ packages=(
   xvfb xauth fonts-dejavu-core
   # at run time: opening documents, addresses, help pages and pictures
   xdg-utils
-  # scripts/check-package.sh checks the Debian package with lintian and file
-  lintian file
+  # scripts/check-package.sh checks the Debian package with lintian and file, and starts
+  # its menu entries on an X display, typing into their dialogs
+  lintian file x11-utils python3 libxtst6
 )
 if [ "${1:-}" = "--bench" ]; then
   # libjpeg-turbo's decoder is the baseline of prismo's JPEG path; bench/compare_tools.sh

@@ -77,19 +77,20 @@ feature_of() {
   esac
 }
 # A Start-menu shortcut: its own component (the menu folder is removed with the last one),
-# with a per-machine registry value as its key. shortcut FEATURE PROGRAM START GUID
+# with a per-machine registry value as its key, in FEATURE.
+# shortcut ID NAME FEATURE FILE START GUID
 shortcut() {
-  local label=$1 program=$2 start=$3 guid=$4
-  [ -f "$stage/$program" ] || return 0
+  local shortcut_id=$1 name=$2 feature=$3 file=$4 start=$5 guid=$6
+  [ -f "$stage/$file" ] || return 0
   cat <<EOF
-          <Component Id="${label}Shortcut" Guid="$guid" Win64="yes">
-            <Shortcut Id="${label}Shortcut" Name="$label" Target="[#$(id f "$program")]" WorkingDirectory="$start"/>
-            <RemoveFolder Id="Remove${label}Shortcut" On="uninstall"/>
-            <RegistryValue Root="HKLM" Key="$settings_key\Shortcuts" Name="$label"
+          <Component Id="${shortcut_id}Shortcut" Guid="$guid" Win64="yes">
+            <Shortcut Id="${shortcut_id}Shortcut" Name="$(xml "$name")" Target="[#$(id f "$file")]" WorkingDirectory="$start"/>
+            <RemoveFolder Id="Remove${shortcut_id}Shortcut" On="uninstall"/>
+            <RegistryValue Root="HKLM" Key="$settings_key\Shortcuts" Name="$shortcut_id"
                            Type="integer" Value="1" KeyPath="yes"/>
           </Component>
 EOF
-  echo "${label}Shortcut" >>"$features/$label"
+  echo "${shortcut_id}Shortcut" >>"$features/$feature"
 }
 
 # The folder a part went to, kept where the next run of the installer finds it.
@@ -149,8 +150,13 @@ children_of_data_folder() {
 
 program_tree=$(emit_folder program "        ")
 data_tree=$(emit_folder data "          ")
-shortcuts=$(shortcut Quillon program/quillon.exe TALLYWICKDIR 8E3B6F0A-2C4D-4B71-A5E9-61D0C7F2B843
-            shortcut Lumifold data/lumifold.exe DATAFOLDER 2D5C9E17-6A80-4F3B-B1C4-93E7A0D5F216)
+# The licence notices are shown from the Start menu: wixl's installer has no dialogs.
+notices=THIRD-PARTY-NOTICES.txt
+shortcuts=$(shortcut Quillon Quillon Quillon program/quillon.exe TALLYWICKDIR 8E3B6F0A-2C4D-4B71-A5E9-61D0C7F2B843
+            shortcut Lumifold Lumifold Lumifold data/lumifold.exe DATAFOLDER 2D5C9E17-6A80-4F3B-B1C4-93E7A0D5F216
+            shortcut Licences Licences Workstation "program/$notices" TALLYWICKDIR BA776306-4919-40C7-BE19-18D03E958FBB
+            shortcut DataFolderLicences "Licences (data folder)" DataFolder "data/$notices" DATAFOLDER \
+              1ED8B5D0-7F8A-4CC6-AFFD-23BB14919D0E)
 wxs=$output/tallywick-suite.wxs
 {
   cat <<EOF
@@ -164,7 +170,18 @@ wxs=$output/tallywick-suite.wxs
              Manufacturer="Tallywick companion suite authors"/>
     <MajorUpgrade DowngradeErrorMessage="A newer version of the Tallywick companion suite is already installed."/>
     <Media Id="1" Cabinet="suite.cab" EmbedCab="yes"/>
-    <Property Id="ARPCOMMENTS" Value="Scrivo, Quillon and Lumifold beside Tallywick"/>
+    <Property Id="ARPCOMMENTS"
+              Value="Scrivo, Quillon and Lumifold beside Tallywick. Licences: $notices beside the programs (Start menu: Tallywick companion suite, Licences)."/>
+    <!-- Programs and Features links the licence notices: those of the program folder, or
+         of the data folder when only the data-folder part is installed. -->
+    <CustomAction Id="NoticesOfDataFolder" Property="ARPREADME" Value="[DATAFOLDER]$notices"/>
+    <CustomAction Id="NoticesOfProgramFolder" Property="ARPREADME" Value="[TALLYWICKDIR]$notices"/>
+    <CustomAction Id="NoticesAsHelpLink" Property="ARPHELPLINK" Value="[ARPREADME]"/>
+    <InstallExecuteSequence>
+      <Custom Action="NoticesOfDataFolder" Sequence="1450"/>
+      <Custom Action="NoticesOfProgramFolder" Sequence="1451">&amp;Workstation=3 OR !Workstation=3</Custom>
+      <Custom Action="NoticesAsHelpLink" Sequence="1452"/>
+    </InstallExecuteSequence>
     <Property Id="ARPNOMODIFY" Value="1"/>
     <!-- The folders of an installed version, which its upgrade and its removal use. -->
     <Property Id="TALLYWICKDIR">

@@ -82,4 +82,9 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   return dataFolder;
 }
 
+bool isQuillonFolder(platform::Env& env, const std::filesystem::path& folder) {
+  return env.stamp(folder / kNetPathFileName).present ||
+         env.stamp(folder / kCategoryFileName).present;
+}
+
 }  // namespace hostfiles

@@ -36,4 +36,8 @@ inline constexpr char kCategoryFileName[] = "category.fil";
 std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
                                                  const std::filesystem::path& workingFolder);
 
+// Whether `folder` is one Tallywick starts Quillon in: it holds NETPATH.FIL, or it is a
+// data folder itself (it holds category.fil); names in any letter case.
+bool isQuillonFolder(platform::Env& env, const std::filesystem::path& folder);
+
 }  // namespace hostfiles

@@ -7,7 +7,7 @@ namespace lumifold {
 namespace {
 
 const char kSynopsis[] =
-    "usage: lumifold [--folder DIR]\n"
+    "usage: lumifold [--folder DIR] [--from-menu]\n"
     "       lumifold [--folder DIR] --convert [--force] [--recursive] [--src DIR] [SIZE]\n"
     "       lumifold [--folder DIR] --list-parts BOOK.pb9\n"
     "       lumifold [--folder DIR] --attach PICTURE --book BOOK.pb9 --part CODE [--replace] "
@@ -41,6 +41,7 @@ struct Typed {
   bool keepRatio = false;
   bool noResize = false;
   bool replace = false;
+  bool fromMenu = false;
 };
 
 class Checker {
@@ -78,6 +79,7 @@ class Checker {
     if (given("--attach")) line_.picture = typed_.picture;
     if (given("--part")) line_.part = typed_.part;
     line_.replace = typed_.replace;
+    line_.fromMenu = typed_.fromMenu;
     if (auto error = sizeOption()) return *error;
     return combination();
   }
@@ -128,6 +130,8 @@ class Checker {
     if (line_.replace && line_.mode != Mode::attach && line_.mode != Mode::attachByCode) {
       return std::string("--replace goes with --attach or --attach-by-code.");
     }
+    if (line_.fromMenu && line_.mode != Mode::window)
+      return std::string("--from-menu starts the window; it goes with no mode option.");
     if (line_.mode == Mode::attach) {
       if (!line_.book || !line_.part) return std::string("--attach needs --book and --part.");
     } else if (given("--book") || given("--part")) {
@@ -168,6 +172,9 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, s
   app.add_flag("--keep-ratio", typed.keepRatio, "The height follows the picture's aspect ratio");
   app.add_flag("--no-resize", typed.noResize, "Keep each picture's size");
   app.add_flag("--replace", typed.replace, "Replace the picture a part already shows");
+  app.add_flag("--from-menu", typed.fromMenu,
+               "Started from the desktop menu: without --folder, the window works in the data "
+               "folder chosen at the first start");
 
   if (std::optional<cli::Exit> exit = parser.parse(args, out, err)) return *exit;
   std::variant<CommandLine, std::string> checked = Checker(app, typed).check();

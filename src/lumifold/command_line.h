@@ -30,6 +30,7 @@ struct CommandLine {
   bool replace = false;  // --replace: a part's picture may be replaced by another
   bool convertAgain = false;                    // --force: also what is up to date
   bool recursive = false;                       // --recursive: the subfolders' pictures too
+  bool fromMenu = false;  // --from-menu: the window, started from the desktop menu
 };
 
 // Reads the program's arguments (without the program name). --help and --version print

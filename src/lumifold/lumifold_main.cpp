@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return exit->status;
   const CommandLine& line = std::get<CommandLine>(parsed);
 
+  PrismoConverter converter;
+  if (line.fromMenu && !line.folder) return runWindowFromMenu(argc, argv, converter);
+
   std::filesystem::path appFolder = line.folder ? *line.folder : platform::executablePath().parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(appFolder, ec)) {
@@ -30,7 +33,6 @@ int main(int argc, char** argv) {
     return kExitBadArguments;
   }
   LumifoldFolders folders = LumifoldFolders::forAppFolder(std::filesystem::absolute(appFolder, ec));
-  PrismoConverter converter;
 
   if (line.mode == CommandLine::Mode::window) return runWindow(argc, argv, folders, converter);
   return runBatch(line, folders, converter, platform::Env::system(),

@@ -9,4 +9,9 @@ namespace lumifold {
 // status. Defined with the window, so that main needs no Qt.
 int runWindow(int argc, char** argv, const LumifoldFolders& folders, PictureConverter& converter);
 
+// The same, started from the desktop menu without a folder: on the data folder the user
+// chose at the first start (asked for then, remembered for the user); 0 when the user
+// cancels the question.
+int runWindowFromMenu(int argc, char** argv, PictureConverter& converter);
+
 }  // namespace lumifold

@@ -1,6 +1,7 @@
 // Lumifold's window, started from main when the command line names no mode.
 #include <QApplication>
 
+#include "forms/menu_start_folder.h"
 #include "forms/program_icon.h"
 #include "lumifold/lumifold_window.h"
 #include "lumifold/prismo_binding.h"
@@ -9,15 +10,35 @@
 #include "platform/shell.h"
 
 namespace lumifold {
+namespace {
 
-int runWindow(int argc, char** argv, const LumifoldFolders& folders, PictureConverter& converter) {
-  QApplication app(argc, argv);
+void nameApplication() {
   QApplication::setApplicationName("Lumifold");
   QApplication::setWindowIcon(forms::programIcon("tallywick-lumifold"));
+}
+
+int showWindow(const LumifoldFolders& folders, PictureConverter& converter) {
   PrismoFolderPicker picker;
   TForm1 window(folders, converter, picker, platform::Env::system(), platform::Shell::system());
   window.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int runWindow(int argc, char** argv, const LumifoldFolders& folders, PictureConverter& converter) {
+  QApplication app(argc, argv);
+  nameApplication();
+  return showWindow(folders, converter);
+}
+
+int runWindowFromMenu(int argc, char** argv, PictureConverter& converter) {
+  QApplication app(argc, argv);
+  nameApplication();
+  const std::optional<std::filesystem::path> folder = forms::menuStartFolder(
+      forms::rememberedFolderFile("lumifold"), "Choose Tallywick's data folder for Lumifold");
+  if (!folder) return 0;
+  return showWindow(LumifoldFolders::forAppFolder(*folder), converter);
 }
 
 }  // namespace lumifold

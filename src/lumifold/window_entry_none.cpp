@@ -11,4 +11,8 @@ int runWindow(int, char**, const LumifoldFolders&, PictureConverter&) {
   return cli::kExitUsage;
 }
 
+int runWindowFromMenu(int argc, char** argv, PictureConverter& converter) {
+  return runWindow(argc, argv, {}, converter);
+}
+
 }  // namespace lumifold

@@ -9,7 +9,7 @@ namespace {
 constexpr int kHighestUserNumber = 20;
 
 const char kSynopsis[] =
-    "usage: quillon\n"
+    "usage: quillon [--from-menu]\n"
     "       quillon --batch --user N [--preview] [--pda DIR] [--yes | --no | --answers FILE]\n"
     "                                [--invoice-book L] [--quote-book L] [--log FILE]\n"
     "                                [--continue-without-network-files] [--import-repeats]\n";
@@ -121,6 +121,10 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& argumen
           "Place documents the import history says were imported before (never answered by --yes)"),
   };
   for (CLI::Option* option : batchOptions) option->needs(batch);
+  app.add_flag("--from-menu", line.fromMenu,
+               "Started from the desktop menu: unless this folder is Tallywick's, work in the "
+               "one chosen at the first start")
+      ->excludes(batch);
 
   if (std::optional<cli::Exit> exit = parser.parse(arguments, out, err)) return *exit;
   if (!line.batch) return line;

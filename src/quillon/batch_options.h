@@ -43,6 +43,7 @@ struct BatchOptions {
 // What Quillon was asked to do: without arguments it shows its window.
 struct CommandLine {
   bool batch = false;
+  bool fromMenu = false;  // the window, started from the desktop menu
   BatchOptions options;  // with `batch`
 };
 

@@ -23,5 +23,7 @@ int main(int argc, char** argv) {
     return quillon::runBatch(line.options, std::cout, std::cerr, platform::Env::system(),
                              workingFolder);
   }
-  return quillon::runWindow(argc, argv, workingFolder);
+  return quillon::runWindow(
+      argc, argv, workingFolder,
+      line.fromMenu ? quillon::WindowStart::fromMenu : quillon::WindowStart::inWorkingFolder);
 }

@@ -6,7 +6,7 @@
 
 namespace quillon {
 
-int runWindow(int, char**, const std::filesystem::path&) {
+int runWindow(int, char**, const std::filesystem::path&, WindowStart) {
   std::cerr << "quillon: this build has no window; run an import with --batch (see --help)\n";
   return cli::kExitUsage;
 }

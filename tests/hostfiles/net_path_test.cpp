@@ -149,4 +149,19 @@ TEST(NetPathRead, AFailedReadIsReportedWithItsErrorNumberAndSkipsTheCheck) {
   }
 }
 
+// A folder started from the menu is kept when it is one Tallywick would start Quillon in.
+TEST_F(NetPath, AQuillonFolderHoldsTheNetworkPathFileOrTheCategoryFile) {
+  for (const auto& [file, isQuillonFolder] : {std::pair{"NETPATH.FIL", true},
+                                              {"netpath.fil", true},
+                                              {"category.fil", true},
+                                              {"CATEGORY.FIL", true},
+                                              {"USERNAM.FIL", false},
+                                              {"", false}}) {
+    testing_support::TempFolder folder;
+    if (*file) writeBytes(folder / file, "x");
+    EXPECT_EQ(hostfiles::isQuillonFolder(env, folder.path()), isQuillonFolder) << file;
+  }
+  EXPECT_FALSE(hostfiles::isQuillonFolder(env, work / "missing"));
+}
+
 }  // namespace

@@ -23,6 +23,11 @@ TEST(CommandLineParse, ModesAndTheirValues) {
   CommandLine window = parsed({"--folder", "/data"});
   EXPECT_EQ(window.mode, CommandLine::Mode::window);
   EXPECT_EQ(window.folder, std::filesystem::path("/data"));
+  EXPECT_FALSE(window.fromMenu);
+  CommandLine fromMenu = parsed({"--from-menu"});
+  EXPECT_EQ(fromMenu.mode, CommandLine::Mode::window);
+  EXPECT_TRUE(fromMenu.fromMenu);
+  EXPECT_FALSE(fromMenu.folder);
 
   CommandLine convert = parsed({"--convert", "--src", "/photos", "--size", "640", "480"});
   EXPECT_EQ(convert.mode, CommandLine::Mode::convert);
@@ -61,15 +66,22 @@ TEST(CommandLineParse, MistakesAreNamed) {
   const Case cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--folder", ""}, "--folder needs a value."},
-      {{"--convert", "--list-parts", "A.pb9"}, "Only one of --convert, --list-parts, --attach and --attach-by-code may be given (--list-parts)."},
-      {{"--convert", "--size", "0", "10"}, "--size needs a number of pixels greater than 0, not \"0\"."},
-      {{"--convert", "--width", "wide", "--keep-ratio"}, "--width needs a number of pixels greater than 0, not \"wide\"."},
+      {{"--convert", "--list-parts", "A.pb9"},
+       "Only one of --convert, --list-parts, --attach and --attach-by-code may be given "
+       "(--list-parts)."},
+      {{"--convert", "--size", "0", "10"},
+       "--size needs a number of pixels greater than 0, not \"0\"."},
+      {{"--convert", "--width", "wide", "--keep-ratio"},
+       "--width needs a number of pixels greater than 0, not \"wide\"."},
       {{"--convert", "--width", "200"}, "--width and --keep-ratio go together."},
-      {{"--convert", "--size", "1", "2", "--no-resize"}, "Only one of --size, --width and --no-resize may be given."},
+      {{"--convert", "--size", "1", "2", "--no-resize"},
+       "Only one of --size, --width and --no-resize may be given."},
       {{"--attach", "p.jpg", "--book", "A.pb9"}, "--attach needs --book and --part."},
-      {{"--list-parts", "A.pb9", "--size", "1", "2"}, "Size options need --convert, --attach or --attach-by-code."},
+      {{"--list-parts", "A.pb9", "--size", "1", "2"},
+       "Size options need --convert, --attach or --attach-by-code."},
       {{"--convert", "--book", "A.pb9"}, "--book and --part go with --attach."},
       {{"--list-parts", "A.pb9", "--src", "/p"}, "--src goes with --convert or --attach-by-code."},
+      {{"--from-menu", "--convert"}, "--from-menu starts the window; it goes with no mode option."},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;

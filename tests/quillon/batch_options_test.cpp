@@ -40,11 +40,15 @@ TEST(BatchOptions, ReadsEveryOption) {
   EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"}).options->preview);
 }
 
-TEST(BatchOptions, NoArgumentsIsTheWindow) {
-  std::ostringstream out, err;
-  auto result = readCommandLine({}, out, err);
-  ASSERT_TRUE(std::holds_alternative<CommandLine>(result));
-  EXPECT_FALSE(std::get<CommandLine>(result).batch);
+TEST(BatchOptions, NoArgumentsOrFromMenuIsTheWindow) {
+  for (const auto& [arguments, fromMenu] :
+       {std::pair{std::vector<std::string>{}, false}, {{"--from-menu"}, true}}) {
+    std::ostringstream out, err;
+    auto result = readCommandLine(arguments, out, err);
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(result)) << err.str();
+    EXPECT_FALSE(std::get<CommandLine>(result).batch);
+    EXPECT_EQ(std::get<CommandLine>(result).fromMenu, fromMenu);
+  }
 }
 
 TEST(BatchOptions, YesAndNoAnswerEveryQuestion) {
@@ -56,21 +60,22 @@ TEST(BatchOptions, YesAndNoAnswerEveryQuestion) {
 
 TEST(BatchOptions, RefusesBadCommandLines) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--batch"},                                          // no user
-      {"--batch", "--user"},                                // user without a number
-      {"--batch", "--user", "0"},                           // users are 1 to 20
+      {"--batch"},                 // no user
+      {"--batch", "--user"},       // user without a number
+      {"--batch", "--user", "0"},  // users are 1 to 20
       {"--batch", "--user", "21"},
       {"--batch", "--user", "2x"},
       {"--batch", "--user", "1", "--user", "2"},
-      {"--batch", "--user", "1", "--yes", "--no"},          // one answer mode only
+      {"--batch", "--user", "1", "--yes", "--no"},  // one answer mode only
       {"--batch", "--user", "1", "--yes", "--answers", "a.txt"},
-      {"--batch", "--user", "1", "--invoice-book", "1"},    // a letter A-Z
+      {"--batch", "--user", "1", "--invoice-book", "1"},  // a letter A-Z
       {"--batch", "--user", "1", "--quote-book", "AB"},
       {"--batch", "--user", "1", "--pda", ""},
       {"--batch", "--user", "1", "--verbose"},
-      {"--user", "1"},                                      // not a batch command line
+      {"--user", "1"},  // not a batch command line
       {"--batch", "--user", "1", "--log", ""},
       {"--bacth", "--user", "1"},
+      {"--batch", "--user", "1", "--from-menu"},  // the menu starts the window
   };
   for (const auto& arguments : cases) {
     const BatchArguments parsed = parseBatchArguments(arguments);
