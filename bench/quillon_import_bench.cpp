@@ -9,11 +9,16 @@
 // still made, but never written or synced): what the journal's durability costs. A
 // preview (the same import against an overlay that keeps every write in memory) is
 // compared with the import itself: it may cost at most as much.
+//
+// Last, a 200-document sample of 6-line documents is imported once with every system
+// call that reaches its folders counted, and the calls per placed document are printed by
+// kind beside the local time and the time a network share would add at 0.5 ms per call.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "file_requests.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "platform/env.h"
@@ -225,12 +231,71 @@ const Folders& folders(Case which) {
   return which == Case::large ? large : stale;
 }
 
-int import(platform::Env& env, const fs::path& run) {
+class PlacedCounter : public quillon::ImportObserver {
+ public:
+  void documentPlaced(std::string_view, std::string_view, int, std::string_view) override {
+    ++placed;
+  }
+  int placed = 0;
+};
+
+int import(platform::Env& env, const fs::path& run, quillon::ImportObserver* observer = nullptr) {
   SilentPrompts prompts;
   hostfiles::RoutineContext context{env, prompts};
   quillon::ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+  if (observer) importRun.setObserver(*observer);
   importRun.ripexport();
   return prompts.messages;
+}
+
+// What a share's server would be asked for one request, on a Windows share reached from
+// Linux.
+constexpr double kShareRequestMs = 0.5;
+
+// The import of a 200-document sample of 6-line documents (the sample folder's own
+// mix of held and repeated documents), its system calls counted by kind.
+void reportShareRequests() {
+  const fs::path root =
+      fs::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()) + "-share");
+  tools::SampleSizes sizes;
+  sizes.documents = 200;
+  sizes.users = 1;
+  double localMs = 0;
+  for (int round = 0; round < 3; ++round) {
+    fs::remove_all(root);
+    tools::makeSampleFolder(root, 20261215, sizes);
+    const auto start = std::chrono::steady_clock::now();
+    import(platform::Env::system(), root);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (round == 0 || ms < localMs) localMs = ms;
+  }
+  fs::remove_all(root);
+  tools::makeSampleFolder(root, 20261215, sizes);
+  PlacedCounter placed;
+  bench_support::RequestCounts counts;
+  {
+    bench_support::FileRequestCounter counter(root);
+    import(platform::Env::system(), root, &placed);
+    counts = counter.counts();
+  }
+  fs::remove_all(root);
+  const double perDocument = placed.placed > 0 ? 1.0 / placed.placed : 0.0;
+  std::printf(
+      "requests to the folders, 200 documents of 6 lines, %d placed: %llu, %.1f per placed "
+      "document\n",
+      placed.placed, static_cast<unsigned long long>(counts.total()),
+      static_cast<double>(counts.total()) * perDocument);
+  for (std::size_t kind = 0; kind < counts.byKind.size(); ++kind) {
+    if (counts.byKind[kind] == 0) continue;
+    std::printf("  %-13s %8llu  %6.1f per placed document\n", bench_support::kRequestNames[kind],
+                static_cast<unsigned long long>(counts.byKind[kind]),
+                static_cast<double>(counts.byKind[kind]) * perDocument);
+  }
+  std::printf(
+      "time of that import: %.0f ms here (fastest of 3); modelled on a share at %.1f ms per "
+      "request: %.0f ms\n",
+      localMs, kShareRequestMs, localMs + static_cast<double>(counts.total()) * kShareRequestMs);
 }
 
 const Trace& trace(Case which) {
@@ -419,5 +484,6 @@ int main(int argc, char** argv) {
   bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  reportShareRequests();
   return 0;
 }
