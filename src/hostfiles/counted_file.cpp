@@ -114,6 +114,7 @@ void CountedFile::writeRecord(int index, std::span<const char> data) {
   if (!file_) throw BasicError(basic::kFileNotFound, "write to a file that does not exist");
   if (data.size() > recordLength_) throw std::logic_error("write larger than a record");
   const std::uint64_t offset = offsetOf(index);
+  if (context_.notes) context_.notes->beforeWrite();
   run([&] { return file_->writeAt(offset, data); });
   knownLength_ = std::max(knownLength_, offset + data.size());
   if (context_.notes) context_.notes->written(path_);
