@@ -9,22 +9,35 @@
 // still made, but never written or synced): what the journal's durability costs. A
 // preview (the same import against an overlay that keeps every write in memory) is
 // compared with the import itself: it may cost at most as much.
+//
+// Last, a 200-document sample of 6-line documents is imported once with every system
+// call that reaches its folders counted, and the calls per placed document are printed by
+// kind beside the local time and the time a network share would add at 0.5 ms per call.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "file_requests.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "platform/env.h"
@@ -225,12 +238,147 @@ const Folders& folders(Case which) {
   return which == Case::large ? large : stale;
 }
 
-int import(platform::Env& env, const fs::path& run) {
+class PlacedCounter : public quillon::ImportObserver {
+ public:
+  void documentPlaced(std::string_view, std::string_view, int, std::string_view) override {
+    ++placed;
+  }
+  int placed = 0;
+};
+
+int import(platform::Env& env, const fs::path& run, quillon::ImportObserver* observer = nullptr) {
   SilentPrompts prompts;
   hostfiles::RoutineContext context{env, prompts};
   quillon::ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+  if (observer) importRun.setObserver(*observer);
   importRun.ripexport();
   return prompts.messages;
+}
+
+// What a share's server would be asked for one request, on a Windows share reached from
+// Linux.
+constexpr double kShareRequestMs = 0.5;
+constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+
+bool isFuseMount(const fs::path& folder) {
+  struct statfs info {};
+  return ::statfs(folder.c_str(), &info) == 0 && info.f_type == kFuseMagic;
+}
+
+// Imports the sample once more, seen through delayfs (built beside this program) at
+// `delayMs` per request; nullopt, with the reason, where FUSE cannot be used.
+std::optional<double> importOnDelayedShare(const fs::path& root, const tools::SampleSizes& sizes,
+                                           double delayMs, std::string& whyNot) {
+  std::error_code error;
+  const fs::path delayfs = fs::read_symlink("/proc/self/exe", error).parent_path() / "delayfs";
+  if (error || !fs::exists(delayfs)) {
+    whyNot = "delayfs was not built: scripts/install-deps.sh --bench installs libfuse3-dev";
+    return std::nullopt;
+  }
+  const fs::path source = root / "source";
+  const fs::path mount = root / "mount";
+  fs::remove_all(root);
+  tools::makeSampleFolder(source, 20261215, sizes);
+  fs::create_directories(mount);
+  const std::string delayUs = std::to_string(static_cast<int>(delayMs * 1000));
+  const std::string sourceText = source.string();
+  const std::string mountText = mount.string();
+  char* const arguments[] = {
+      const_cast<char*>(delayfs.c_str()), const_cast<char*>(sourceText.c_str()),
+      const_cast<char*>(mountText.c_str()), const_cast<char*>(delayUs.c_str()), nullptr};
+  pid_t server = 0;
+  if (::posix_spawn(&server, delayfs.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+    whyNot = "delayfs could not be started";
+    return std::nullopt;
+  }
+  for (int wait = 0; wait < 500 && !isFuseMount(mount); ++wait) {
+    if (::waitpid(server, nullptr, WNOHANG) == server) {
+      whyNot = "delayfs could not mount: no /dev/fuse here, or no right to mount";
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::optional<double> measuredMs;
+  if (isFuseMount(mount)) {
+    const auto start = std::chrono::steady_clock::now();
+    import(platform::Env::system(), mount);
+    measuredMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  } else {
+    whyNot = "delayfs did not mount within 5 seconds";
+  }
+  if (::umount2(mount.c_str(), 0) != 0) {
+    const std::string unmount = "fusermount3 -u '" + mountText + "'";
+    if (std::system(unmount.c_str()) != 0) ::kill(server, SIGTERM);
+  }
+  ::waitpid(server, nullptr, 0);
+  return measuredMs;
+}
+
+// The import of a 200-document sample of 6-line documents (the sample folder's own
+// mix of held and repeated documents), its system calls counted by kind.
+void reportShareRequests() {
+  const fs::path root =
+      fs::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()) + "-share");
+  tools::SampleSizes sizes;
+  sizes.documents = 200;
+  sizes.users = 1;
+  double localMs = 0;
+  for (int round = 0; round < 3; ++round) {
+    fs::remove_all(root);
+    tools::makeSampleFolder(root, 20261215, sizes);
+    const auto start = std::chrono::steady_clock::now();
+    import(platform::Env::system(), root);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (round == 0 || ms < localMs) localMs = ms;
+  }
+  fs::remove_all(root);
+  tools::makeSampleFolder(root, 20261215, sizes);
+  PlacedCounter placed;
+  bench_support::RequestCounts counts;
+  {
+    bench_support::FileRequestCounter counter(root);
+    import(platform::Env::system(), root, &placed);
+    counts = counter.counts();
+  }
+  const double perDocument = placed.placed > 0 ? 1.0 / placed.placed : 0.0;
+  std::printf(
+      "requests to the folders, 200 documents of 6 lines, %d placed: %llu, %.1f per placed "
+      "document\n",
+      placed.placed, static_cast<unsigned long long>(counts.total()),
+      static_cast<double>(counts.total()) * perDocument);
+  for (std::size_t kind = 0; kind < counts.byKind.size(); ++kind) {
+    if (counts.byKind[kind] == 0) continue;
+    std::printf("  %-13s %8llu  %6.1f per placed document\n", bench_support::kRequestNames[kind],
+                static_cast<unsigned long long>(counts.byKind[kind]),
+                static_cast<double>(counts.byKind[kind]) * perDocument);
+  }
+  const double modelledMs = localMs + static_cast<double>(counts.total()) * kShareRequestMs;
+  std::printf(
+      "time of that import: %.0f ms here (fastest of 3); modelled on a share at %.1f ms per "
+      "request: %.0f ms\n",
+      localMs, kShareRequestMs, modelledMs);
+  // Without a delay, delayfs shows what the FUSE hop itself costs, which a share's
+  // client does not pay on top of its round trips.
+  std::string whyNot;
+  const std::optional<double> hopMs = importOnDelayedShare(root, sizes, 0, whyNot);
+  const std::optional<double> measuredMs =
+      hopMs ? importOnDelayedShare(root, sizes, kShareRequestMs, whyNot) : std::nullopt;
+  if (measuredMs) {
+    std::printf(
+        "measured through delayfs (FUSE, %.1f ms per request): %.0f ms, %.2f of the modelled "
+        "time\n",
+        kShareRequestMs, *measuredMs, *measuredMs / modelledMs);
+    std::printf(
+        "through delayfs without a delay: %.0f ms; the delays alone: %.0f ms, %.2f of the modelled "
+        "%.0f ms\n",
+        *hopMs, *measuredMs - *hopMs, (*measuredMs - *hopMs) / (modelledMs - localMs),
+        modelledMs - localMs);
+  } else {
+    std::printf("not measured through FUSE (%s): the modelled time stands alone\n", whyNot.c_str());
+  }
+  fs::remove_all(root);
 }
 
 const Trace& trace(Case which) {
@@ -419,5 +567,6 @@ int main(int argc, char** argv) {
   bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  reportShareRequests();
   return 0;
 }

@@ -20,6 +20,8 @@ if [ "${1:-}" = "--bench" ]; then
   # libjpeg-turbo's decoder is the baseline of prismo's JPEG path; bench/compare_tools.sh
   # times ImageMagick beside prismo and vipsthumbnail
   packages+=(libbenchmark-dev libjpeg-dev imagemagick bc time)
+  # bench/delayfs: a FUSE folder that answers like a network share, for quillon_import_bench
+  packages+=(libfuse3-dev fuse3)
 fi
 
 . "$(dirname "$0")/install-missing.sh"

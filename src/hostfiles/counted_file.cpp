@@ -1,5 +1,6 @@
 #include "hostfiles/counted_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -78,7 +79,8 @@ void CountedFile::writeCount(int count, CountSpelling spelling) {
   // Cut to five bytes the count would read as a tenth of itself.
   if (text.size() > kCountWidth) throw BasicError(basic::kOverflow, "count " + text + " does not fit the header");
   // A file too short for its header record gets the whole record, spaces after the count.
-  std::string header(size() < recordLength_ ? recordLength_ : kCountWidth, ' ');
+  const bool shortFile = knownLength_ < recordLength_ && size() < recordLength_;
+  std::string header(shortFile ? recordLength_ : kCountWidth, ' ');
   text.resize(kCountWidth, ' ');
   header.replace(0, kCountWidth, text);
   writeRecord(0, header);
@@ -89,6 +91,7 @@ void CountedFile::readRecord(int index, std::span<char> out) {
   const std::uint64_t offset = offsetOf(index);
   std::size_t got = 0;
   if (file_) run([&] { return file_->readAt(offset, out, got); });
+  knownLength_ = std::max(knownLength_, offset + got);
   if (got == 0 && index > 0 && !out.empty())
     throw BasicError(basic::kInputPastEnd, "record " + std::to_string(index + 1) + " is past the end");
   std::memset(out.data() + got, ' ', out.size() - got);
@@ -99,6 +102,7 @@ int CountedFile::readRecords(int first, std::span<char> out) {
   const std::uint64_t offset = offsetOf(first);
   std::size_t got = 0;
   if (file_) run([&] { return file_->readAt(offset, out, got); });
+  knownLength_ = std::max(knownLength_, offset + got);
   const std::size_t records = (got + recordLength_ - 1) / recordLength_;
   std::memset(out.data() + got, ' ', records * recordLength_ - got);
   return static_cast<int>(records);
@@ -110,7 +114,9 @@ void CountedFile::writeRecord(int index, std::span<const char> data) {
   if (!file_) throw BasicError(basic::kFileNotFound, "write to a file that does not exist");
   if (data.size() > recordLength_) throw std::logic_error("write larger than a record");
   const std::uint64_t offset = offsetOf(index);
+  if (context_.notes) context_.notes->beforeWrite();
   run([&] { return file_->writeAt(offset, data); });
+  knownLength_ = std::max(knownLength_, offset + data.size());
   if (context_.notes) context_.notes->written(path_);
 }
 

@@ -86,6 +86,9 @@ class CountedFile {
   std::size_t recordLength_;
   OpenFor mode_;
   std::unique_ptr<platform::File> file_;
+  // Bytes the file is known to hold through this open's own reads and writes, so that a
+  // size it already shows costs no request to the file's server.
+  std::uint64_t knownLength_ = 0;
 };
 
 // True for a bare file name: no folder separator, no drive colon, not empty, "." or "..".

@@ -56,8 +56,19 @@ int loadTable(RoutineContext& context, std::string_view fileName, const std::fil
   const std::size_t length = recordLength(kind);
   CountedFile file(context, folder, fileName, length, mode);
   const int count = file.readCount();
-  // A negative count is a damaged header; like 0 it leaves nothing to load.
-  for (int i = 1; i <= count; ++i) file.readRecord(i, entryOf(table, length, i));
+  // A negative count is a damaged header; like 0 it leaves nothing to load. The records
+  // come in one read, as many as the table holds; a count past the file's end or the
+  // table's last entry fails as reading them one by one would, after the ones before.
+  const int fitting = std::min(count, static_cast<int>(table.size() / length) - 1);
+  if (fitting > 0) {
+    const int read =
+        file.readRecords(1, table.subspan(length, static_cast<std::size_t>(fitting) * length));
+    if (read < fitting)
+      throw BasicError(basic::kInputPastEnd,
+                       "record " + std::to_string(read + 2) + " is past the end");
+  }
+  if (count > fitting)
+    throw BasicError(basic::kSubscriptOutOfRange, "table entry " + std::to_string(fitting + 1));
   return std::max(count, 0);
 }
 

@@ -32,6 +32,11 @@ class WriteNotes {
   // just announced by beforeAppend or beforeUpdate, which therefore did not happen.
   virtual void writeFailed(std::string_view what, bool afterNote = false) = 0;
 
+  // A record routine is about to write (noted or not), and its file is held: whatever
+  // was noted so far must reach its readers first. Throws BasicError when it cannot; the
+  // write is then not made.
+  virtual void beforeWrite() {}
+
   // A record routine wrote into the file `path` (noted or not).
   virtual void written(const std::filesystem::path& path) = 0;
 };

@@ -111,13 +111,14 @@ IoStatus setLock(int fd, short type, ByteSet bytes) {
 // What other handles hold on a set of bytes.
 enum class Others { none, inside, conflicting };
 
-// Whether a handle other than fd's holds a lock on any of the bytes: `inside` when that
-// lock covers the guard byte (its holder is between raising and lowering its flag, and
-// will let go in a moment), `conflicting` otherwise.
-IoStatus heldByOthers(int fd, ByteSet bytes, Others& others) {
+// Whether a handle other than fd's holds a lock on any of the bytes that refuses a lock of
+// `type` (F_WRLCK: any lock; F_RDLCK: write locks only): `inside` when that lock covers
+// the guard byte (its holder is between raising and lowering its flag, and will let go
+// in a moment), `conflicting` otherwise.
+IoStatus heldByOthers(int fd, short type, ByteSet bytes, Others& others) {
   others = Others::none;
   for (const ByteRun run : runsOf(bytes)) {
-    flock lock = lockRecord(F_WRLCK, run);
+    flock lock = lockRecord(type, run);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return lockFailure(errno);
     if (lock.l_type == F_UNLCK) continue;
     others = lock.l_start == kLockBase + guard ? Others::inside : Others::conflicting;
@@ -126,28 +127,53 @@ IoStatus heldByOthers(int fd, ByteSet bytes, Others& others) {
   return IoStatus::success();
 }
 
+// Whether a failed attempt met a holder (a conflict: sharingViolation) or only another
+// opener between raising and lowering its flag, or nobody any more (retry: success).
+// `type` is the lock the attempt wanted: the test finds what would refuse it.
+IoStatus refusedBy(int fd, short type, ByteSet bytes) {
+  Others others = Others::none;
+  if (IoStatus status = heldByOthers(fd, type, bytes, others); !status) return status;
+  if (others == Others::conflicting) return IoStatus::error(IoErrorKind::sharingViolation);
+  return IoStatus::success();
+}
+
 }  // namespace
 
-// Mutual exclusion among openers with shared locks only, so that it also works on a
-// descriptor opened for reading: raise the flag (a shared lock on the guard byte) together
-// with the bytes this handle announces, then look whether anyone else's flag is up or
-// anyone holds what this handle's access or share forbids; if a flag is up, lower
-// everything and try again a moment later. Two openers can never both see the other's
-// flag down, and no opener looks at the announced bytes without its own flag up, so
-// announcing before looking decides nothing early. The flag goes down at the end.
+// An exclusive opener takes one write lock on every byte a holder announces itself by:
+// it gets it only when nobody holds or is announcing anything, and while it holds it
+// nobody else can announce anything, so check and take are one step. Every other mode
+// must announce with shared locks (a descriptor opened for reading cannot take a write
+// lock), so mutual exclusion among those openers goes through the guard byte: raise the
+// flag (a shared lock on the guard byte) together with the bytes this handle announces,
+// then look whether anyone else's flag is up or anyone holds what this handle's access or
+// share forbids; if a flag is up, lower everything and try again a moment later. Two
+// openers can never both see the other's flag down, and no opener looks at the announced
+// bytes without its own flag up, so announcing before looking decides nothing early. The
+// flag goes down at the end. A flag that cannot be raised meets an exclusive holder.
 IoStatus takeShareLocks(int fd, ShareMode mode) {
   thread_local std::minstd_rand jitter{std::random_device{}()};
   const ByteSet mine = announcedBy(mode);
   const ByteSet flagAndMine = bit(guard) | mine;
   const auto deadline = std::chrono::steady_clock::now() + kGuardPatience;
   for (;;) {
-    Others others = Others::none;
-    IoStatus status = setLock(fd, F_RDLCK, flagAndMine);
-    if (status) status = heldByOthers(fd, bit(guard) | conflictingWith(mine), others);
-    if (status && others == Others::none) return setLock(fd, F_UNLCK, bit(guard));
-    if (status && others == Others::conflicting) return IoStatus::error(IoErrorKind::sharingViolation);
-    setLock(fd, F_UNLCK, flagAndMine);
-    if (!status && status.kind != IoErrorKind::sharingViolation) return status;
+    IoStatus status;
+    if (mode == ShareMode::exclusive) {
+      status = setLock(fd, F_WRLCK, mine);
+      if (status) return status;
+      if (status.kind == IoErrorKind::sharingViolation)
+        status = refusedBy(fd, F_WRLCK, flagAndMine);
+    } else {
+      Others others = Others::none;
+      status = setLock(fd, F_RDLCK, flagAndMine);
+      if (status) status = heldByOthers(fd, F_WRLCK, bit(guard) | conflictingWith(mine), others);
+      if (status && others == Others::none) return setLock(fd, F_UNLCK, bit(guard));
+      if (status && others == Others::conflicting)
+        return IoStatus::error(IoErrorKind::sharingViolation);
+      const bool raised = status.kind != IoErrorKind::sharingViolation;
+      setLock(fd, F_UNLCK, flagAndMine);
+      if (!raised) status = refusedBy(fd, F_RDLCK, flagAndMine);
+    }
+    if (!status) return status;
     if (std::chrono::steady_clock::now() >= deadline) {
       return IoStatus::error(IoErrorKind::sharingViolation);
     }

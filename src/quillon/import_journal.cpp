@@ -304,16 +304,28 @@ bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
 
 void ImportJournal::add(const JournalEntry& entry, bool durable) {
   if (!file_) throw BasicError(hostfiles::basic::kFileNotFound, "the journal is not open");
-  const std::string bytes = encodeEntry(entry);
-  platform::IoStatus status = file_->writeAt(end_, bytes);
+  gathered_ += encodeEntry(entry);
+  gatheredEntries_.push_back(entry);
+  if (durable) writeGathered(true);
+}
+
+void ImportJournal::writeGathered(bool durable) {
+  if (gathered_.empty() && !durable) return;
+  if (!file_) throw BasicError(hostfiles::basic::kFileNotFound, "the journal is not open");
+  platform::IoStatus status = file_->writeAt(end_, gathered_);
   if (status && durable) status = context_.env.syncFile(*file_);
+  const std::size_t written = gathered_.size();
+  std::vector<JournalEntry> entries = std::move(gatheredEntries_);
+  gathered_.clear();
+  gatheredEntries_.clear();
+  lastWriteFailed_ = !status;
   if (!status) {
     // What follows in the unit must not be done: a stop could not be finished.
     failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + status.describe() + ")");
     check(status, path());
   }
-  end_ += bytes.size();
-  track(entry);
+  end_ += written;
+  for (const JournalEntry& entry : entries) track(entry);
 }
 
 void ImportJournal::track(const JournalEntry& entry) {
@@ -323,6 +335,11 @@ void ImportJournal::track(const JournalEntry& entry) {
 
 bool ImportJournal::finish() {
   if (!file_) return false;
+  try {
+    writeGathered(false);
+  } catch (const BasicError&) {
+    // Listed already; the next run finds the units as far as the journal got.
+  }
   file_.reset();
   if (!unended_.empty()) return false;
   for (const std::filesystem::path& file : written_) {
@@ -370,7 +387,8 @@ void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::strin
 
 void ImportJournal::writeFailed(std::string_view what, bool afterNote) {
   failedWrites_.emplace_back(what);
-  if (!afterNote || unit_ == 0) return;
+  // A note dropped with the journal's failed write announces nothing to take back.
+  if (!afterNote || unit_ == 0 || lastWriteFailed_) return;
   try {
     add(JournalEntry::markOf(unit_, Mark::noteFailed));
   } catch (const BasicError&) {

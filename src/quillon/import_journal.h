@@ -129,8 +129,12 @@ class ImportJournal final : public hostfiles::WriteNotes {
   // open, for this program alone, until finish(). False on a failure (shown to the user).
   bool start(const std::vector<JournalEntry>& carried);
 
-  // Adds an entry; `durable`: it and all before it are on the disk when this returns.
-  // Throws hostfiles::BasicError when it cannot be written.
+  // Adds an entry. Entries are gathered and written together, before the next write of a
+  // record routine (beforeWrite), so each record write costs at most one journal write;
+  // a run killed at any point leaves every entry made before its last record write.
+  // `durable`: it and all before it are written and on the disk when this returns.
+  // Throws hostfiles::BasicError when it cannot be written; the gathered entries are
+  // then dropped, as a kill after the last record write would have lost them.
   void add(const JournalEntry& entry, bool durable = false);
 
   // Notes of the record routines are recorded for `unit` from now on; 0: for none.
@@ -150,11 +154,15 @@ class ImportJournal final : public hostfiles::WriteNotes {
   void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
                     std::span<const char> before, std::span<const char> after) override;
   void writeFailed(std::string_view what, bool afterNote) override;
+  void beforeWrite() override { writeGathered(false); }
   void written(const std::filesystem::path& path) override { written_.insert(path); }
 
  private:
   std::filesystem::path path() const;
   void track(const JournalEntry& entry);
+  // Writes the gathered entries (and syncs the journal when `durable`); throws
+  // hostfiles::BasicError when it cannot.
+  void writeGathered(bool durable);
   // The units begun and not ended in `entries`, for a message.
   static std::string unendedBefore(const std::vector<JournalEntry>& entries);
   // Whether the journal read belongs to this import; when not, tells the user where it
@@ -167,6 +175,9 @@ class ImportJournal final : public hostfiles::WriteNotes {
   std::filesystem::path workingFolder_;
   std::unique_ptr<platform::File> file_;
   std::uint64_t end_ = 0;
+  std::string gathered_;                       // entries added, not yet written
+  std::vector<JournalEntry> gatheredEntries_;  // the same, tracked once written
+  bool lastWriteFailed_ = false;               // the gathered entries were dropped, notes included
   std::int32_t unit_ = 0;
   std::set<std::int32_t> unended_;
   std::vector<std::string> failedWrites_;

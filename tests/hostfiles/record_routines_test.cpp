@@ -88,6 +88,8 @@ TEST_F(RecordRoutines, LoadfileWithACountPastTheFileEndFails) {
   auto categories = table(RecordKind::category, 102);
   prompts.expectMessage("File could not be loaded " + folderPrefix() + "category.fil", Icon::critical);
   EXPECT_EQ(hostfiles::loadfile(context, "category.fil", folder.path(), RecordKind::category, categories), 0);
+  EXPECT_EQ(entry(categories, 28, 1), padded("a", 28)) << "the records the file holds are loaded";
+  EXPECT_EQ(entry(categories, 28, 2), padded("b", 28));
 }
 
 TEST_F(RecordRoutines, HeaderThatOverflows16BitsIsError6) {
