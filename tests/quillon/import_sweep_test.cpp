@@ -25,6 +25,7 @@
 #include "import_invariants.h"
 #include "platform/fault_env.h"
 #include "platform/path_text.h"
+#include "sweep_sample.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
@@ -62,24 +63,12 @@ class AnsweringPrompts : public hostfiles::Prompts {
   std::vector<std::string> shown;
 };
 
-tools::SampleSizes smallSample() {
-  tools::SampleSizes sizes;
-  sizes.accounts = 8;  // a free slot at 5
-  sizes.parts = 2;
-  sizes.documents = 5;  // a long body (1), a held one (5)
-  sizes.linesPerDocument = 1;
-  sizes.users = 1;
-  sizes.newCustomers = 2;  // one takes the free slot, one is appended
-  sizes.editedCustomers = 1;
-  return sizes;
-}
-
 class ImportSweepTest : public ::testing::Test {
  protected:
   ImportSweepTest() {
     ::setenv("TALLY_TODAY", "2026-03-15", 1);
-    // Seed 6 gives a new customer with a sent and a held document.
-    tools::makeSampleFolder(root / "template", 6, smallSample());
+    tools::makeSampleFolder(root / "template", testing_support::kSweepSampleSeed,
+                            testing_support::sweepSampleSizes());
     invariants.emplace(root / "template" / "data", root / "template" / "pda" / "user1");
   }
   ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
