@@ -60,7 +60,8 @@ std::optional<ImportOutcome> ImportRun::mergeCustomers() {
     if (result == MergeResult::fileFull) return ImportOutcome::customerFileFull;
     if (result == MergeResult::failed || journal_->failedWrites().size() != failuresBefore) {
       needsALook("The customer merge stopped at customer " + std::to_string(entry) +
-                 " of the handheld because a write failed; no document was imported.");
+                 " of the handheld because a file could not be read or written; no document was "
+                 "imported.");
       return ImportOutcome::stopped;
     }
     progressStep();
@@ -73,11 +74,11 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
   const double flag = hostfiles::fieldValue(entry.ListChangeFlag);
   if (!(flag > 0)) return MergeResult::skipped;
   const int accountNo = fields::roundToInt16(hostfiles::fieldValue(entry.ListAccountNo));
-  // A customer whose record cannot be read is left flagged for the next run: the buffer
-  // still holds another customer.
+  // A customer whose record cannot be read stops the merge, flagged for the next run:
+  // its documents, moved on, would be booked under the handheld's number.
   if (!hostfiles::loadonea(context_, hostfiles::kAccountFileName, pdaFolder_, RecordKind::account,
                            accountNo, recordBytes(account_))) {
-    return MergeResult::skipped;
+    return MergeResult::failed;
   }
 
   CustomerUnit unit;

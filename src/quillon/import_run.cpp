@@ -121,15 +121,17 @@ bool ImportRun::prepare() {
     hostAccountCount_ = hostfiles::loadaccounts(context_, hostfiles::kAccountFileName,
                                                 dataFolder_, hostAccounts_);
   });
-  // Without both account lists the merge would skip customers whose documents then
-  // name numbers the data folder does not hold.
-  if (journal_->failedWrites().size() != failuresBefore) {
-    needsALook("The account lists could not be loaded; nothing was imported.");
-    return false;
-  }
   runStep(kAccountUpdateFailure, [&] {
     documentCount_ = hostfiles::loadivaray(context_, kPdaHeaderFile, pdaFolder_, documents_);
   });
+  // Without both account lists the merge would skip customers, and without the
+  // handheld's documents it would renumber none: their documents would then name
+  // numbers the data folder does not hold, or another customer's.
+  if (journal_->failedWrites().size() != failuresBefore) {
+    needsALook(
+        "The account lists or the handheld's documents could not be loaded; nothing was imported.");
+    return false;
+  }
   runStep(kAccountUpdateFailure, [&] {
     blankRecordZero(context_, pdaFolder_, kPdaHeaderFile, hostfiles::RecordKind::blankInvoiceHeader);
     blankRecordZero(context_, pdaFolder_, kPdaBodyFile, hostfiles::RecordKind::blankInvoiceBody);

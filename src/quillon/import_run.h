@@ -127,7 +127,8 @@ class ImportRun {
   void reportLeftDocuments();
 
   // The phases, each in its own file.
-  // False when the account lists could not be loaded: nothing may be imported then.
+  // False when the account lists or the handheld's documents could not be loaded:
+  // nothing may be imported then.
   bool prepare();
   // Nothing when every customer was merged; otherwise how the run ends.
   std::optional<ImportOutcome> mergeCustomers();

@@ -81,15 +81,29 @@ class ImportSweepTest : public ::testing::Test {
     return run;
   }
 
-  // One import in `run` through `env`; a simulated stop ends it where it happens.
-  static void import(platform::Env& env, const fs::path& run) {
+  // Whether a run reported success: finished with no document left on the handheld by
+  // a failure (which the batch mode's exit status counts as failed too).
+  class Success : public ImportObserver {
+   public:
+    void documentLeft(std::string_view, std::string_view, LeftBecause because) override {
+      if (because == LeftBecause::failure) leftByFailure = true;
+    }
+    bool leftByFailure = false;
+  };
+
+  // One import in `run` through `env`: whether it reported success, none when a simulated
+  // stop ended it.
+  static std::optional<bool> import(platform::Env& env, const fs::path& run) {
     AnsweringPrompts prompts;
     hostfiles::RoutineContext context{env, prompts};
     context.retry.attempts = 1;
     ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+    Success success;
+    importRun.setObserver(success);
     try {
-      importRun.ripexport();
+      return importRun.ripexport() == ImportOutcome::finished && !success.leftByFailure;
     } catch (const platform::SimulatedCrash&) {
+      return std::nullopt;
     }
   }
 
@@ -118,6 +132,9 @@ class ImportSweepTest : public ::testing::Test {
     return calls;
   }
   Calls countingRun() { return countingRun(sample()); }
+  using Faulty = std::function<void(const fs::path& run, std::int64_t point)>;
+  void sweepPoints(const std::vector<std::int64_t>& points, const std::string& name,
+                   const Start& start, const Faulty& faulty);
   void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
              const std::string& name, const Start& start);
   void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
@@ -720,27 +737,23 @@ TEST_F(ImportSweepTest,
       testing_support::bytesOfRecord(byHand));
 }
 
-// Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
-// it cleanly and checks the result; on as many threads as there are cores, each in a
-// folder of its own.
-void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
-                            const std::string& name, const Start& start) {
+// Runs `faulty` from `start` at each of `points` (numbers of calls), reruns the import
+// cleanly and checks the result; on as many threads as there are cores, each in a folder
+// of its own.
+void ImportSweepTest::sweepPoints(const std::vector<std::int64_t>& points, const std::string& name,
+                                  const Start& start, const Faulty& faulty) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   auto work = [&](int worker) {
     const std::string folder = "run" + std::to_string(worker);
-    for (std::size_t i = next++; i < calls.size() && !failed; i = next++) {
+    for (std::size_t i = next++; i < points.size() && !failed; i = next++) {
       const fs::path run = root / folder;
       start(run);
-      FaultSeamEnv seam(platform::Env::system());
-      seam.skipDurability();
-      seam.arm(calls[i], fault);
-      import(seam, run);
-      EXPECT_TRUE(seam.fired()) << "call " << calls[i];
+      faulty(run, points[i]);
       FaultSeamEnv rerun(platform::Env::system());
       rerun.skipDurability();
       import(rerun, run);
-      check(run, name + " mutating call " + std::to_string(calls[i]));
+      check(run, name + ", call " + std::to_string(points[i]));
       if (HasFailure()) failed = true;
     }
   };
@@ -749,7 +762,23 @@ void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::in
   for (int worker = 1; worker < count; ++worker) workers.emplace_back(work, worker);
   work(0);
   for (std::thread& worker : workers) worker.join();
-  std::printf("%s: %zu calls swept\n", name.c_str(), calls.size());
+  std::printf("%s: %zu calls swept\n", name.c_str(), points.size());
+}
+
+// Stops or fails the import at each of `calls` (numbers of mutating calls); a failed call
+// is never reported as success.
+void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
+                            const std::string& name, const Start& start) {
+  sweepPoints(calls, name, start, [fault](const fs::path& run, std::int64_t call) {
+    FaultSeamEnv seam(platform::Env::system());
+    seam.skipDurability();
+    seam.arm(call, fault);
+    const std::optional<bool> succeeded = import(seam, run);
+    EXPECT_TRUE(seam.fired()) << "call " << call;
+    if (fault == FaultSeamEnv::Fault::fail) {
+      EXPECT_EQ(succeeded, false) << "a failed mutating call " << call << " reported as success";
+    }
+  });
 }
 
 TEST_F(ImportSweepTest, KilledBeforeEveryMutatingCallThenRerun) {
@@ -833,6 +862,44 @@ TEST_F(ImportSweepTest, RerunOfAStoppedRunStoppedOrFailingAtEachMutatingCallThen
           name + " killed half-way through", start);
     sweep(FaultSeamEnv::Fault::fail, sampled(rerun.all), name + " failed", start);
   }
+}
+
+// Fails the n-th opening of a file (any, for reading or for writing) with an
+// input/output error: a file that is there but cannot be opened.
+class FailingOpenEnv : public platform::EnvWrapper {
+ public:
+  explicit FailingOpenEnv(std::int64_t failing)
+      : EnvWrapper(platform::Env::system()), failing_(failing) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    if (++opens == failing_) {
+      failed = path;
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    }
+    return EnvWrapper::openFile(path, mode, create, file);
+  }
+  std::int64_t opens = 0;
+  fs::path failed;
+
+ private:
+  std::int64_t failing_;
+};
+
+// A file that is there but cannot be opened (for reading or for writing) never makes
+// the run book a document under another customer's account or place anything twice:
+// after a clean rerun the result is what one clean run gives.
+TEST_F(ImportSweepTest, EveryOpenFailingThenRerun) {
+  FailingOpenEnv counting(0);
+  import(counting, fresh());
+  std::vector<std::int64_t> opens(static_cast<std::size_t>(counting.opens));
+  std::iota(opens.begin(), opens.end(), 1);
+  ASSERT_GT(opens.size(), 50u);
+  sweepPoints(opens, "open failed", sample(), [](const fs::path& run, std::int64_t open) {
+    FailingOpenEnv failing(open);
+    import(failing, run);
+    EXPECT_FALSE(failing.failed.empty()) << "open " << open;
+  });
 }
 
 }  // namespace
