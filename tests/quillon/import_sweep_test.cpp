@@ -897,8 +897,10 @@ TEST_F(ImportSweepTest, EveryOpenFailingThenRerun) {
   ASSERT_GT(opens.size(), 50u);
   sweepPoints(opens, "open failed", sample(), [](const fs::path& run, std::int64_t open) {
     FailingOpenEnv failing(open);
-    import(failing, run);
-    EXPECT_FALSE(failing.failed.empty()) << "open " << open;
+    const std::optional<bool> succeeded = import(failing, run);
+    ASSERT_FALSE(failing.failed.empty()) << "open " << open;
+    EXPECT_EQ(succeeded, false) << "a failed open " << open << " of " << failing.failed
+                                << " reported as success";
   });
 }
 
