@@ -90,7 +90,12 @@ PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books, const Pl
 
   char monthHeader[15];
   blank(monthHeader);
-  loadoneN(context, monthFile, dataFolder, RecordKind::monthBookHeader, 0, monthHeader);
+  // A month's file that is not there reads as empty; one that cannot be read cannot be
+  // checked for room, and nothing is appended to it.
+  if (!loadoneN(context, monthFile, dataFolder, RecordKind::monthBookHeader, 0, monthHeader)) {
+    printRefusedPayment(context, books, placement, header);
+    return PaymentOutcome::notWritten;
+  }
   if (fields::TextValue(std::string_view(monthHeader, 5)) > kMonthBookCapacity - 1) {
     context.prompts.message("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
     printRefusedPayment(context, books, placement, header);

@@ -17,7 +17,8 @@ enum class PaymentOutcome {
   posted,      // appended to the month's entries; the month's totals recomputed
   monthFull,   // refused, the month holding 3000 entries: printed for the run's list of
                // unposted payments
-  notWritten,  // refused, its entry could not be appended: printed for that list too
+  notWritten,  // refused, the month's file could not be read or its entry appended:
+               // printed for that list too
 };
 
 // Posts the payment of `header`, just placed as placement.CurrentBook +

@@ -118,6 +118,20 @@ void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folde
   }
 }
 
+// Tells whoever listens that `fileName`, which is there, could not be opened or read
+// (`error`): unlike a file that is not there, which reads as empty, or a record past its
+// end, such a file must not be taken as holding nothing.
+void noteFailedRead(RoutineContext& context, const std::filesystem::path& folder,
+                    std::string_view fileName, int error, std::string_view reason,
+                    const std::string& what) {
+  const bool fileFailed = error == basic::kDeviceIoError || error == basic::kDiskFull ||
+                          error == basic::kPermissionDenied || error == basic::kPathFileAccessError;
+  if (!fileFailed || !context.notes) return;
+  std::string text = joinFolder(folder, fileName).string() + ", reading " + what;
+  if (!reason.empty()) text += " (" + std::string(reason) + ")";
+  context.notes->writeFailed(text);
+}
+
 void noteAppend(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName, int index,
                 int oldCount, std::span<const char> record) {
   if (context.notes) context.notes->beforeAppend(folder, fileName, index, oldCount, record);
@@ -171,6 +185,7 @@ bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::str
       },
       [&](int error, std::string_view reason) {
         showLoadOneFailure(context, tag, fileName, code, index, error, reason);
+        noteFailedRead(context, folder, fileName, error, reason, recordName(fileName, index));
       });
 }
 
@@ -197,12 +212,15 @@ int loadfile(RoutineContext& context, std::string_view fileName, const std::file
   codeFor(Routine::loadfile, kind);
   requireTable(table, recordLength(kind));
   int count = 0;
-  withBasicErrors([&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::reading); },
-                  [&](int, std::string_view reason) {
-                    context.prompts.message(
-                        withSystemReason("File could not be loaded " + joinFolder(folder, fileName).string(), reason),
-                        Icon::critical);
-                  });
+  withBasicErrors(
+      [&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::reading); },
+      [&](int error, std::string_view reason) {
+        context.prompts.message(
+            withSystemReason("File could not be loaded " + joinFolder(folder, fileName).string(),
+                             reason),
+            Icon::critical);
+        noteFailedRead(context, folder, fileName, error, reason, "the file");
+      });
   return count;
 }
 
@@ -216,6 +234,7 @@ int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::fil
       [&](int error, std::string_view reason) {
         context.prompts.message(withSystemReason("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), reason),
                                 Icon::none);
+        noteFailedRead(context, folder, fileName, error, reason, "the file");
       });
   return count;
 }

@@ -14,7 +14,9 @@ namespace hostfiles {
 // said otherwise), does its work and closes the file within the one call; a file that
 // another program holds is waited for as the context's policy says. A failure shows the
 // routine's own message through the context's prompts and the routine returns as
-// described; nothing is thrown to the caller.
+// described; nothing is thrown to the caller. A load whose file is there but cannot be
+// opened or read is also told to the context's notes as a failure: a run must not take
+// it for a file that is not there, which reads as empty.
 //
 // The caller owns the buffers. A single-record buffer is bufferLength(kind) bytes; a
 // table holds entries 0..last of recordLength(kind) bytes each (entry 0 is not a data

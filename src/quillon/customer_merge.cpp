@@ -60,7 +60,8 @@ std::optional<ImportOutcome> ImportRun::mergeCustomers() {
     if (result == MergeResult::fileFull) return ImportOutcome::customerFileFull;
     if (result == MergeResult::failed || journal_->failedWrites().size() != failuresBefore) {
       needsALook("The customer merge stopped at customer " + std::to_string(entry) +
-                 " of the handheld because a write failed; no document was imported.");
+                 " of the handheld because a file could not be read or written; no document was "
+                 "imported.");
       return ImportOutcome::stopped;
     }
     progressStep();
@@ -73,11 +74,11 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
   const double flag = hostfiles::fieldValue(entry.ListChangeFlag);
   if (!(flag > 0)) return MergeResult::skipped;
   const int accountNo = fields::roundToInt16(hostfiles::fieldValue(entry.ListAccountNo));
-  // A customer whose record cannot be read is left flagged for the next run: the buffer
-  // still holds another customer.
+  // A customer whose record cannot be read stops the merge, flagged for the next run:
+  // its documents, moved on, would be booked under the handheld's number.
   if (!hostfiles::loadonea(context_, hostfiles::kAccountFileName, pdaFolder_, RecordKind::account,
                            accountNo, recordBytes(account_))) {
-    return MergeResult::skipped;
+    return MergeResult::failed;
   }
 
   CustomerUnit unit;
@@ -87,8 +88,11 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
   bool asNewCustomer = flag == 1;
   if (flag == 2) {
     hostfiles::blank(recordBytes(secondAccount_));
+    const std::size_t failuresBefore = journal_->failedWrites().size();
     hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_,
                         RecordKind::accountSecond, accountNo, recordBytes(secondAccount_));
+    // Asked about a customer that could not be read, the user would decide blind.
+    if (journal_->failedWrites().size() != failuresBefore) return MergeResult::failed;
     const std::string question = "Replace " + fields::leadingSpaceNumber(accountNo) + CR +
                                  customerLines(secondAccount_) + CR + CR + "With Changed " +
                                  CR + customerLines(account_) + CR + CR +
@@ -164,9 +168,12 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
     if (!allSpaces(hostAccounts_.at(slot).ListName)) continue;
     if (!yes) {
       hostfiles::blank(recordBytes(secondAccount_));
+      const std::size_t failuresBefore = journal_->failedWrites().size();
       if (!hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_,
                                RecordKind::accountSecond, slot, recordBytes(secondAccount_)) ||
           !allSpaces(secondAccount_.AccountName)) {
+        // An account file that cannot be read has no free slot to offer either.
+        if (journal_->failedWrites().size() != failuresBefore) return std::nullopt;
         continue;
       }
       if (!context_.prompts.askYesNo("Add New Customer into Account list." + details,
@@ -237,10 +244,14 @@ bool ImportRun::finishCustomer(CustomerUnit& unit) {
   if (unit.newNo != unit.accountNo) {
     const std::string newText = std::to_string(unit.newNo);
     for (const auto& [position, fields, asHeld] : unit.renumber) {
+      const std::size_t failuresBefore = journal_->failedWrites().size();
       if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
                                position, recordBytes(header_))) {
-        journal_->writeFailed(platform::utf8FromPath(hostfiles::joinFolder(pdaFolder_, kPdaHeaderFile)) + ", document " +
-                              std::to_string(position), false);
+        if (journal_->failedWrites().size() == failuresBefore)
+          journal_->writeFailed(
+              platform::utf8FromPath(hostfiles::joinFolder(pdaFolder_, kPdaHeaderFile)) +
+                  ", document " + std::to_string(position),
+              false);
         continue;
       }
       if (asHeld && !sameDocument(header_, *asHeld)) {

@@ -8,12 +8,15 @@
 #include <cmath>
 
 #include "hostfiles/basic_error.h"
+#include "hostfiles/counted_file.h"
 #include "hostfiles/document_fingerprint.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/payment_posting.h"
 #include "hostfiles/place_invoice.h"
 #include "hostfiles/record_routines.h"
+#include "platform/path_text.h"
 #include "quillon/copy_set.h"
+#include "quillon/import_history.h"
 #include "quillon/import_run.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
@@ -316,8 +319,14 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
   if (static_cast<std::size_t>(position) < placed_.size()) placed_[position] = true;
   // Placed and complete in the data folder: from now on it is a repeat, also when a run
   // stopped by now is finished by the next one.
-  runStep(kInvoiceUpdateFailure,
-          [&] { history_->placed(unit.fingerprint, unit.book, unit.invoiceNumber); });
+  if (!runStep(kInvoiceUpdateFailure,
+               [&] { history_->placed(unit.fingerprint, unit.book, unit.invoiceNumber); })) {
+    // Unrecorded, a later import of the same document would not know it as a repeat: the
+    // unit stays open, and the next run records it.
+    journal_->writeFailed(platform::utf8FromPath(hostfiles::joinFolder(dataFolder_, kHistoryFile)) +
+                              ", document " + std::to_string(position) + " on the handheld",
+                          false);
+  }
   if (!emptyOnHandheld(unit)) {
     leaveOnHandheld(position,
                     "placed in book " + unit.book + " as " + std::to_string(unit.invoiceNumber) +

@@ -1,5 +1,7 @@
 #include "quillon/import_run.h"
 
+#include <algorithm>
+
 #include "hostfiles/basic_error.h"
 #include "hostfiles/counted_file.h"
 #include "hostfiles/field_text.h"
@@ -51,6 +53,9 @@ ImportOutcome ImportRun::ripexport() {
   }
   renumberedAccount_.assign(hostfiles::kInvoiceTableLast + 1, false);
   renumberedAccount2_.assign(hostfiles::kInvoiceTableLast + 1, false);
+  // Before anything is read: a file that is there but cannot be read is a failure of
+  // the run, which the journal lists.
+  openJournal();
   runStep(kAccountUpdateFailure, [&] {
     std::vector<hostfiles::CategoryRecord> categories(hostfiles::kCategoryTableLast + 1);
     for (auto& category : categories) hostfiles::blank(hostfiles::recordBytes(category));
@@ -59,6 +64,12 @@ ImportOutcome ImportRun::ripexport() {
     books_.yearStartMonth = hostfiles::yearStartMonthOf(categories[hostfiles::kYearStartCategory]);
     hostfiles::setdates(books_.dates, hostfiles::todayForRun(), books_.yearStartMonth);
   });
+  // Without it the year would start in the wrong month and the year's sales and totals
+  // would go into the wrong period.
+  if (!journal_->failedWrites().empty()) {
+    needsALook("The year's start month could not be read; nothing was imported.");
+    return closeRun(ImportOutcome::stopped);
+  }
   history_ = std::make_unique<ImportHistory>(
       context_, dataFolder_, user_, books_.dates.today,
       platform::utf8FromPath((workingFolder_ / pdaFolder_).lexically_normal()));
@@ -77,8 +88,11 @@ ImportOutcome ImportRun::closeRun(ImportOutcome outcome) {
   reportLeftDocuments();
   if (journal_) {
     journal_->finish();
-    for (const std::string& file : journal_->failedWrites()) {
-      needsALook("A write failed: " + file + ".");
+    const std::vector<std::string>& failures = journal_->failedWrites();
+    for (auto failure = failures.begin(); failure != failures.end(); ++failure) {
+      // A file that failed the same way twice (read again by a later phase) is named once.
+      if (std::find(failures.begin(), failure, *failure) != failure) continue;
+      needsALook("A write failed: " + *failure + ".");
     }
   }
   if (needsALook_.empty()) return outcome;
@@ -121,15 +135,17 @@ bool ImportRun::prepare() {
     hostAccountCount_ = hostfiles::loadaccounts(context_, hostfiles::kAccountFileName,
                                                 dataFolder_, hostAccounts_);
   });
-  // Without both account lists the merge would skip customers whose documents then
-  // name numbers the data folder does not hold.
-  if (journal_->failedWrites().size() != failuresBefore) {
-    needsALook("The account lists could not be loaded; nothing was imported.");
-    return false;
-  }
   runStep(kAccountUpdateFailure, [&] {
     documentCount_ = hostfiles::loadivaray(context_, kPdaHeaderFile, pdaFolder_, documents_);
   });
+  // Without both account lists the merge would skip customers, and without the
+  // handheld's documents it would renumber none: their documents would then name
+  // numbers the data folder does not hold, or another customer's.
+  if (journal_->failedWrites().size() != failuresBefore) {
+    needsALook(
+        "The account lists or the handheld's documents could not be loaded; nothing was imported.");
+    return false;
+  }
   runStep(kAccountUpdateFailure, [&] {
     blankRecordZero(context_, pdaFolder_, kPdaHeaderFile, hostfiles::RecordKind::blankInvoiceHeader);
     blankRecordZero(context_, pdaFolder_, kPdaBodyFile, hostfiles::RecordKind::blankInvoiceBody);

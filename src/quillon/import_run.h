@@ -100,8 +100,10 @@ class ImportRun {
     bool placedNew = false;                     // a new account: its notes are blanked
   };
 
-  // Finishing what a stopped run left (journal_recovery.cpp). False when the journal
-  // cannot be read or started: nothing may be imported then.
+  // Finishing what a stopped run left (journal_recovery.cpp): the journal, listening to
+  // the record routines from then on, and what it left. False when the journal cannot be
+  // read or started: nothing may be imported then.
+  void openJournal();
   bool finishStoppedRun();
   std::optional<DocumentUnit> resolveDocument(const std::vector<JournalEntry>& entries);
   std::optional<CustomerUnit> resolveCustomer(const std::vector<JournalEntry>& entries);
@@ -127,7 +129,8 @@ class ImportRun {
   void reportLeftDocuments();
 
   // The phases, each in its own file.
-  // False when the account lists could not be loaded: nothing may be imported then.
+  // False when the account lists or the handheld's documents could not be loaded:
+  // nothing may be imported then.
   bool prepare();
   // Nothing when every customer was merged; otherwise how the run ends.
   std::optional<ImportOutcome> mergeCustomers();

@@ -263,12 +263,15 @@ void ImportRun::keepWithCustomer(const JournalEntry& begin) {
   }
 }
 
-bool ImportRun::finishStoppedRun() {
+void ImportRun::openJournal() {
   const JournalOwner owner{
       platform::utf8FromPath((workingFolder_ / dataFolder_).lexically_normal()),
       platform::utf8FromPath((workingFolder_ / pdaFolder_).lexically_normal()), user_};
   journal_ = std::make_unique<ImportJournal>(context_, pdaFolder_, owner, workingFolder_);
   context_.notes = journal_.get();
+}
+
+bool ImportRun::finishStoppedRun() {
   std::vector<JournalEntry> entries;
   if (!journal_->readPrevious(entries)) return false;
 

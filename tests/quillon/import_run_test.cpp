@@ -262,7 +262,9 @@ TEST_F(ImportRunTest, AppendRefusedBecauseTheFileFilledMeanwhileIsTheFullFile) {
   EXPECT_FALSE(std::filesystem::exists(data() / "actnote.ab6"));
 }
 
-TEST_F(ImportRunTest, UnreadablePdaCustomerIsSkippedAndNothingIsWrittenForIt) {
+// Skipped, the customer's documents would move on under the handheld's number, which in
+// the data folder is no account or another customer's.
+TEST_F(ImportRunTest, UnreadablePdaCustomerStopsTheMergeAndNothingIsWrittenForIt) {
   struct UnreadableEnv : HeldFileEnv {
     std::filesystem::path file;
     int opens = 0;
@@ -280,16 +282,20 @@ TEST_F(ImportRunTest, UnreadablePdaCustomerIsSkippedAndNothingIsWrittenForIt) {
   pdaAccounts[2] = accountRecord(3, "Bob Brown", "New Street 9", "Leeds", "2");
   writePda({});
   const auto before = readBytes(data() / "actnam.ab1");
-  prompts.expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::critical)
-      .expectMessage(copyBackFailure(data(), "actnam.ab1") + "70", Icon::none)
+  prompts
+      .expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::critical)
       // The file it wrote cannot be opened to make it durable: the journal is kept.
-      .expectMessage(closingList({"The handheld did not receive actnam.ab1.",
-                                  "A write failed: " + (pda() / "actnam.ab1").string() + " (access denied)."}),
-                     Icon::exclamation);
+      .expectMessage(
+          closingList(
+              {"The customer merge stopped at customer 3 of the handheld because a file "
+               "could not be read or written; no document was imported.",
+               "A write failed: " + (pda() / "actnam.ab1").string() + ", reading account 3.",
+               "A write failed: " + (pda() / "actnam.ab1").string() + " (access denied)."}),
+          Icon::exclamation);
 
   hostfiles::RoutineContext context{unreadable, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
-  EXPECT_EQ(importRun.ripexport(), ImportOutcome::finishedWithFailures);
+  EXPECT_EQ(importRun.ripexport(), ImportOutcome::stopped);
   EXPECT_EQ(readBytes(data() / "actnam.ab1"), before);
 }
 
@@ -354,8 +360,11 @@ TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
   prompts.expectMessage("Record could not be saved. saveonea 0INVBOT.IV1 22 0", Icon::critical)
       .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
       .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
-      .expectMessage(closingList({"A write failed: " + (pda() / "0INVBOT.IV1").string() + ", record 1."}),
-                     Icon::exclamation);
+      .expectMessage(
+          closingList({"A write failed: " + (pda() / "0INVBOT.IV1").string() + ", record 1.",
+                       "A write failed: " + (pda() / "0INVBOT.IV1").string() +
+                           ", reading document 1 on the handheld."}),
+          Icon::exclamation);
 
   hostfiles::RoutineContext context{locked, prompts};
   ImportRun importRun(context, data(), pda(), root.path());

@@ -25,6 +25,7 @@
 #include "import_invariants.h"
 #include "platform/fault_env.h"
 #include "platform/path_text.h"
+#include "sweep_sample.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
@@ -62,24 +63,12 @@ class AnsweringPrompts : public hostfiles::Prompts {
   std::vector<std::string> shown;
 };
 
-tools::SampleSizes smallSample() {
-  tools::SampleSizes sizes;
-  sizes.accounts = 8;  // a free slot at 5
-  sizes.parts = 2;
-  sizes.documents = 5;  // a long body (1), a held one (5)
-  sizes.linesPerDocument = 1;
-  sizes.users = 1;
-  sizes.newCustomers = 2;  // one takes the free slot, one is appended
-  sizes.editedCustomers = 1;
-  return sizes;
-}
-
 class ImportSweepTest : public ::testing::Test {
  protected:
   ImportSweepTest() {
     ::setenv("TALLY_TODAY", "2026-03-15", 1);
-    // Seed 6 gives a new customer with a sent and a held document.
-    tools::makeSampleFolder(root / "template", 6, smallSample());
+    tools::makeSampleFolder(root / "template", testing_support::kSweepSampleSeed,
+                            testing_support::sweepSampleSizes());
     invariants.emplace(root / "template" / "data", root / "template" / "pda" / "user1");
   }
   ~ImportSweepTest() override { ::unsetenv("TALLY_TODAY"); }
@@ -92,51 +81,171 @@ class ImportSweepTest : public ::testing::Test {
     return run;
   }
 
-  // One import in `run` through `env`; a simulated stop ends it where it happens.
-  static void import(platform::Env& env, const fs::path& run) {
+  // Whether a run reported success: finished with no document left on the handheld by
+  // a failure (which the batch mode's exit status counts as failed too).
+  class Success : public ImportObserver {
+   public:
+    void documentLeft(std::string_view, std::string_view, LeftBecause because) override {
+      if (because == LeftBecause::failure) leftByFailure = true;
+    }
+    bool leftByFailure = false;
+  };
+
+  // One import in `run` through `env`: whether it reported success, none when a simulated
+  // stop ended it.
+  static std::optional<bool> import(platform::Env& env, const fs::path& run) {
     AnsweringPrompts prompts;
     hostfiles::RoutineContext context{env, prompts};
     context.retry.attempts = 1;
     ImportRun importRun(context, run / "data", run / "pda" / "user1", run / "work");
+    Success success;
+    importRun.setObserver(success);
     try {
-      importRun.ripexport();
+      return importRun.ripexport() == ImportOutcome::finished && !success.leftByFailure;
     } catch (const platform::SimulatedCrash&) {
+      return std::nullopt;
     }
   }
 
-  // The mutating calls of a clean run of the sample, and those that can tear.
+  // What a sweep starts each run from: puts that state in the folder it is given.
+  using Start = std::function<void(const fs::path& run)>;
+  Start sample() {
+    return [this](const fs::path& run) {
+      fs::remove_all(run);
+      fs::copy(root / "template", run, fs::copy_options::recursive);
+    };
+  }
+
+  // The mutating calls of a clean run from `start`, and those that can tear.
   struct Calls {
     std::vector<std::int64_t> all;
     std::vector<std::int64_t> tearable;
   };
-  Calls countingRun() {
+  Calls countingRun(const Start& start) {
+    const fs::path run = root / "run";
+    start(run);
     FaultSeamEnv counting(platform::Env::system());
     counting.skipDurability();
-    import(counting, fresh());
+    import(counting, run);
     Calls calls{std::vector<std::int64_t>(static_cast<std::size_t>(counting.mutatingCalls())), counting.tearableCalls()};
     std::iota(calls.all.begin(), calls.all.end(), 1);
     return calls;
   }
-  void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name);
+  Calls countingRun() { return countingRun(sample()); }
+  using Faulty = std::function<void(const fs::path& run, std::int64_t point)>;
+  void sweepPoints(const std::vector<std::int64_t>& points, const std::string& name,
+                   const Start& start, const Faulty& faulty);
+  void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
+             const std::string& name, const Start& start);
+  void sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
+             const std::string& name) {
+    sweep(fault, calls, name, sample());
+  }
+
+  static std::vector<JournalEntry> journalIn(const fs::path& run) {
+    const fs::path journal = run / "pda" / "user1" / kJournalFile;
+    if (!fs::exists(journal)) return {};
+    return decodeEntries(testing_support::readBytes(journal));
+  }
+
+  // The sample's import in `run` from `start`, stopped before its mutating call `call`;
+  // the entries of the journal it left.
+  std::vector<JournalEntry> stopBefore(const fs::path& run, std::int64_t call, const Start& start) {
+    start(run);
+    FaultSeamEnv stopping(platform::Env::system());
+    stopping.skipDurability();
+    stopping.arm(call, FaultSeamEnv::Fault::crashBefore);
+    import(stopping, run);
+    return journalIn(run);
+  }
+
+  // The first of calls 1 to `calls` at which `holds` is true, for a `holds` that stays
+  // true once it is; 0 when it is not true at the last.
+  static std::int64_t firstCall(std::int64_t calls,
+                                const std::function<bool(std::int64_t)>& holds) {
+    if (calls < 1 || !holds(calls)) return 0;
+    std::int64_t low = 1;
+    std::int64_t high = calls;
+    while (low < high) {
+      const std::int64_t middle = low + (high - low) / 2;
+      if (holds(middle)) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return high;
+  }
+
+  // What a stopped run's journal is looked at for; once it holds it, it holds it at every
+  // later stop (until the journal is removed, after the last call).
+  using Wanted = std::function<bool(const std::vector<JournalEntry>&)>;
+  // The first mutating call of the sample's import before which a stop leaves a journal
+  // that holds what `wanted` looks for; 0 when none does.
+  std::int64_t stopCall(const Wanted& wanted) {
+    const auto holds = [&](std::int64_t call) {
+      return wanted(stopBefore(root / "probe", call, sample()));
+    };
+    return firstCall(static_cast<std::int64_t>(countingRun().all.size()), holds);
+  }
+
+  // The journal of the sample's import stopped before its last mutating call: every unit
+  // of the run.
+  std::vector<JournalEntry> wholeJournal() {
+    return stopBefore(root / "probe", static_cast<std::int64_t>(countingRun().all.size()),
+                      sample());
+  }
 
   // The sample's import in `run` stopped before the first mutating call at which its
   // journal holds what `wanted` looks for; the journal's entries, none when no call did.
-  std::vector<JournalEntry> stoppedAt(
-      const fs::path& run, const std::function<bool(const std::vector<JournalEntry>&)>& wanted) {
-    const std::int64_t calls = static_cast<std::int64_t>(countingRun().all.size());
-    for (std::int64_t call = 1; call <= calls; ++call) {
+  std::vector<JournalEntry> stoppedAt(const fs::path& run, const Wanted& wanted) {
+    const std::int64_t call = stopCall(wanted);
+    return call == 0 ? std::vector<JournalEntry>{} : stopBefore(run, call, sample());
+  }
+
+  // A start from what the sample's import stopped before mutating call `call` left. The
+  // journal names its folders, so the stop is made in each run folder itself, once, and
+  // kept beside it.
+  Start stoppedBefore(std::int64_t call) {
+    return [this, call](const fs::path& run) {
+      const fs::path kept = run.string() + "-stopped-" + std::to_string(call);
+      if (!fs::exists(kept)) {
+        stopBefore(run, call, sample());
+        fs::copy(run, kept, fs::copy_options::recursive);
+        return;
+      }
       fs::remove_all(run);
-      fs::copy(root / "template", run, fs::copy_options::recursive);
-      FaultSeamEnv stopping(platform::Env::system());
-      stopping.skipDurability();
-      stopping.arm(call, FaultSeamEnv::Fault::crashBefore);
-      import(stopping, run);
-      const fs::path journal = run / "pda" / "user1" / kJournalFile;
-      if (!fs::exists(journal)) continue;
-      std::vector<JournalEntry> entries = decodeEntries(testing_support::readBytes(journal));
-      if (wanted(entries)) return entries;
+      fs::copy(kept, run, fs::copy_options::recursive);
+    };
+  }
+
+  // How many mutating calls the rerun from `start` (a stopped run) makes before it has
+  // ended every unit the stop left unended, or begun one the stopped run had not begun:
+  // the calls that finish what the stop left.
+  std::int64_t recoveryCalls(const Start& start, std::int64_t calls) {
+    const fs::path run = root / "probe";
+    start(run);
+    std::set<std::int32_t> begun;
+    std::set<std::int32_t> unended;
+    for (const JournalEntry& entry : journalIn(run)) {
+      if (entry.type == EntryType::document || entry.type == EntryType::customer) {
+        begun.insert(entry.unit);
+        unended.insert(entry.unit);
+      }
+      if (entry.isMark(Mark::end)) unended.erase(entry.unit);
     }
-    return {};
+    // Once finished (or moved on), it stays so at every later call.
+    const auto finished = [&](std::int64_t call) {
+      std::set<std::int32_t> left = unended;
+      for (const JournalEntry& entry : stopBefore(run, call, start)) {
+        const bool begins = entry.type == EntryType::document || entry.type == EntryType::customer;
+        if (begins && begun.count(entry.unit) == 0) return true;
+        if (entry.isMark(Mark::end)) left.erase(entry.unit);
+      }
+      return left.empty();
+    };
+    const std::int64_t first = firstCall(calls, finished);
+    return first == 0 ? calls : first - 1;
   }
 
   void check(const fs::path& run, const std::string& context) {
@@ -628,25 +737,23 @@ TEST_F(ImportSweepTest,
       testing_support::bytesOfRecord(byHand));
 }
 
-// Stops or fails the sample import at each of `calls` (numbers of mutating calls), reruns
-// it cleanly and checks the result; on as many threads as there are cores, each in a
-// folder of its own.
-void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls, const char* name) {
+// Runs `faulty` from `start` at each of `points` (numbers of calls), reruns the import
+// cleanly and checks the result; on as many threads as there are cores, each in a folder
+// of its own.
+void ImportSweepTest::sweepPoints(const std::vector<std::int64_t>& points, const std::string& name,
+                                  const Start& start, const Faulty& faulty) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   auto work = [&](int worker) {
     const std::string folder = "run" + std::to_string(worker);
-    for (std::size_t i = next++; i < calls.size() && !failed; i = next++) {
-      const fs::path run = fresh(folder);
-      FaultSeamEnv seam(platform::Env::system());
-      seam.skipDurability();
-      seam.arm(calls[i], fault);
-      import(seam, run);
-      EXPECT_TRUE(seam.fired()) << "call " << calls[i];
+    for (std::size_t i = next++; i < points.size() && !failed; i = next++) {
+      const fs::path run = root / folder;
+      start(run);
+      faulty(run, points[i]);
       FaultSeamEnv rerun(platform::Env::system());
       rerun.skipDurability();
       import(rerun, run);
-      check(run, std::string(name) + " mutating call " + std::to_string(calls[i]));
+      check(run, name + ", call " + std::to_string(points[i]));
       if (HasFailure()) failed = true;
     }
   };
@@ -655,7 +762,23 @@ void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::in
   for (int worker = 1; worker < count; ++worker) workers.emplace_back(work, worker);
   work(0);
   for (std::thread& worker : workers) worker.join();
-  std::printf("%s: %zu calls swept\n", name, calls.size());
+  std::printf("%s: %zu calls swept\n", name.c_str(), points.size());
+}
+
+// Stops or fails the import at each of `calls` (numbers of mutating calls); a failed call
+// is never reported as success.
+void ImportSweepTest::sweep(FaultSeamEnv::Fault fault, const std::vector<std::int64_t>& calls,
+                            const std::string& name, const Start& start) {
+  sweepPoints(calls, name, start, [fault](const fs::path& run, std::int64_t call) {
+    FaultSeamEnv seam(platform::Env::system());
+    seam.skipDurability();
+    seam.arm(call, fault);
+    const std::optional<bool> succeeded = import(seam, run);
+    EXPECT_TRUE(seam.fired()) << "call " << call;
+    if (fault == FaultSeamEnv::Fault::fail) {
+      EXPECT_EQ(succeeded, false) << "a failed mutating call " << call << " reported as success";
+    }
+  });
 }
 
 TEST_F(ImportSweepTest, KilledBeforeEveryMutatingCallThenRerun) {
@@ -672,6 +795,113 @@ TEST_F(ImportSweepTest, KilledHalfWayThroughEveryWriteThatCanTearThenRerun) {
 
 TEST_F(ImportSweepTest, EveryMutatingCallFailingThenRerun) {
   sweep(FaultSeamEnv::Fault::fail, countingRun().all, "failed");
+}
+
+// Whether the journal holds a new customer's account number, for a customer whose
+// documents follow it.
+bool newCustomerPlaced(const std::vector<JournalEntry>& entries) {
+  std::set<std::int32_t> withDocuments;
+  for (const JournalEntry& entry : entries) {
+    if (entry.type == EntryType::customer && entry.numbers.size() >= 3)
+      withDocuments.insert(entry.unit);
+    if (entry.isMark(Mark::customerPlaced) && entry.markValue() > hostfiles::kCashCustomerIndex &&
+        withDocuments.count(entry.unit) > 0)
+      return true;
+  }
+  return false;
+}
+
+// Whether the journal holds an entry of `unit` that `is` looks for.
+std::function<bool(const std::vector<JournalEntry>&)> holdsOf(
+    std::int32_t unit, std::function<bool(const JournalEntry&)> is) {
+  return [unit, is](const std::vector<JournalEntry>& entries) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const JournalEntry& entry) { return entry.unit == unit && is(entry); });
+  };
+}
+
+// A stopped run leaves a journal, and its rerun can be stopped or fail in turn. Each
+// mutating call of the rerun that finishes what the stop left (and every 25th after it)
+// is failed, stopped before or torn; then a clean run, and the invariants.
+TEST_F(ImportSweepTest, RerunOfAStoppedRunStoppedOrFailingAtEachMutatingCallThenRerun) {
+  std::int32_t lastDocument = 0;
+  for (const JournalEntry& entry : wholeJournal()) {
+    if (entry.type == EntryType::document) lastDocument = std::max(lastDocument, entry.unit);
+  }
+  struct Stop {
+    const char* name;
+    Wanted wanted;
+  };
+  // Each stop comes just after the entry looked for.
+  for (const Stop& stop :
+       {Stop{"a new customer's merge", newCustomerPlaced},
+        Stop{"the last document, placed",
+             holdsOf(lastDocument,
+                     [](const JournalEntry& entry) { return entry.isMark(Mark::placed); })},
+        Stop{"the last document's item line, noted",
+             holdsOf(lastDocument, [](const JournalEntry& entry) {
+               return entry.type == EntryType::update && entry.texts.size() > 1 &&
+                      lowerAscii(fs::path(entry.texts[1]).extension().string()) == ".2pb";
+             })}}) {
+    const std::int64_t call = stopCall(stop.wanted);
+    ASSERT_GT(call, 0) << "no stop in " << stop.name;
+    const Start start = stoppedBefore(call);
+    const Calls rerun = countingRun(start);
+    const std::int64_t recovery = recoveryCalls(start, static_cast<std::int64_t>(rerun.all.size()));
+    const auto sampled = [&](const std::vector<std::int64_t>& calls) {
+      std::vector<std::int64_t> kept;
+      std::copy_if(calls.begin(), calls.end(), std::back_inserter(kept),
+                   [&](std::int64_t c) { return c <= recovery || c % 25 == 0; });
+      return kept;
+    };
+    const std::string name = std::string("rerun after a stop in ") + stop.name + " (call " +
+                             std::to_string(call) + ", " + std::to_string(recovery) +
+                             " calls to finish it),";
+    sweep(FaultSeamEnv::Fault::crashBefore, sampled(rerun.all), name + " killed before", start);
+    sweep(FaultSeamEnv::Fault::crashTorn, sampled(rerun.tearable),
+          name + " killed half-way through", start);
+    sweep(FaultSeamEnv::Fault::fail, sampled(rerun.all), name + " failed", start);
+  }
+}
+
+// Fails the n-th opening of a file (any, for reading or for writing) with an
+// input/output error: a file that is there but cannot be opened.
+class FailingOpenEnv : public platform::EnvWrapper {
+ public:
+  explicit FailingOpenEnv(std::int64_t failing)
+      : EnvWrapper(platform::Env::system()), failing_(failing) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    if (++opens == failing_) {
+      failed = path;
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    }
+    return EnvWrapper::openFile(path, mode, create, file);
+  }
+  std::int64_t opens = 0;
+  fs::path failed;
+
+ private:
+  std::int64_t failing_;
+};
+
+// A file that is there but cannot be opened (for reading or for writing) never makes
+// the run book a document under another customer's account or place anything twice:
+// after a clean rerun the result is what one clean run gives.
+TEST_F(ImportSweepTest, EveryOpenFailingThenRerun) {
+  FailingOpenEnv counting(0);
+  import(counting, fresh());
+  std::vector<std::int64_t> opens(static_cast<std::size_t>(counting.opens));
+  std::iota(opens.begin(), opens.end(), 1);
+  ASSERT_GT(opens.size(), 50u);
+  sweepPoints(opens, "open failed", sample(), [](const fs::path& run, std::int64_t open) {
+    FailingOpenEnv failing(open);
+    const std::optional<bool> succeeded = import(failing, run);
+    ASSERT_FALSE(failing.failed.empty()) << "open " << open;
+    EXPECT_EQ(succeeded, false) << "a failed open " << open << " of " << failing.failed
+                                << " reported as success";
+  });
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "../hostfiles/host_folder.h"
 #include "folder_snapshot.h"
 #include "import_invariants.h"
 #include "quillon_process.h"
+#include "sweep_sample.h"
 #include "tools/sample_folder.h"
 
 namespace {
@@ -97,6 +101,54 @@ TEST(KilledImportTest, AHandheldPutBackAfterAKilledRunPlacesNothingTwice) {
     EXPECT_EQ(readBytes(copy.data / "actnam.ab1"), accounts);
     if (HasFailure()) break;
   }
+  ::unsetenv("TALLY_TODAY");
+}
+
+// The sweeps' sample imported by real processes of the program's batch mode, each killed
+// with SIGKILL at one mutating call (before it, or half-way through it when it is a write
+// that can tear), then imported again by the program itself: the result is what one
+// clean run gives. The kill points are one at a seeded place in each of 40 equal
+// stretches of the run's calls, to keep the time of a run under the sanitizers short.
+TEST(KilledImportTest, SigkillAtSampledMutatingCallsThenRerunPlacesEveryDocumentOnce) {
+  ::setenv("TALLY_TODAY", "2026-03-15", 1);
+  TempFolder root;
+  const tools::SampleSizes sizes = sweepSampleSizes();
+  const fs::path sampleRoot = root / "template";
+  tools::makeSampleFolder(sampleRoot, kSweepSampleSeed, sizes);
+  const ImportInvariants invariants(sampleRoot / "data", sampleRoot / "pda" / "user1");
+  const fs::path run = root / "run";
+
+  const tools::SampleFolder counted = tools::makeSampleFolder(run, kSweepSampleSeed, sizes);
+  ASSERT_EQ(
+      waitForQuillon(startBatch(KILLABLE_QUILLON_BINARY, {"before", "0"}, counted.working, 1)), 0)
+      << readBytes(counted.working / "user1.log");
+  const std::string log = readBytes(counted.working / "user1.log");
+  const std::string::size_type counting = log.rfind("mutating calls: ");
+  ASSERT_NE(counting, std::string::npos) << log;
+  const int calls = std::stoi(log.substr(counting + 16));
+  invariants.check(counted.data, counted.pdaFolders[0], "the counting run");
+
+  constexpr int kStretches = 40;
+  const int stretch = std::max(1, calls / kStretches);
+  std::minstd_rand placement(22);
+  int swept = 0;
+  for (int first = 1; first + stretch - 1 <= calls; first += stretch) {
+    const int call = first + static_cast<int>(placement() % static_cast<unsigned>(stretch));
+    const char* how = swept % 2 == 0 ? "before" : "torn";
+    SCOPED_TRACE(std::string("killed ") + how + " mutating call " + std::to_string(call));
+    fs::remove_all(run);
+    const tools::SampleFolder copy = tools::makeSampleFolder(run, kSweepSampleSeed, sizes);
+    EXPECT_EQ(waitForQuillon(startBatch(KILLABLE_QUILLON_BINARY, {how, std::to_string(call)},
+                                        copy.working, 1)),
+              -SIGKILL)
+        << readBytes(copy.working / "user1.log");
+    EXPECT_EQ(waitForQuillon(startQuillon(copy.working, 1)), 0)
+        << readBytes(copy.working / "user1.log");
+    invariants.check(copy.data, copy.pdaFolders[0], "rerun");
+    ++swept;
+    if (HasFailure()) break;
+  }
+  std::printf("killed processes: %d of %d mutating calls swept\n", swept, calls);
   ::unsetenv("TALLY_TODAY");
 }
 
