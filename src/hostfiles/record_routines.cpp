@@ -118,15 +118,19 @@ void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folde
   }
 }
 
+// Whether a read's error means the file is there but could not be read.
+bool isFileFailure(int error) {
+  return error == basic::kDeviceIoError || error == basic::kDiskFull ||
+         error == basic::kPermissionDenied || error == basic::kPathFileAccessError;
+}
+
 // Tells whoever listens that `fileName`, which is there, could not be opened or read
 // (`error`): unlike a file that is not there, which reads as empty, or a record past its
 // end, such a file must not be taken as holding nothing.
 void noteFailedRead(RoutineContext& context, const std::filesystem::path& folder,
                     std::string_view fileName, int error, std::string_view reason,
                     const std::string& what) {
-  const bool fileFailed = error == basic::kDeviceIoError || error == basic::kDiskFull ||
-                          error == basic::kPermissionDenied || error == basic::kPathFileAccessError;
-  if (!fileFailed || !context.notes) return;
+  if (!isFileFailure(error) || !context.notes) return;
   std::string text = joinFolder(folder, fileName).string() + ", reading " + what;
   if (!reason.empty()) text += " (" + std::string(reason) + ")";
   context.notes->writeFailed(text);
@@ -172,12 +176,14 @@ void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder
 
 namespace {
 
-bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::string_view fileName,
-             const std::filesystem::path& folder, RecordKind kind, int index, std::span<char> buffer) {
+RecordLoad loadOne(Routine routine, const char* tag, RoutineContext& context,
+                   std::string_view fileName, const std::filesystem::path& folder, RecordKind kind,
+                   int index, std::span<char> buffer) {
   const int code = codeFor(routine, kind);
   requireSize(buffer, bufferLength(kind));
   std::vector<char> record(buffer.size());
-  return withBasicErrors(
+  RecordLoad outcome = RecordLoad::read;
+  withBasicErrors(
       [&] {
         CountedFile file(context, folder, fileName, recordLength(kind), OpenFor::reading);
         file.readRecord(index, record);
@@ -186,7 +192,9 @@ bool loadOne(Routine routine, const char* tag, RoutineContext& context, std::str
       [&](int error, std::string_view reason) {
         showLoadOneFailure(context, tag, fileName, code, index, error, reason);
         noteFailedRead(context, folder, fileName, error, reason, recordName(fileName, index));
+        outcome = isFileFailure(error) ? RecordLoad::failed : RecordLoad::notThere;
       });
+  return outcome;
 }
 
 enum class SaveRule { numberedIndexAboveZero, indexAboveZero, anyIndex, tableEntry };
@@ -276,11 +284,18 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
 
 bool loadonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
               RecordKind kind, int index, std::span<char> buffer) {
-  return loadOne(Routine::loadonea, "loadonea", context, fileName, folder, kind, index, buffer);
+  return loadOne(Routine::loadonea, "loadonea", context, fileName, folder, kind, index, buffer) ==
+         RecordLoad::read;
 }
 
 bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
               RecordKind kind, int index, std::span<char> buffer) {
+  return loadoneNTelling(context, fileName, folder, kind, index, buffer) == RecordLoad::read;
+}
+
+RecordLoad loadoneNTelling(RoutineContext& context, std::string_view fileName,
+                           const std::filesystem::path& folder, RecordKind kind, int index,
+                           std::span<char> buffer) {
   return loadOne(Routine::loadoneN, "loadoneN", context, fileName, folder, kind, index, buffer);
 }
 

@@ -49,6 +49,13 @@ bool loadonea(RoutineContext& context, std::string_view fileName, const std::fil
 bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
               RecordKind kind, int index, std::span<char> buffer);
 
+// loadoneN that also tells a record that is not there (no file, or past its end) from a
+// file that is there but could not be read (its failure noted for the run).
+enum class RecordLoad { read, notThere, failed };
+RecordLoad loadoneNTelling(RoutineContext& context, std::string_view fileName,
+                           const std::filesystem::path& folder, RecordKind kind, int index,
+                           std::span<char> buffer);
+
 // loadoneN of the header (index 0) into `header` and then, within the same exclusive
 // open, of the record with the index `pick()` gives once the header is read (nothing
 // when it gives 0 or less) into `buffer`: a record and the count it is checked against

@@ -77,16 +77,23 @@ int partIndexOf(const ItemLine& line) {
 }
 
 // Whether the part list's record at `index` holds the line's part. An index outside the
-// list's count holds no part and is not read.
-bool partAtIndexMatches(RoutineContext& context, const std::string& partList,
-                        const std::filesystem::path& folder, int index, int count, const ItemLine& line) {
-  if (index <= 0 || index > count) return false;
+// list's count holds no part and is not read; a list that is there but cannot be read
+// says nothing about the part.
+enum class PartCheck { matches, differs, failed };
+PartCheck partAtIndexMatches(RoutineContext& context, const std::string& partList,
+                             const std::filesystem::path& folder, int index, int count,
+                             const ItemLine& line) {
+  if (index <= 0 || index > count) return PartCheck::differs;
   PriceBookRecord part;
   blank(recordBytes(part));
-  if (!loadoneN(context, partList, folder, RecordKind::priceBook, index, recordBytes(part))) {
-    return false;
+  switch (
+      loadoneNTelling(context, partList, folder, RecordKind::priceBook, index, recordBytes(part))) {
+    case RecordLoad::failed: return PartCheck::failed;
+    case RecordLoad::notThere: return PartCheck::differs;
+    case RecordLoad::read: break;
   }
-  return partCodeKey(part.PartCode) == partCodeKey(line.PartCode);
+  return partCodeKey(part.PartCode) == partCodeKey(line.PartCode) ? PartCheck::matches
+                                                                  : PartCheck::differs;
 }
 
 // The first index of `wanted` among the `count` parts of the open list, 0 when none
@@ -224,10 +231,13 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
     const PartSearch search = findpart(context, partList, folder, line);
     if (search.failed) return readFailed(context, folder, partList);
     index = search.index;
+    const PartCheck check = index == 0
+                                ? PartCheck::differs
+                                : partAtIndexMatches(context, partList, folder, index, parts, line);
+    if (check == PartCheck::failed) return StockOutcome::failed;  // noted by the read
     putText(line.PartIndex, fields::numberText(index));
-    if (index == 0 || !partAtIndexMatches(context, partList, folder, index, parts, line)) {
+    if (check == PartCheck::differs)
       return removeLink(context, line, partMissingMessage(stem, code));
-    }
   }
 
   requireCalendarMonth(month);

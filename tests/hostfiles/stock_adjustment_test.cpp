@@ -339,6 +339,42 @@ TEST_F(StockAdjustment, APartFoundAgainAtANonMatchingIndexEndsTheSearch) {
   EXPECT_EQ(readBytes(folder / "stock.2pb"), detailsBefore);
 }
 
+// The list's third open fails as a damaged disk would: the search found the part, and the
+// look at it that confirms the find could not be made.
+class FailingThirdListOpenEnv : public platform::EnvWrapper {
+ public:
+  FailingThirdListOpenEnv() : platform::EnvWrapper(platform::Env::system()) {}
+  platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
+    if (path.extension() == ".pb9" && ++listOpens == 3)
+      return platform::IoStatus::error(platform::IoErrorKind::other);
+    return EnvWrapper::openFile(path, mode, create, file);
+  }
+  void sleepFor(std::chrono::milliseconds) override {}
+  int listOpens = 0;
+};
+
+TEST_F(StockAdjustment, AListThatCannotBeReadToConfirmAFoundPartKeepsTheLineAndMovesNothing) {
+  FailingThirdListOpenEnv failing;
+  RoutineContext failingContext{failing, prompts};
+  ItemLine line = itemLine("stock", "2", "XYZ");
+  const ItemLine lineBefore = line;
+  const Snapshot before = snapshot();
+  prompts.expectMessageThat(
+      [](std::string_view text) {
+        return text.find("loadoneNstock.pb9") != std::string_view::npos;
+      },
+      "loadoneN's message for stock.pb9", Icon::critical);
+
+  EXPECT_EQ(adjuststock(failingContext, "N", line, folder.path(), kMarch), StockOutcome::failed);
+
+  EXPECT_EQ(failing.listOpens, 3);
+  EXPECT_EQ(std::string(recordBytes(line).begin(), recordBytes(line).end()),
+            std::string(recordBytes(lineBefore).begin(), recordBytes(lineBefore).end()));
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(StockAdjustment, AHeldDetailFileIsWaitedFor) {
   testing_support::HeldFileEnv held;
   held.hold("stock.2pb", 3);
