@@ -43,8 +43,8 @@ int loadivaray(RoutineContext& context, std::string_view fileName, const std::fi
         // A file that is there but cannot be read is no empty table: without it the
         // customer merge would renumber none of the documents that follow a customer.
         if (error != basic::kSubscriptOutOfRange && context.notes)
-          context.notes->writeFailed(joinFolder(folder, fileName).string() +
-                                     ", loading the documents");
+          context.notes->readFailed(joinFolder(folder, fileName).string() +
+                                    ", loading the documents");
       });
   return count;
 }

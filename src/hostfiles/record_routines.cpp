@@ -133,7 +133,7 @@ void noteFailedRead(RoutineContext& context, const std::filesystem::path& folder
   if (!isFileFailure(error) || !context.notes) return;
   std::string text = joinFolder(folder, fileName).string() + ", reading " + what;
   if (!reason.empty()) text += " (" + std::string(reason) + ")";
-  context.notes->writeFailed(text);
+  context.notes->readFailed(text);
 }
 
 void noteAppend(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName, int index,

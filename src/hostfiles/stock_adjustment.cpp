@@ -58,7 +58,7 @@ std::string partMissingMessage(std::string_view stem, std::string_view code) {
 StockOutcome readFailed(RoutineContext& context, const std::filesystem::path& folder,
                         const std::string& fileName) {
   if (context.notes)
-    context.notes->writeFailed(joinFolder(folder, fileName).string() + ", reading the part list");
+    context.notes->readFailed(joinFolder(folder, fileName).string() + ", reading the part list");
   return StockOutcome::failed;
 }
 

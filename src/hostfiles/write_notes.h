@@ -32,6 +32,10 @@ class WriteNotes {
   // just announced by beforeAppend or beforeUpdate, which therefore did not happen.
   virtual void writeFailed(std::string_view what, bool afterNote = false) = 0;
 
+  // A file that is there could not be opened or read; its message has been shown.
+  // `what` names the file and what was being read, for the run's closing list.
+  virtual void readFailed(std::string_view what) = 0;
+
   // A record routine is about to write (noted or not), and its file is held: whatever
   // was noted so far must reach its readers first. Throws BasicError when it cannot; the
   // write is then not made.

@@ -54,11 +54,11 @@ bool allSpaces(const char (&field)[N]) {
 std::optional<ImportOutcome> ImportRun::mergeCustomers() {
   for (int entry = 1; entry <= pdaAccountCount_; ++entry) {
     MergeResult result = MergeResult::skipped;
-    const std::size_t failuresBefore = journal_->failedWrites().size();
+    const std::size_t failuresBefore = journal_->failures().size();
     runStep(kAccountUpdateFailure, [&] { result = mergeCustomer(entry); });
     journal_->setUnit(0);
     if (result == MergeResult::fileFull) return ImportOutcome::customerFileFull;
-    if (result == MergeResult::failed || journal_->failedWrites().size() != failuresBefore) {
+    if (result == MergeResult::failed || journal_->failures().size() != failuresBefore) {
       needsALook("The customer merge stopped at customer " + std::to_string(entry) +
                  " of the handheld because a file could not be read or written; no document was "
                  "imported.");
@@ -88,11 +88,11 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
   bool asNewCustomer = flag == 1;
   if (flag == 2) {
     hostfiles::blank(recordBytes(secondAccount_));
-    const std::size_t failuresBefore = journal_->failedWrites().size();
+    const std::size_t failuresBefore = journal_->failures().size();
     hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_,
                         RecordKind::accountSecond, accountNo, recordBytes(secondAccount_));
     // Asked about a customer that could not be read, the user would decide blind.
-    if (journal_->failedWrites().size() != failuresBefore) return MergeResult::failed;
+    if (journal_->failures().size() != failuresBefore) return MergeResult::failed;
     const std::string question = "Replace " + fields::leadingSpaceNumber(accountNo) + CR +
                                  customerLines(secondAccount_) + CR + CR + "With Changed " +
                                  CR + customerLines(account_) + CR + CR +
@@ -168,12 +168,12 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
     if (!allSpaces(hostAccounts_.at(slot).ListName)) continue;
     if (!yes) {
       hostfiles::blank(recordBytes(secondAccount_));
-      const std::size_t failuresBefore = journal_->failedWrites().size();
+      const std::size_t failuresBefore = journal_->failures().size();
       if (!hostfiles::loadoneN(context_, hostfiles::kAccountFileName, dataFolder_,
                                RecordKind::accountSecond, slot, recordBytes(secondAccount_)) ||
           !allSpaces(secondAccount_.AccountName)) {
         // An account file that cannot be read has no free slot to offer either.
-        if (journal_->failedWrites().size() != failuresBefore) return std::nullopt;
+        if (journal_->failures().size() != failuresBefore) return std::nullopt;
         continue;
       }
       if (!context_.prompts.askYesNo("Add New Customer into Account list." + details,
@@ -229,7 +229,7 @@ bool ImportRun::finishCustomer(CustomerUnit& unit) {
   const std::int32_t id = kCustomerUnits + unit.entry;
   const bool inUnit = unit.newNo != unit.accountNo || unit.placedNew;
   if (inUnit) mark(id, Mark::customerPlaced, unit.newNo);
-  const std::size_t failuresBefore = journal_->failedWrites().size();
+  const std::size_t failuresBefore = journal_->failures().size();
   if (unit.placedNew) {
     std::string note(hostfiles::kAccountNoteLength, ' ');
     std::string longNote(hostfiles::kAccountLongNoteLength, ' ');
@@ -244,14 +244,13 @@ bool ImportRun::finishCustomer(CustomerUnit& unit) {
   if (unit.newNo != unit.accountNo) {
     const std::string newText = std::to_string(unit.newNo);
     for (const auto& [position, fields, asHeld] : unit.renumber) {
-      const std::size_t failuresBefore = journal_->failedWrites().size();
+      const std::size_t failuresBefore = journal_->failures().size();
       if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
                                position, recordBytes(header_))) {
-        if (journal_->failedWrites().size() == failuresBefore)
-          journal_->writeFailed(
+        if (journal_->failures().size() == failuresBefore)
+          journal_->readFailed(
               platform::utf8FromPath(hostfiles::joinFolder(pdaFolder_, kPdaHeaderFile)) +
-                  ", document " + std::to_string(position),
-              false);
+              ", document " + std::to_string(position));
         continue;
       }
       if (asHeld && !sameDocument(header_, *asHeld)) {
@@ -280,7 +279,7 @@ bool ImportRun::finishCustomer(CustomerUnit& unit) {
                           recordBytes(header_));
     }
   }
-  if (journal_->failedWrites().size() != failuresBefore) return false;
+  if (journal_->failures().size() != failuresBefore) return false;
   if (inUnit) mark(id, Mark::end);
   journal_->setUnit(0);
   return true;

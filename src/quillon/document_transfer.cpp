@@ -217,9 +217,9 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
   }
   // A step whose write failed is not marked done: the document stays unfinished on the
   // handheld and in the journal, and the next run does the step again.
-  const std::size_t failuresBefore = journal_->failedWrites().size();
+  const std::size_t failuresBefore = journal_->failures().size();
   auto stepFailed = [&] {
-    if (journal_->failedWrites().size() == failuresBefore) return false;
+    if (journal_->failures().size() == failuresBefore) return false;
     unfinishedDocuments_.insert(position);
     leaveOnHandheld(position, "a write failed", LeftBecause::failure);
     needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book +

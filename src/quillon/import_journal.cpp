@@ -321,7 +321,7 @@ void ImportJournal::writeGathered(bool durable) {
   lastWriteFailed_ = !status;
   if (!status) {
     // What follows in the unit must not be done: a stop could not be finished.
-    failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + status.describe() + ")");
+    listWriteFailure(platform::utf8FromPath(path()) + " (" + status.describe() + ")");
     check(status, path());
   }
   end_ += written;
@@ -352,12 +352,12 @@ bool ImportJournal::finish() {
     if (status) status = context_.env.syncFile(*open);
     if (!status) {
       // Kept: the next run finds every unit ended and removes it.
-      failedWrites_.push_back(platform::utf8FromPath(file) + " (" + status.describe() + ")");
+      listWriteFailure(platform::utf8FromPath(file) + " (" + status.describe() + ")");
       return true;
     }
   }
   const platform::IoStatus removed = context_.env.removeFile(path());
-  if (!removed) failedWrites_.push_back(platform::utf8FromPath(path()) + " (" + removed.describe() + ")");
+  if (!removed) listWriteFailure(platform::utf8FromPath(path()) + " (" + removed.describe() + ")");
   return true;
 }
 
@@ -385,8 +385,16 @@ void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::strin
         std::string(after.begin() + first, after.begin() + last)}});
 }
 
+void ImportJournal::readFailed(std::string_view what) {
+  failures_.push_back("A read failed: " + std::string(what) + ".");
+}
+
+void ImportJournal::listWriteFailure(std::string_view what) {
+  failures_.push_back("A write failed: " + std::string(what) + ".");
+}
+
 void ImportJournal::writeFailed(std::string_view what, bool afterNote) {
-  failedWrites_.emplace_back(what);
+  listWriteFailure(what);
   // A note dropped with the journal's failed write announces nothing to take back.
   if (!afterNote || unit_ == 0 || lastWriteFailed_) return;
   try {

@@ -146,14 +146,15 @@ class ImportJournal final : public hostfiles::WriteNotes {
   // Returns whether every unit ended.
   bool finish();
 
-  // Every write that failed during the run, for the closing list.
-  const std::vector<std::string>& failedWrites() const { return failedWrites_; }
+  // Every write or read that failed during the run, as its line of the closing list.
+  const std::vector<std::string>& failures() const { return failures_; }
 
   void beforeAppend(const std::filesystem::path& folder, std::string_view fileName, int index, int oldCount,
                     std::span<const char> record) override;
   void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
                     std::span<const char> before, std::span<const char> after) override;
   void writeFailed(std::string_view what, bool afterNote) override;
+  void readFailed(std::string_view what) override;
   void beforeWrite() override { writeGathered(false); }
   void written(const std::filesystem::path& path) override { written_.insert(path); }
 
@@ -163,6 +164,8 @@ class ImportJournal final : public hostfiles::WriteNotes {
   // Writes the gathered entries (and syncs the journal when `durable`); throws
   // hostfiles::BasicError when it cannot.
   void writeGathered(bool durable);
+  // Lists a failed write, naming the file and what was written, for the closing list.
+  void listWriteFailure(std::string_view what);
   // The units begun and not ended in `entries`, for a message.
   static std::string unendedBefore(const std::vector<JournalEntry>& entries);
   // Whether the journal read belongs to this import; when not, tells the user where it
@@ -180,7 +183,7 @@ class ImportJournal final : public hostfiles::WriteNotes {
   bool lastWriteFailed_ = false;               // the gathered entries were dropped, notes included
   std::int32_t unit_ = 0;
   std::set<std::int32_t> unended_;
-  std::vector<std::string> failedWrites_;
+  std::vector<std::string> failures_;
   std::set<std::filesystem::path> written_;
 };
 

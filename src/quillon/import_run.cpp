@@ -66,7 +66,7 @@ ImportOutcome ImportRun::ripexport() {
   });
   // Without it the year would start in the wrong month and the year's sales and totals
   // would go into the wrong period.
-  if (!journal_->failedWrites().empty()) {
+  if (!journal_->failures().empty()) {
     needsALook("The year's start month could not be read; nothing was imported.");
     return closeRun(ImportOutcome::stopped);
   }
@@ -88,11 +88,11 @@ ImportOutcome ImportRun::closeRun(ImportOutcome outcome) {
   reportLeftDocuments();
   if (journal_) {
     journal_->finish();
-    const std::vector<std::string>& failures = journal_->failedWrites();
+    const std::vector<std::string>& failures = journal_->failures();
     for (auto failure = failures.begin(); failure != failures.end(); ++failure) {
       // A file that failed the same way twice (read again by a later phase) is named once.
       if (std::find(failures.begin(), failure, *failure) != failure) continue;
-      needsALook("A write failed: " + *failure + ".");
+      needsALook(*failure);
     }
   }
   if (needsALook_.empty()) return outcome;
@@ -126,7 +126,7 @@ int ImportRun::documentsToRead() const {
 }
 
 bool ImportRun::prepare() {
-  const std::size_t failuresBefore = journal_->failedWrites().size();
+  const std::size_t failuresBefore = journal_->failures().size();
   runStep(kAccountUpdateFailure, [&] {
     pdaAccountCount_ = hostfiles::loadaccountsbysize(context_, hostfiles::kAccountFileName,
                                                      pdaFolder_, pdaAccounts_);
@@ -141,7 +141,7 @@ bool ImportRun::prepare() {
   // Without both account lists the merge would skip customers, and without the
   // handheld's documents it would renumber none: their documents would then name
   // numbers the data folder does not hold, or another customer's.
-  if (journal_->failedWrites().size() != failuresBefore) {
+  if (journal_->failures().size() != failuresBefore) {
     needsALook(
         "The account lists or the handheld's documents could not be loaded; nothing was imported.");
     return false;

@@ -208,7 +208,7 @@ class ImportRun {
   std::optional<std::pair<std::string, int>> waitingPart(
       const hostfiles::InvoiceBodyRecord& body,
       const hostfiles::LongInvoiceBodyRecord& longBody) const;
-  std::size_t failuresSeen_ = 0;       // of journal_->failedWrites(), already listed
+  std::size_t failuresSeen_ = 0;  // of journal_->failures(), already listed
   std::map<int, std::pair<std::string, LeftBecause>> leftReasons_;  // by handheld position
 };
 

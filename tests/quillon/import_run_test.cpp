@@ -286,11 +286,10 @@ TEST_F(ImportRunTest, UnreadablePdaCustomerStopsTheMergeAndNothingIsWrittenForIt
       .expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::critical)
       // The file it wrote cannot be opened to make it durable: the journal is kept.
       .expectMessage(
-          closingList(
-              {"The customer merge stopped at customer 3 of the handheld because a file "
-               "could not be read or written; no document was imported.",
-               "A write failed: " + (pda() / "actnam.ab1").string() + ", reading account 3.",
-               "A write failed: " + (pda() / "actnam.ab1").string() + " (access denied)."}),
+          closingList({"The customer merge stopped at customer 3 of the handheld because a file "
+                       "could not be read or written; no document was imported.",
+                       "A read failed: " + (pda() / "actnam.ab1").string() + ", reading account 3.",
+                       "A write failed: " + (pda() / "actnam.ab1").string() + " (access denied)."}),
           Icon::exclamation);
 
   hostfiles::RoutineContext context{unreadable, prompts};
@@ -362,7 +361,7 @@ TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
       .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
       .expectMessage(
           closingList({"A write failed: " + (pda() / "0INVBOT.IV1").string() + ", record 1.",
-                       "A write failed: " + (pda() / "0INVBOT.IV1").string() +
+                       "A read failed: " + (pda() / "0INVBOT.IV1").string() +
                            ", reading document 1 on the handheld."}),
           Icon::exclamation);
 
