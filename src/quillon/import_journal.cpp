@@ -304,27 +304,26 @@ bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
 
 void ImportJournal::add(const JournalEntry& entry, bool durable) {
   if (!file_) throw BasicError(hostfiles::basic::kFileNotFound, "the journal is not open");
-  gathered_ += encodeEntry(entry);
-  gatheredEntries_.push_back(entry);
+  gathered_.push_back(entry);
   if (durable) writeGathered(true);
 }
 
 void ImportJournal::writeGathered(bool durable) {
   if (gathered_.empty() && !durable) return;
   if (!file_) throw BasicError(hostfiles::basic::kFileNotFound, "the journal is not open");
-  platform::IoStatus status = file_->writeAt(end_, gathered_);
+  std::string bytes;
+  for (const JournalEntry& entry : gathered_) bytes += encodeEntry(entry);
+  platform::IoStatus status = file_->writeAt(end_, bytes);
   if (status && durable) status = context_.env.syncFile(*file_);
-  const std::size_t written = gathered_.size();
-  std::vector<JournalEntry> entries = std::move(gatheredEntries_);
+  const std::vector<JournalEntry> entries = std::move(gathered_);
   gathered_.clear();
-  gatheredEntries_.clear();
   lastWriteFailed_ = !status;
   if (!status) {
     // What follows in the unit must not be done: a stop could not be finished.
     listWriteFailure(platform::utf8FromPath(path()) + " (" + status.describe() + ")");
     check(status, path());
   }
-  end_ += written;
+  end_ += bytes.size();
   for (const JournalEntry& entry : entries) track(entry);
 }
 

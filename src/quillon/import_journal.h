@@ -178,9 +178,8 @@ class ImportJournal final : public hostfiles::WriteNotes {
   std::filesystem::path workingFolder_;
   std::unique_ptr<platform::File> file_;
   std::uint64_t end_ = 0;
-  std::string gathered_;                       // entries added, not yet written
-  std::vector<JournalEntry> gatheredEntries_;  // the same, tracked once written
-  bool lastWriteFailed_ = false;               // the gathered entries were dropped, notes included
+  std::vector<JournalEntry> gathered_;  // entries added, not yet written
+  bool lastWriteFailed_ = false;        // the gathered entries were dropped, notes included
   std::int32_t unit_ = 0;
   std::set<std::int32_t> unended_;
   std::vector<std::string> failures_;
