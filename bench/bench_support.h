@@ -40,7 +40,7 @@ inline void readWholeFile(const std::filesystem::path& path, platform::ShareMode
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   struct Pair {
-    std::string work;      // benchmark names as the report prints them, arguments included
+    std::string work;  // benchmark names as the report prints them, arguments included
     std::string baseline;
     std::string label;
   };
@@ -66,20 +66,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory of the run: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("peak resident memory of the run: %.1f MB\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
 
  private:
-  static void keepFastest(std::map<std::string, double>& perCall, const std::string& name, double time) {
+  static void keepFastest(std::map<std::string, double>& perCall, const std::string& name,
+                          double time) {
     const auto [at, added] = perCall.emplace(name, time);
     if (!added && time < at->second) at->second = time;
   }
-  static void printRatio(const Pair& pair, const char* clock, const std::map<std::string, double>& perCall) {
+  static void printRatio(const Pair& pair, const char* clock,
+                         const std::map<std::string, double>& perCall) {
     const auto work = perCall.find(pair.work);
     const auto baseline = perCall.find(pair.baseline);
     if (work == perCall.end() || baseline == perCall.end() || baseline->second <= 0) return;
-    std::printf("ratio %s (%s time, fastest of each): %.2f (%.0f us / %.0f us)\n", pair.label.c_str(), clock,
-                work->second / baseline->second, work->second, baseline->second);
+    std::printf("ratio %s (%s time, fastest of each): %.2f (%.0f us / %.0f us)\n",
+                pair.label.c_str(), clock, work->second / baseline->second, work->second,
+                baseline->second);
   }
 
   std::vector<Pair> pairs_;

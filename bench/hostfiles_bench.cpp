@@ -10,10 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "hostfiles/account_lists.h"
 #include "hostfiles/field_text.h"
 #include "platform/env.h"
-#include "bench_support.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ class AccountFile {
       hostfiles::putText(record.ShownLine1, "Street " + std::to_string(i % 300));
       bytes.append(hostfiles::recordBytes(record).data(), sizeof record);
     }
-    std::ofstream(path(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path(), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   ~AccountFile() { fs::remove_all(folder_); }
   const fs::path& folder() const { return folder_; }
@@ -60,7 +61,8 @@ class SilentPrompts : public hostfiles::Prompts {
     std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(text.size()), text.data());
   }
   bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return false; }
-  std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
+  std::optional<std::string> inputBox(std::string_view, std::string_view,
+                                      std::string_view) override {
     return std::nullopt;
   }
   void progress(int) override {}
@@ -70,7 +72,8 @@ class SilentPrompts : public hostfiles::Prompts {
 };
 
 void BM_ReadAccountFileIntoMemory(benchmark::State& state) {
-  for (auto _ : state) bench_support::readWholeFile(accountFile().path(), platform::ShareMode::exclusive);
+  for (auto _ : state)
+    bench_support::readWholeFile(accountFile().path(), platform::ShareMode::exclusive);
 }
 BENCHMARK(BM_ReadAccountFileIntoMemory)->Unit(benchmark::kMicrosecond);
 
@@ -79,7 +82,8 @@ void BM_LoadAccounts(benchmark::State& state) {
   hostfiles::RoutineContext context{platform::Env::system(), prompts};
   hostfiles::AccountList list = hostfiles::makeAccountList();
   for (auto _ : state) {
-    const int count = hostfiles::loadaccounts(context, hostfiles::kAccountFileName, accountFile().folder(), list);
+    const int count =
+        hostfiles::loadaccounts(context, hostfiles::kAccountFileName, accountFile().folder(), list);
     benchmark::DoNotOptimize(count);
   }
   state.counters["accounts"] = hostfiles::kAccountLimit;
@@ -91,7 +95,8 @@ BENCHMARK(BM_LoadAccounts)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   accountFile();
-  bench_support::RatioReporter reporter(kLoadAccounts, kReadIntoMemory, "loadaccounts / read into memory");
+  bench_support::RatioReporter reporter(kLoadAccounts, kReadIntoMemory,
+                                        "loadaccounts / read into memory");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   target = fs::temp_directory_path() / ("prismo-set-bench-" + std::to_string(::getpid()) + ".bmp");
-  bench_support::RatioReporter reporter("BM_PrismoJpegs/process_time", "BM_LibjpegScaledDecode/process_time",
+  bench_support::RatioReporter reporter("BM_PrismoJpegs/process_time",
+                                        "BM_LibjpegScaledDecode/process_time",
                                         "prismo / libjpeg-turbo decode at the same DCT scale, " +
                                             std::to_string(jpegs.size()) + " JPEGs");
   benchmark::RunSpecifiedBenchmarks(&reporter);

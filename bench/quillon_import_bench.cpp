@@ -85,8 +85,8 @@ class SilentPrompts : public hostfiles::Prompts {
 // One file operation of a traced run.
 struct Operation {
   enum Kind { open, read, write, size, sync, lock, unlock, close } kind;
-  int file = 0;       // which open file
-  int path = 0;       // for open: index into the paths
+  int file = 0;  // which open file
+  int path = 0;  // for open: index into the paths
   platform::ShareMode mode = platform::ShareMode::exclusive;
   platform::CreateMode create = platform::CreateMode::openExisting;
   std::uint64_t offset = 0;
@@ -159,8 +159,8 @@ class TracingEnv : public platform::EnvWrapper {
     if (!status) return status;
     const int id = trace_.files++;
     trace_.paths.push_back(target().resolveName(path).string());  // as spelt on disk
-    trace_.operations.push_back({Operation::open, id, static_cast<int>(trace_.paths.size() - 1),
-                                 mode, create});
+    trace_.operations.push_back(
+        {Operation::open, id, static_cast<int>(trace_.paths.size() - 1), mode, create});
     file = std::make_unique<TracingFile>(std::move(opened), trace_, id);
     return status;
   }
@@ -177,7 +177,9 @@ class DiscardingFile : public platform::File {
     got = 0;
     return platform::IoStatus::success();
   }
-  platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override { return platform::IoStatus::success(); }
+  platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override {
+    return platform::IoStatus::success();
+  }
   platform::IoStatus truncate(std::uint64_t) override { return platform::IoStatus::success(); }
   platform::IoStatus size(std::uint64_t& bytes) override {
     bytes = 0;
@@ -194,10 +196,12 @@ class DiscardingFile : public platform::File {
 class WithoutJournalEnv : public platform::EnvWrapper {
  public:
   WithoutJournalEnv() : EnvWrapper(platform::Env::system()) {}
-  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
                               std::unique_ptr<platform::File>& file) override {
     if (!isJournal(path)) return target().openFile(path, mode, create, file);
-    if (create == platform::CreateMode::openExisting) return platform::IoStatus::error(platform::IoErrorKind::notFound);
+    if (create == platform::CreateMode::openExisting)
+      return platform::IoStatus::error(platform::IoErrorKind::notFound);
     file = std::make_unique<DiscardingFile>();
     return platform::IoStatus::success();
   }
@@ -408,11 +412,15 @@ int replayPlain(const Trace& trace) {
       }
       case Operation::read:
         if (buffer.size() < op.length) buffer.resize(op.length, ' ');
-        if (fd >= 0) benchmark::DoNotOptimize(::pread(fd, buffer.data(), op.length, static_cast<off_t>(op.offset)));
+        if (fd >= 0)
+          benchmark::DoNotOptimize(
+              ::pread(fd, buffer.data(), op.length, static_cast<off_t>(op.offset)));
         break;
       case Operation::write:
         if (buffer.size() < op.length) buffer.resize(op.length, ' ');
-        if (fd >= 0) benchmark::DoNotOptimize(::pwrite(fd, buffer.data(), op.length, static_cast<off_t>(op.offset)));
+        if (fd >= 0)
+          benchmark::DoNotOptimize(
+              ::pwrite(fd, buffer.data(), op.length, static_cast<off_t>(op.offset)));
         break;
       case Operation::size: {
         struct stat info {};
@@ -423,8 +431,7 @@ int replayPlain(const Trace& trace) {
         if (fd >= 0) ::fdatasync(fd);
         break;
       case Operation::lock:
-      case Operation::unlock:
-        break;
+      case Operation::unlock: break;
       case Operation::close:
         if (fd >= 0) ::close(fd);
         fd = -1;
@@ -447,12 +454,14 @@ void replay(const Trace& trace) {
       case Operation::read: {
         if (buffer.size() < op.length) buffer.resize(op.length);
         std::size_t got = 0;
-        if (files[op.file]) files[op.file]->readAt(op.offset, std::span(buffer.data(), op.length), got);
+        if (files[op.file])
+          files[op.file]->readAt(op.offset, std::span(buffer.data(), op.length), got);
         break;
       }
       case Operation::write:
         if (buffer.size() < op.length) buffer.resize(op.length, ' ');
-        if (files[op.file]) files[op.file]->writeAt(op.offset, std::span<const char>(buffer.data(), op.length));
+        if (files[op.file])
+          files[op.file]->writeAt(op.offset, std::span<const char>(buffer.data(), op.length));
         break;
       case Operation::size: {
         std::uint64_t bytes = 0;
@@ -465,9 +474,7 @@ void replay(const Trace& trace) {
       case Operation::lock:
         if (files[op.file]) files[op.file]->lockForAppend(locks[op.file]);
         break;
-      case Operation::unlock:
-        locks.erase(op.file);
-        break;
+      case Operation::unlock: locks.erase(op.file); break;
       case Operation::close:
         locks.erase(op.file);
         files[op.file].reset();
@@ -553,7 +560,8 @@ int main(int argc, char** argv) {
   for (const Case which : {Case::large, Case::staleIndexes}) {
     const std::string arg = "/case:" + std::to_string(which);
     const std::string what = std::string(", ") + kCaseNames[which];
-    pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time", "BM_ReplayPlain" + arg + "/iterations:1/real_time",
+    pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
+                     "BM_ReplayPlain" + arg + "/iterations:1/real_time",
                      "import / plain replay of its I/O" + what});
     pairs.push_back({"BM_Import" + arg + "/iterations:1/real_time",
                      "BM_ReplayThroughFileLayer" + arg + "/iterations:1/real_time",

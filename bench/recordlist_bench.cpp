@@ -38,8 +38,8 @@ constexpr std::size_t kRecordLength = 175;
 class DocumentListFile {
  public:
   explicit DocumentListFile(int records) {
-    path_ = fs::temp_directory_path() /
-            ("recordlist-bench-" + std::to_string(::getpid()) + "-" + std::to_string(records) + ".fil");
+    path_ = fs::temp_directory_path() / ("recordlist-bench-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(records) + ".fil");
     std::string bytes(kRecordLength, ' ');
     std::uint32_t seed = 12345;
     for (int p = 1; p < records; ++p) {
@@ -53,7 +53,8 @@ class DocumentListFile {
       fields::StrToField(std::span(record.data() + 25, 100), name);
       bytes += record;
     }
-    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   ~DocumentListFile() { fs::remove(path_); }
   DocumentListFile(const DocumentListFile&) = delete;
@@ -85,7 +86,8 @@ void BM_ReadAndSortFoldedNames(benchmark::State& state) {
   platform::Env& env = platform::Env::system();
   for (auto _ : state) {
     std::unique_ptr<platform::File> file;
-    env.openFile(path, platform::ShareMode::sharedReadWrite, platform::CreateMode::openExisting, file);
+    env.openFile(path, platform::ShareMode::sharedReadWrite, platform::CreateMode::openExisting,
+                 file);
     std::uint64_t size = 0;
     file->size(size);
     std::vector<char> bytes(size);
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
   for (const int records : kSizes) {
     const std::string load = name("BM_LoadFilterSortDocumentList", records);
     const std::string count = std::to_string(records) + " records";
-    pairs.push_back({load, name("BM_ReadFileIntoMemory", records), "load+filter+sort / read, " + count});
+    pairs.push_back(
+        {load, name("BM_ReadFileIntoMemory", records), "load+filter+sort / read, " + count});
     pairs.push_back({load, name("BM_ReadAndSortFoldedNames", records),
                      "load+filter+sort / read + std::sort of folded names, " + count});
   }

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> classicBitmap(const prismo::BmpImage& image) {
   std::vector<std::uint8_t> bytes(head.begin(), head.end());
   const std::size_t stride = prismo::bmp::rowStride(image.width);
   for (int y = image.height - 1; y >= 0; --y) {
-    const std::uint8_t* row = image.pixels.get() + static_cast<std::size_t>(y) * image.width * image.bands;
+    const std::uint8_t* row =
+        image.pixels.get() + static_cast<std::size_t>(y) * image.width * image.bands;
     std::vector<std::uint8_t> stored(stride, 0);
     for (int x = 0; x < image.width; ++x) {
       const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * image.bands;
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(image.width > 0 && image.height > 0, "a decoded picture has pixels");
   require(image.bands == 3 || image.bands == 4, "a decoded picture is RGB or RGBA");
-  require(static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) <= kLimits.pixels,
+  require(static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) <=
+              kLimits.pixels,
           "a decoded picture keeps within the limit");
   require(image.pixels != nullptr, "a decoded picture holds its pixels");
 

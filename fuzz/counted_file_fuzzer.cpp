@@ -62,8 +62,9 @@ struct Run {
 int loadTable(Run& run, const Loader& loader, std::vector<char>& table) {
   const std::size_t length = hostfiles::recordLength(loader.kind);
   table.assign(static_cast<std::size_t>(loader.tableLast + 1) * length, '\x01');
-  return loader.denyWrite ? hostfiles::LOADFILE1(run.context, kFileName, run.folder, loader.kind, table)
-                          : hostfiles::loadfile(run.context, kFileName, run.folder, loader.kind, table);
+  return loader.denyWrite
+             ? hostfiles::LOADFILE1(run.context, kFileName, run.folder, loader.kind, table)
+             : hostfiles::loadfile(run.context, kFileName, run.folder, loader.kind, table);
 }
 
 // Kept between runs: the largest tables would otherwise cost more than the loads.
@@ -81,8 +82,10 @@ void checkTableLoad(const Loader& loader, std::string_view bytes) {
   if (!run.prompts.messages().empty()) return;
   const std::size_t length = hostfiles::recordLength(loader.kind);
   for (int i = 1; i <= count; ++i) {
-    require(std::string_view(table.data(), table.size()).substr(static_cast<std::size_t>(i) * length, length) == recordOf(bytes, length, i),
-            "a table entry holds its record");
+    require(
+        std::string_view(table.data(), table.size())
+                .substr(static_cast<std::size_t>(i) * length, length) == recordOf(bytes, length, i),
+        "a table entry holds its record");
   }
 }
 
@@ -112,7 +115,8 @@ void checkAccounts(bool countFromLength, std::string_view bytes) {
   first = blank;
   second = blank;
   const int firstCount = load(first);
-  require(firstCount >= 0 && firstCount <= hostfiles::kAccountLimit, "the account count fits the list");
+  require(firstCount >= 0 && firstCount <= hostfiles::kAccountLimit,
+          "the account count fits the list");
   if (!run.prompts.messages().empty()) return;
   const std::string tidied = run.file();
   require(tidied.size() >= std::min(bytes.size(), hostfiles::kAccountRecordLength),

@@ -24,10 +24,16 @@ using fuzzing::readFile;
 
 class Corpus {
  public:
-  Corpus(const fs::path& root, const std::string& target) : folder_(root / target) { fs::create_directories(folder_); }
-  void add(std::string_view bytes) { fuzzing::writeFile(folder_ / ("seed-" + std::to_string(++count_)), bytes); }
+  Corpus(const fs::path& root, const std::string& target) : folder_(root / target) {
+    fs::create_directories(folder_);
+  }
+  void add(std::string_view bytes) {
+    fuzzing::writeFile(folder_ / ("seed-" + std::to_string(++count_)), bytes);
+  }
   // A seed for a target whose first byte chooses what the rest is.
-  void add(int choice, std::string_view bytes) { add(std::string(1, static_cast<char>(choice)) + std::string(bytes)); }
+  void add(int choice, std::string_view bytes) {
+    add(std::string(1, static_cast<char>(choice)) + std::string(bytes));
+  }
 
  private:
   fs::path folder_;
@@ -48,17 +54,21 @@ std::string fileEndingIn(const fs::path& folder, std::string tail) {
 }
 
 void numberTexts(Corpus corpus) {
-  for (const char* text : {"12.5", "-7", "0", "1E+20", "1E-06", "4.54545454545454", " 1 2 . 5 ", "&HFF", "&O17",
-                           "1D3", "-0.0001", "12abc", "922337203685477.5807", "1e400", "0.000000000000000000001"}) {
+  for (const char* text :
+       {"12.5", "-7", "0", "1E+20", "1E-06", "4.54545454545454", " 1 2 . 5 ", "&HFF", "&O17", "1D3",
+        "-0.0001", "12abc", "922337203685477.5807", "1e400", "0.000000000000000000001"}) {
     corpus.add(text);
   }
 }
 
 void settingsFiles(Corpus corpus) {
   const std::string plain =
-      "[Settings]\r\nSrcDir=C:\\Pictures\r\nKeepRatio=1\r\nResizeConvert=0\r\nPicSizeW=320\r\nPicSizeH=240\r\n";
+      "[Settings]\r\nSrcDir=C:\\Pictures\r\nKeepRatio=1\r\nResizeConvert=0\r\nPicSizeW="
+      "320\r\nPicSizeH=240\r\n";
   corpus.add(plain);
-  corpus.add("\xEF\xBB\xBF; written by hand\n[other]\nkey = \"quoted value\"\n\n[SETTINGS]\nsrcdir = D:\\x \nPicSizeW=0x140");
+  corpus.add(
+      "\xEF\xBB\xBF; written by hand\n[other]\nkey = \"quoted value\"\n\n[SETTINGS]\nsrcdir = "
+      "D:\\x \nPicSizeW=0x140");
   std::string utf16 = "\xFF\xFE";
   for (char c : plain) utf16 += std::string{c, '\0'};
   corpus.add(utf16);
@@ -101,7 +111,8 @@ std::string handheldFiles(const fuzzing::SampleRun& run, const std::string& jour
 
 // Imports stopped before the n-th change of a file, for several n: the journals they
 // leave and the handheld's files beside them.
-void stoppedImports(Corpus journals, Corpus imports, const fuzzing::SampleRun& sample, const fs::path& scratch) {
+void stoppedImports(Corpus journals, Corpus imports, const fuzzing::SampleRun& sample,
+                    const fs::path& scratch) {
   for (std::int64_t call : {3, 10, 25, 60, 120}) {
     const fuzzing::SampleRun run = fuzzing::freshCopy(sample, scratch / "stopped");
     platform::FaultSeamEnv stopping(platform::Env::system());
@@ -124,14 +135,16 @@ std::string le(std::uint32_t value, int bytes) {
 
 // A bitmap with an info header of `infoSize` bytes (40, 108 or 124; 12 for the core
 // header), a colour table and the stored pixels.
-std::string bitmap(int infoSize, int width, int height, int bits, int compression, const std::vector<std::uint32_t>& colours,
-                   const std::string& pixels, const std::string& masks = {}) {
+std::string bitmap(int infoSize, int width, int height, int bits, int compression,
+                   const std::vector<std::uint32_t>& colours, const std::string& pixels,
+                   const std::string& masks = {}) {
   std::string info;
   if (infoSize == 12) {
     info = le(12, 4) + le(width, 2) + le(height, 2) + le(1, 2) + le(bits, 2);
   } else {
-    info = le(infoSize, 4) + le(width, 4) + le(static_cast<std::uint32_t>(height), 4) + le(1, 2) + le(bits, 2) +
-           le(compression, 4) + le(pixels.size(), 4) + le(2835, 4) + le(2835, 4) + le(colours.size(), 4) + le(0, 4);
+    info = le(infoSize, 4) + le(width, 4) + le(static_cast<std::uint32_t>(height), 4) + le(1, 2) +
+           le(bits, 2) + le(compression, 4) + le(pixels.size(), 4) + le(2835, 4) + le(2835, 4) +
+           le(colours.size(), 4) + le(0, 4);
     info += masks;
     info.resize(infoSize, '\0');
   }
@@ -143,14 +156,17 @@ std::string bitmap(int infoSize, int width, int height, int bits, int compressio
 
 void bitmaps(Corpus corpus) {
   const auto head = prismo::bmp::header(3, 2);
-  corpus.add(std::string(head.begin(), head.end()) + std::string("\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\x00\x00\x00", 12) +
+  corpus.add(std::string(head.begin(), head.end()) +
+             std::string("\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\x00\x00\x00", 12) +
              std::string("\xFF\xFF\xFF\x80\x80\x80\x00\x00\x00\x00\x00\x00", 12));
   const std::vector<std::uint32_t> two{0x000000, 0xFFFFFF};
   corpus.add(bitmap(40, 2, 2, 8, 0, two, std::string("\x00\x01\x00\x00\x01\x00\x00\x00", 8)));
   corpus.add(bitmap(40, 4, -2, 4, 0, two, std::string("\x01\x10\x00\x00\x10\x01\x00\x00", 8)));
   corpus.add(bitmap(40, 9, 1, 1, 0, two, std::string("\xAA\x80\x00\x00", 4)));
-  corpus.add(bitmap(40, 4, 2, 8, 1, two, std::string("\x04\x01\x00\x00\x02\x00\x02\x01\x00\x01", 10)));
-  corpus.add(bitmap(40, 4, 2, 4, 2, two, std::string("\x04\x10\x00\x00\x00\x04\x01\x10\x00\x00\x00\x01", 12)));
+  corpus.add(
+      bitmap(40, 4, 2, 8, 1, two, std::string("\x04\x01\x00\x00\x02\x00\x02\x01\x00\x01", 10)));
+  corpus.add(bitmap(40, 4, 2, 4, 2, two,
+                    std::string("\x04\x10\x00\x00\x00\x04\x01\x10\x00\x00\x00\x01", 12)));
   corpus.add(bitmap(40, 2, 1, 16, 0, {}, std::string("\x1F\x00\xE0\x7F", 4)));
   corpus.add(bitmap(108, 1, 1, 32, 3, {}, std::string("\x11\x22\x33\x80", 4),
                     le(0x00FF0000, 4) + le(0x0000FF00, 4) + le(0x000000FF, 4) + le(0xFF000000, 4)));

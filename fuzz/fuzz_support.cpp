@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 void require(bool holds, std::string_view property) {
   if (holds) return;
-  std::fprintf(stderr, "property does not hold: %.*s\n", static_cast<int>(property.size()), property.data());
+  std::fprintf(stderr, "property does not hold: %.*s\n", static_cast<int>(property.size()),
+               property.data());
   std::abort();
 }
 
@@ -88,7 +89,8 @@ bool ScriptedPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::stri
   return true;
 }
 
-std::optional<std::string> ScriptedPrompts::inputBox(std::string_view prompt, std::string_view, std::string_view) {
+std::optional<std::string> ScriptedPrompts::inputBox(std::string_view prompt, std::string_view,
+                                                     std::string_view) {
   return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
 }
 

@@ -51,7 +51,8 @@ class ScriptedPrompts : public hostfiles::Prompts {
  public:
   void message(std::string_view text, hostfiles::Icon, std::string_view) override;
   bool askYesNo(std::string_view text, hostfiles::Icon, std::string_view) override;
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view, std::string_view) override;
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view,
+                                      std::string_view) override;
   void progress(int) override {}
   void printLine(std::string_view) override {}
   void endPrintJob() override {}

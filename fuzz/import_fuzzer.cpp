@@ -30,7 +30,8 @@ std::string sealed(std::string journal) {
   std::size_t at = 0;
   while (journal.size() - at >= 10 && journal[at] == 'Q' && journal[at + 1] == 'J') {
     std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= std::uint32_t{static_cast<unsigned char>(journal[at + 2 + i])} << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      length |= std::uint32_t{static_cast<unsigned char>(journal[at + 2 + i])} << (8 * i);
     if (journal.size() - at - 10 < length) break;
     const std::uint32_t crc = quillon::crc32(std::string_view(journal).substr(at + 10, length));
     for (int i = 0; i < 4; ++i) journal[at + 6 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
@@ -52,7 +53,8 @@ std::string ownedBy(const fuzzing::SampleRun& run, const std::string& journal) {
 
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = fuzzing::readFile(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] = fuzzing::readFile(entry.path());
   return files;
 }
 
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzzing::SampleRun& sample = fuzzing::importTemplate(scratch / "template");
   const fuzzing::SampleRun run = fuzzing::freshCopy(sample, scratch / "run");
 
-  const auto parts = fuzzing::splitParts(fuzzing::textOf(data, size), fuzzing::kHandheldFiles.size() + 1);
+  const auto parts =
+      fuzzing::splitParts(fuzzing::textOf(data, size), fuzzing::kHandheldFiles.size() + 1);
   for (std::size_t i = 0; i < fuzzing::kHandheldFiles.size(); ++i) {
     const fs::path file = run.pda() / fuzzing::kHandheldFiles[i];
     if (parts[i]) {
@@ -99,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto untouched = [&] {
     auto files = snapshot(run.data());
-    return std::map<std::string, std::string>{{"ivsetup.fil", files["ivsetup.fil"]}, {"category.fil", files["category.fil"]}};
+    return std::map<std::string, std::string>{{"ivsetup.fil", files["ivsetup.fil"]},
+                                              {"category.fil", files["category.fil"]}};
   };
   const auto before = untouched();
 
@@ -113,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!fs::exists(run.pda() / quillon::kJournalFile), "a finished import leaves no journal");
   const auto afterFirst = snapshot(run.data());
   const auto again = fuzzing::runImport(env, run);
-  require(again == quillon::ImportOutcome::finished, "a second import of the same handheld finishes");
-  require(snapshot(run.data()) == afterFirst, "a second import of the same handheld changes nothing");
+  require(again == quillon::ImportOutcome::finished,
+          "a second import of the same handheld finishes");
+  require(snapshot(run.data()) == afterFirst,
+          "a second import of the same handheld changes nothing");
   return 0;
 }

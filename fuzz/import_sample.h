@@ -13,8 +13,8 @@
 namespace fuzzing {
 
 // The handheld's files the import reads, in the order of an input's parts.
-inline constexpr std::array<const char*, 4> kHandheldFiles{"actnam.ab1", "0INVTOP.IV1", "0INVBOT.IV1",
-                                                           "0INVBOT2.IV1"};
+inline constexpr std::array<const char*, 4> kHandheldFiles{"actnam.ab1", "0INVTOP.IV1",
+                                                           "0INVBOT.IV1", "0INVBOT2.IV1"};
 
 // The folder tools::makeSampleFolder made under `root`, in the layout a run needs.
 struct SampleRun {

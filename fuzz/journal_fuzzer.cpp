@@ -34,13 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string written;
   for (const JournalEntry& entry : entries) written += quillon::encodeEntry(entry);
-  require(bytes.substr(0, written.size()) == written, "the entries read are the journal's first bytes");
-  require(beginsWith(quillon::decodeEntries(written), entries) && quillon::decodeEntries(written).size() == entries.size(),
+  require(bytes.substr(0, written.size()) == written,
+          "the entries read are the journal's first bytes");
+  require(beginsWith(quillon::decodeEntries(written), entries) &&
+              quillon::decodeEntries(written).size() == entries.size(),
           "entries written again read back the same");
 
   // A run stopped while writing leaves a journal cut anywhere.
   for (std::size_t cut : {written.size() / 2, written.size() > 0 ? written.size() - 1 : 0}) {
-    require(beginsWith(entries, quillon::decodeEntries(bytes.substr(0, cut))), "a cut journal reads as its beginning");
+    require(beginsWith(entries, quillon::decodeEntries(bytes.substr(0, cut))),
+            "a cut journal reads as its beginning");
   }
   return 0;
 }

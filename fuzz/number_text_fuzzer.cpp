@@ -2,8 +2,8 @@
 // and what is written back as number text reads back as the same value.
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -16,7 +16,9 @@ using fuzzing::require;
 
 namespace {
 
-bool hasExponent(std::string_view text) { return text.find_first_of("EeDd") != std::string_view::npos; }
+bool hasExponent(std::string_view text) {
+  return text.find_first_of("EeDd") != std::string_view::npos;
+}
 
 // Plain decimal digits before any point: an infinity needs a huge count of them or an
 // exponent, so a text with neither (such as a fraction with many zeros) never reads as one.
@@ -71,21 +73,25 @@ void checkDoubleRoundTrip(double value) {
   // 15 significant digits identify a double's text: printing what was read gives it again.
   const std::string printed = fields::numberText(value);
   const double again = fields::TextValue(printed);
-  require(fields::numberText(again) == printed, "number text printed, read and printed again is unchanged");
-  require(fields::TextValue(fields::withLeadingSpace(printed)) == again, "a leading space reads the same");
+  require(fields::numberText(again) == printed,
+          "number text printed, read and printed again is unchanged");
+  require(fields::TextValue(fields::withLeadingSpace(printed)) == again,
+          "a leading space reads the same");
 }
 
 void checkIntegerRoundTrip(double value) {
   try {
     const std::int16_t small = fields::roundToInt16(value);
     require(std::fabs(value - small) <= 0.5, "a 16-bit rounding lies within a half");
-    require(fields::textValueInt16(fields::numberText(small)) == small, "a 16-bit count reads back");
+    require(fields::textValueInt16(fields::numberText(small)) == small,
+            "a 16-bit count reads back");
   } catch (const fields::NumberOverflow&) {
     require(!(std::fabs(value) < 32767.5), "only a value beyond 16 bits overflows");
   }
   try {
     const std::int32_t whole = fields::roundToInt32(value);
-    require(fields::roundToInt32(fields::TextValue(fields::numberText(whole))) == whole, "an index reads back");
+    require(fields::roundToInt32(fields::TextValue(fields::numberText(whole))) == whole,
+            "an index reads back");
   } catch (const fields::NumberOverflow&) {
     require(!(std::fabs(value) < 2147483647.0), "only a value beyond 32 bits overflows");
   }
@@ -96,10 +102,12 @@ void checkMoneyRoundTrip(double value) {
     const fields::Currency amount = fields::Currency::fromDouble(value);
     if (amount.units() > -1'000'000'000'000'000 && amount.units() < 1'000'000'000'000'000) {
       const std::string printed = fields::numberText(amount);
-      require(fields::Currency::fromDouble(fields::TextValue(printed)) == amount, "an amount reads back exactly");
+      require(fields::Currency::fromDouble(fields::TextValue(printed)) == amount,
+              "an amount reads back exactly");
     }
   } catch (const fields::NumberOverflow&) {
-    require(!std::isfinite(value) || std::fabs(value) > 9.2e14, "only a value beyond the money range overflows");
+    require(!std::isfinite(value) || std::fabs(value) > 9.2e14,
+            "only a value beyond the money range overflows");
   }
 }
 

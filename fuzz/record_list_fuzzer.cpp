@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::array<const recordlist::RecordType*, 4> kTypes{
-    &recordlist::DocumentListRecordType, &recordlist::NetworkPathRecordType, &recordlist::StockFileRecordType,
-    &recordlist::StockDetailRecordType};
+    &recordlist::DocumentListRecordType, &recordlist::NetworkPathRecordType,
+    &recordlist::StockFileRecordType, &recordlist::StockDetailRecordType};
 
 // Writing back is checked on the first records only, to keep each run short.
 constexpr std::int32_t kWrittenBack = 40;
@@ -34,10 +34,12 @@ void checkWriteBack(const recordlist::TPlainArrayList& list, std::string_view fi
   std::vector<char> record(type.length);
   for (std::int32_t position = 0; position < count; ++position) {
     list.GetRaw(position, record);
-    require(list.Routine().WriteRecordAt(copy, position, record), "a loaded record can be written back");
+    require(list.Routine().WriteRecordAt(copy, position, record),
+            "a loaded record can be written back");
   }
   if (count > 0) {
-    require(fuzzing::readFile(copy) == fileBytes.substr(0, static_cast<std::size_t>(count) * type.length),
+    require(fuzzing::readFile(copy) ==
+                fileBytes.substr(0, static_cast<std::size_t>(count) * type.length),
             "the records written back are the file's bytes");
   }
 }
@@ -76,11 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(static_cast<std::size_t>(list.RecordCount()) == bytes.size() / type.length,
           "the list holds every whole record of the file");
   std::vector<char> record(type.length);
-  const std::int64_t reachable =
-      std::min<std::int64_t>(list.RecordCount(), std::int64_t{type.highestPosition.value_or(INT32_MAX)} + 1);
+  const std::int64_t reachable = std::min<std::int64_t>(
+      list.RecordCount(), std::int64_t{type.highestPosition.value_or(INT32_MAX)} + 1);
   for (std::int32_t position = 0; position < reachable; ++position) {
     list.GetRaw(position, record);
-    require(std::equal(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(position * type.length)),
+    require(std::equal(record.begin(), record.end(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(position * type.length)),
             "each record holds the file's bytes at its position");
   }
   checkWriteBack(list, bytes);

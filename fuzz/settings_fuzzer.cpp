@@ -30,7 +30,9 @@ constexpr std::array kSettings{
     Setting{"PicSizeH", ""},
 };
 
-bool isUtf16(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE'; }
+bool isUtf16(std::string_view bytes) {
+  return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+}
 
 }  // namespace
 
@@ -45,12 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)profile.readInteger(kSection, setting.key);
   }
 
-  for (const Setting& setting : kSettings) profile.writeString(kSection, setting.key, setting.value);
+  for (const Setting& setting : kSettings)
+    profile.writeString(kSection, setting.key, setting.value);
   const ProfileFile written = ProfileFile::parse(profile.serialize());
   for (const Setting& setting : kSettings) {
-    require(written.readString(kSection, setting.key) == setting.value, "a written setting reads back as given");
+    require(written.readString(kSection, setting.key) == setting.value,
+            "a written setting reads back as given");
   }
-  require(written.readInteger(kSection, "KeepRatio") == 1L, "a written number reads back as a number");
-  require(written.serialize() == profile.serialize(), "the written file reads and writes back unchanged");
+  require(written.readInteger(kSection, "KeepRatio") == 1L,
+          "a written number reads back as a number");
+  require(written.serialize() == profile.serialize(),
+          "the written file reads and writes back unchanged");
   return 0;
 }

@@ -10,6 +10,8 @@ namespace fields {
 int CompareNoCase(std::string_view a, std::string_view b);
 
 // The byte as CompareNoCase compares it: a-z folded to A-Z, every other byte unchanged.
-inline char FoldToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+inline char FoldToUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 }  // namespace fields

@@ -44,7 +44,8 @@ Currency Currency::fromDouble(double value) {
   // amount written 0.00015 is the tie it looks like rather than the binary value just
   // below it.
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific);
+  const auto written =
+      std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific);
   *written.ptr = '\0';
   const std::string_view scientific(text, static_cast<std::size_t>(written.ptr - text));
   const std::size_t e = scientific.find('e');

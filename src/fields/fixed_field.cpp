@@ -54,7 +54,8 @@ int FieldToInt(std::string_view text) {
     value = std::max(value * 10 - (c - '0'), lowest - 1);
   }
   if (negative) return static_cast<int>(std::max(value, lowest));
-  return static_cast<int>(std::min(-value, static_cast<long long>(std::numeric_limits<int>::max())));
+  return static_cast<int>(
+      std::min(-value, static_cast<long long>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace fields

@@ -23,7 +23,9 @@ std::string numberText(Currency value);
 // non-negative number gets one space before its first digit (" 53"), a negative one
 // keeps its "-".
 std::string withLeadingSpace(std::string_view numberText);
-inline std::string leadingSpaceNumber(std::int64_t value) { return withLeadingSpace(numberText(value)); }
+inline std::string leadingSpaceNumber(std::int64_t value) {
+  return withLeadingSpace(numberText(value));
+}
 inline std::string leadingSpaceNumber(int value) { return withLeadingSpace(numberText(value)); }
 
 }  // namespace fields

@@ -49,7 +49,8 @@ bool isTooLarge(const std::string& number) {
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return false;
-  long long power = first < point ? static_cast<long long>(point - first - 1) : -static_cast<long long>(first - point);
+  long long power = first < point ? static_cast<long long>(point - first - 1)
+                                  : -static_cast<long long>(first - point);
   if (e != std::string::npos) {
     // Far more exponent digits than any double needs: the count only has to keep its sign.
     constexpr long long kEnough = 1'000'000'000;

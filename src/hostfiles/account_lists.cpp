@@ -37,9 +37,10 @@ void loadAccountRecords(CountedFile& file, int count, AccountList& list) {
   }
 }
 
-int loadAccountFile(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                    AccountList& list, bool countFromLength) {
-  if (list.size() < static_cast<std::size_t>(kAccountLimit) + 1) throw std::invalid_argument("account list too short");
+int loadAccountFile(RoutineContext& context, std::string_view fileName,
+                    const std::filesystem::path& folder, AccountList& list, bool countFromLength) {
+  if (list.size() < static_cast<std::size_t>(kAccountLimit) + 1)
+    throw std::invalid_argument("account list too short");
   int count = 0;
   withBasicErrors(
       [&] {
@@ -53,7 +54,8 @@ int loadAccountFile(RoutineContext& context, std::string_view fileName, const st
           count = file.readCount();
           // A negative count is a damaged header with accounts perhaps behind it: restarting
           // the file at 1 would let the next new customer overwrite account 2.
-          if (count < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(count));
+          if (count < 0)
+            throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(count));
           if (count == 0) {
             file.writeCount(1, CountSpelling::trimmed);
             count = 1;
@@ -64,10 +66,13 @@ int loadAccountFile(RoutineContext& context, std::string_view fileName, const st
       },
       [&](int) {
         count = 0;
-        context.prompts.message(std::string(fileName) + " File could not be loaded ", Icon::critical);
+        context.prompts.message(std::string(fileName) + " File could not be loaded ",
+                                Icon::critical);
         // Loading writes the header and the cash customer's record; and without the list
         // no customer can be merged.
-        if (context.notes) context.notes->writeFailed(joinFolder(folder, fileName).string() + ", loading the accounts");
+        if (context.notes)
+          context.notes->writeFailed(joinFolder(folder, fileName).string() +
+                                     ", loading the accounts");
       });
   return count;
 }
@@ -116,8 +121,8 @@ AccountListEntry accountListEntry(const AccountRecord& record, int index) {
   return entry;
 }
 
-int loadaccounts(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                 AccountList& list) {
+int loadaccounts(RoutineContext& context, std::string_view fileName,
+                 const std::filesystem::path& folder, AccountList& list) {
   return loadAccountFile(context, fileName, folder, list, false);
 }
 

@@ -30,8 +30,8 @@ AccountListEntry cashCustomerEntry();
 // its index is renumbered and written back, all within one exclusive open. Returns the
 // count; on a failure shows fileName + " File could not be loaded " and returns 0 (the
 // list keeps what was loaded).
-int loadaccounts(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                 AccountList& list);
+int loadaccounts(RoutineContext& context, std::string_view fileName,
+                 const std::filesystem::path& folder, AccountList& list);
 
 // The same for the PDA's copy, taking the count from the file's length (length / 400,
 // rounded, minus the header) and writing it as the header.

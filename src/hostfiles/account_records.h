@@ -22,8 +22,8 @@ inline constexpr int kCashCustomerIndex = 1;
 inline constexpr int kAccountLimit = 9000;  // highest account index used
 
 struct AccountRecord {
-  char AccountIndex[4];      // the account's own index, number text
-  char AccountName[40];      // all spaces: a free slot in the data folder's file
+  char AccountIndex[4];  // the account's own index, number text
+  char AccountName[40];  // all spaces: a free slot in the data folder's file
   char unused44[15];
   char unused59[30];
   char ShownLine1[40];
@@ -42,26 +42,26 @@ struct AccountRecord {
   char unused255[12];
   char unused267[3];
   char unused270[40];
-  char ListMarkSource[4];    // above 1 gives list mark "1"
+  char ListMarkSource[4];  // above 1 gives list mark "1"
   char unused314[1];
   char unused315[40];
   char unused355[30];
   char unused385[8];
   char unused393[6];
-  char ChangeFlag[1];        // on the PDA: "0"/blank unchanged, "1" new, "2" changed
+  char ChangeFlag[1];  // on the PDA: "0"/blank unchanged, "1" new, "2" changed
 };
 
 // One entry of an account list (256 characters), filled from an AccountRecord.
 struct AccountListEntry {
-  char ListName[40];        // AccountName without leading spaces
+  char ListName[40];  // AccountName without leading spaces
   char fromRecord44[15];
-  char ListAccountNo[4];    // the entry's index, number text
+  char ListAccountNo[4];  // the entry's index, number text
   char fromRecord59[30];
   char fromShownLine1[40];
   char fromShownLine2[30];
   char fromRecord159[8];
   char fromRecord167[14];
-  char ListMark[1];         // "1" when ListMarkSource reads above 1, else "0"
+  char ListMark[1];  // "1" when ListMarkSource reads above 1, else "0"
   char fromRecord211[16];
   char fromRecord227[10];
   char fromRecord181[14];
@@ -69,7 +69,7 @@ struct AccountListEntry {
   char fromRecord267[3];
   char fromLastInvoiceDate[10];
   char fromLastInvoice[5];
-  char ListChangeFlag[1];   // ChangeFlag
+  char ListChangeFlag[1];  // ChangeFlag
   char fromRecord314[1];
 };
 

@@ -31,9 +31,9 @@ struct MonthBookRecord {
   char EntryMonth[2];
   char EntryDay[2];
   char EntryText[30];
-  char EntryRef[8];       // book letter and invoice number, e.g. A0123
+  char EntryRef[8];  // book letter and invoice number, e.g. A0123
   char EntryText2[10];
-  char EntryBank[1];      // "1"-"9"
+  char EntryBank[1];  // "1"-"9"
   char EntryStatus[1];
   char EntryAmount[12];
   char EntryAmount2[12];
@@ -41,7 +41,7 @@ struct MonthBookRecord {
   char EntryStatus2[1];
   char EntryTax[10];
   char EntryCode[6];
-  char unused109[19];     // written as zero bytes by a posting
+  char unused109[19];  // written as zero bytes by a posting
 };
 
 inline constexpr int kMonthBookCapacity = 3000;

@@ -21,33 +21,42 @@ constexpr std::size_t kCountWidth = 5;
 
 bool isBareFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  return name.find_first_of("/\\:") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 std::filesystem::path joinFolder(const std::filesystem::path& folder, std::string_view fileName) {
-  return folder.empty() ? platform::pathFromUtf8(fileName) : folder / platform::pathFromUtf8(fileName);
+  return folder.empty() ? platform::pathFromUtf8(fileName)
+                        : folder / platform::pathFromUtf8(fileName);
 }
 
-std::string folderText(const std::filesystem::path& folder) { return platform::utf8FromPath(folder); }
+std::string folderText(const std::filesystem::path& folder) {
+  return platform::utf8FromPath(folder);
+}
 
 CountedFile::CountedFile(RoutineContext& context, const std::filesystem::path& folder,
                          std::string_view fileName, std::size_t recordLength, OpenFor mode)
     : context_(context), recordLength_(recordLength), mode_(mode) {
   if (!isBareFileName(fileName)) throw BasicError(basic::kBadFileName, std::string(fileName));
   path_ = joinFolder(folder, fileName);
-  const platform::ShareMode share =
-      mode == OpenFor::readingDenyWrite ? platform::ShareMode::denyWrite : platform::ShareMode::exclusive;
-  const platform::CreateMode create =
-      mode == OpenFor::writing ? platform::CreateMode::createIfMissing : platform::CreateMode::openExisting;
+  const platform::ShareMode share = mode == OpenFor::readingDenyWrite
+                                        ? platform::ShareMode::denyWrite
+                                        : platform::ShareMode::exclusive;
+  const platform::CreateMode create = mode == OpenFor::writing
+                                          ? platform::CreateMode::createIfMissing
+                                          : platform::CreateMode::openExisting;
   const platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
     return context_.env.openFile(path_, share, create, file_);
   });
-  if (status.kind == platform::IoErrorKind::notFound && mode != OpenFor::writing) return;  // reads as empty
+  if (status.kind == platform::IoErrorKind::notFound && mode != OpenFor::writing)
+    return;  // reads as empty
   if (!status) throw BasicError(status, shownPath());
 }
 
 // Looked up only for a message: the name as spelt on disk costs a look at the folder.
-std::string CountedFile::shownPath() const { return platform::utf8FromPath(context_.env.resolveName(path_)); }
+std::string CountedFile::shownPath() const {
+  return platform::utf8FromPath(context_.env.resolveName(path_));
+}
 
 CountedFile::~CountedFile() = default;
 
@@ -77,7 +86,8 @@ void CountedFile::writeCount(int count, CountSpelling spelling) {
   std::string text = fields::numberText(count);
   if (spelling == CountSpelling::leadingSpace) text = fields::withLeadingSpace(text);
   // Cut to five bytes the count would read as a tenth of itself.
-  if (text.size() > kCountWidth) throw BasicError(basic::kOverflow, "count " + text + " does not fit the header");
+  if (text.size() > kCountWidth)
+    throw BasicError(basic::kOverflow, "count " + text + " does not fit the header");
   // A file too short for its header record gets the whole record, spaces after the count.
   const bool shortFile = knownLength_ < recordLength_ && size() < recordLength_;
   std::string header(shortFile ? recordLength_ : kCountWidth, ' ');
@@ -93,7 +103,8 @@ void CountedFile::readRecord(int index, std::span<char> out) {
   if (file_) run([&] { return file_->readAt(offset, out, got); });
   knownLength_ = std::max(knownLength_, offset + got);
   if (got == 0 && index > 0 && !out.empty())
-    throw BasicError(basic::kInputPastEnd, "record " + std::to_string(index + 1) + " is past the end");
+    throw BasicError(basic::kInputPastEnd,
+                     "record " + std::to_string(index + 1) + " is past the end");
   std::memset(out.data() + got, ' ', out.size() - got);
 }
 

@@ -43,8 +43,7 @@ std::optional<CalendarDate> parseIsoDate(std::string_view text) {
 CalendarDate todayForRun() {
   if (const char* fixed = std::getenv("TALLY_TODAY")) {
     if (auto date = parseIsoDate(fixed)) return *date;
-    throw std::runtime_error(std::string("TALLY_TODAY is not a date written YYYY-MM-DD: ") +
-                             fixed);
+    throw std::runtime_error(std::string("TALLY_TODAY is not a date written YYYY-MM-DD: ") + fixed);
   }
   const std::time_t now = std::time(nullptr);
   const std::tm local = *std::localtime(&now);  // Quillon is single-threaded
@@ -54,8 +53,8 @@ CalendarDate todayForRun() {
 void setfinyear(RunDates& dates, int yearStartMonth) {
   dates.FinYearStart = (yearStartMonth >= 1 && yearStartMonth <= 12) ? yearStartMonth : 1;
   dates.FinYearEnd = dates.FinYearStart == 1 ? 12 : dates.FinYearStart - 1;
-  const int endYear = dates.today.month > dates.FinYearEnd ? dates.today.year + 1
-                                                           : dates.today.year;
+  const int endYear =
+      dates.today.month > dates.FinYearEnd ? dates.today.year + 1 : dates.today.year;
   dates.FinYear = std::to_string(endYear);
 }
 

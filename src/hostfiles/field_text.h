@@ -16,7 +16,9 @@ namespace hostfiles {
 // left-aligned, padded with spaces, no terminator.
 
 // Writes `text` into the field: its first field.size() bytes, the rest spaces.
-inline void putText(std::span<char> field, std::string_view text) { fields::StrToField(field, text); }
+inline void putText(std::span<char> field, std::string_view text) {
+  fields::StrToField(field, text);
+}
 template <std::size_t N>
 void putText(char (&field)[N], std::string_view text) {
   putText(std::span<char>(field, N), text);

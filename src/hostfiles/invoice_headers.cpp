@@ -18,8 +18,8 @@ InvoiceHeaderTable makeInvoiceHeaderTable() {
   return InvoiceHeaderTable(static_cast<std::size_t>(kInvoiceTableLast) + 1, blankHeader);
 }
 
-int loadivaray(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-               InvoiceHeaderTable& table) {
+int loadivaray(RoutineContext& context, std::string_view fileName,
+               const std::filesystem::path& folder, InvoiceHeaderTable& table) {
   int count = 0;
   int i = 0;
   withBasicErrors(
@@ -37,8 +37,9 @@ int loadivaray(RoutineContext& context, std::string_view fileName, const std::fi
         }
       },
       [&](int error) {
-        context.prompts.message("Record could not be loaded " + fields::leadingSpaceNumber(i) + " error=" +
-                                    fields::leadingSpaceNumber(error) + "\r loadivaray" + std::string(fileName),
+        context.prompts.message("Record could not be loaded " + fields::leadingSpaceNumber(i) +
+                                    " error=" + fields::leadingSpaceNumber(error) +
+                                    "\r loadivaray" + std::string(fileName),
                                 Icon::critical);
         // A file that is there but cannot be read is no empty table: without it the
         // customer merge would renumber none of the documents that follow a customer.

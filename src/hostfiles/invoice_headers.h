@@ -22,7 +22,7 @@ InvoiceHeaderTable makeInvoiceHeaderTable();
 // "Record could not be loaded " + i + " error=" + error number + CR + " loadivaray" +
 // fileName; the returned count stays the computed one and entries up to i - 1 hold the
 // loaded headers. Readers of the table must not go past entry 1000.
-int loadivaray(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-               InvoiceHeaderTable& table);
+int loadivaray(RoutineContext& context, std::string_view fileName,
+               const std::filesystem::path& folder, InvoiceHeaderTable& table);
 
 }  // namespace hostfiles

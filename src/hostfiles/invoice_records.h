@@ -27,9 +27,9 @@ inline constexpr int kLongBodyLimit = 3500;     // long bodies per book
 inline constexpr int kInvoiceTableLast = 1000;  // last entry of the invoice header table
 
 struct InvoiceHeaderRecord {
-  char InvoiceIndex[4];      // the invoice's number in its book
-  char DocType[1];           // "Q" quote; "Y" post a payment for it
-  char InvAccount[4];        // customer index in actnam.ab1; below 2 cash or none
+  char InvoiceIndex[4];  // the invoice's number in its book
+  char DocType[1];       // "Q" quote; "Y" post a payment for it
+  char InvAccount[4];    // customer index in actnam.ab1; below 2 cash or none
   char InvCustomerName[40];
   char unused49[2];
   char unused51[2];
@@ -38,8 +38,8 @@ struct InvoiceHeaderRecord {
   char unused58[2];
   char unused60[1];
   char unused61[14];
-  char PaidAmount[10];       // number text; other than 0 posts a payment
-  char InvoiceAmount[11];    // number text
+  char PaidAmount[10];     // number text; other than 0 posts a payment
+  char InvoiceAmount[11];  // number text
   char unused96[13];
   char unused109[1];
   char PaymentRef[6];
@@ -48,23 +48,23 @@ struct InvoiceHeaderRecord {
   char InvAccount2[4];
   char unused146[1];
   char PostingCode[8];
-  char TaxAmount[10];        // number text
+  char TaxAmount[10];  // number text
   char PostingText[10];
-  char SendFlag[1];          // "1": to be placed into a book by the import
+  char SendFlag[1];  // "1": to be placed into a book by the import
   char unused176[16];
 };
 
 // One item line of an invoice body (119 bytes).
 struct ItemLine {
-  char PartFile[8];      // price book stem; blank when not linked to a part
-  char PartIndex[5];     // the part's index in that price book
+  char PartFile[8];   // price book stem; blank when not linked to a part
+  char PartIndex[5];  // the part's index in that price book
   char PartCode[15];
   char Description[50];
-  char UnitPrice[10];    // before tax, number text
+  char UnitPrice[10];  // before tax, number text
   char Quantity[8];
-  char TaxRate[4];       // percent
-  char LinePercent[8];   // percent of the unit price added to it
-  char PercentMode[1];   // 0: LinePercent added before tax, else after
+  char TaxRate[4];      // percent
+  char LinePercent[8];  // percent of the unit price added to it
+  char PercentMode[1];  // 0: LinePercent added before tax, else after
   char unused109[10];
 };
 

@@ -10,17 +10,17 @@
 namespace hostfiles {
 
 struct InvoiceSetupRecord {
-  char unused0[4];            // int32
-  char InvoiceBook[1];        // letter of the book last chosen for invoices
-  char unused5[2];            // int16
+  char unused0[4];      // int32
+  char InvoiceBook[1];  // letter of the book last chosen for invoices
+  char unused5[2];      // int16
   char unused7[1];
   char RecordLastInvoice[1];  // "1": placing an invoice records it in the customer's account
   char unused9[6];
-  char LargeBooks[2];         // int16: not 0, a book holds up to 3000 invoices; 0, up to 999
-  char PaymentCategory[2];    // int16: bookkeeping category of posted payments, 70-99
-  char PaymentBank[1];        // "1"-"9": bank of posted payments
-  char unused20[18];          // 9 x int16
-  char unused38[480];         // 8 x text 60
+  char LargeBooks[2];       // int16: not 0, a book holds up to 3000 invoices; 0, up to 999
+  char PaymentCategory[2];  // int16: bookkeeping category of posted payments, 70-99
+  char PaymentBank[1];      // "1"-"9": bank of posted payments
+  char unused20[18];        // 9 x int16
+  char unused38[480];       // 8 x text 60
   char unused518[2];
   char unused520[2];
   char unused522[1];
@@ -37,7 +37,7 @@ struct InvoiceSetupRecord {
   char unused645[1];
   char unused646[6];
   char unused652[10];
-  char QuoteBook[1];          // letter of the book last chosen for quotes
+  char QuoteBook[1];  // letter of the book last chosen for quotes
   char unused663[337];
 };
 

@@ -64,7 +64,8 @@ int bankTotalsSlot(int bank, int category, bool statusN) {
   return takings ? 26 + bank : 17 + bank;
 }
 
-void addEntryToTotals(const MonthBookRecord& entry, YearTotalsRecord& totals, BankTotalsRecord& banks) {
+void addEntryToTotals(const MonthBookRecord& entry, YearTotalsRecord& totals,
+                      BankTotalsRecord& banks) {
   const int category = wholeNumber(fieldValue(entry.EntryCategory));
   if (category <= 0) return;
   const Currency amount = fieldCurrency(entry.EntryAmount);
@@ -84,27 +85,38 @@ void settleBalanceLine(YearTotalsRecord& totals) {
   const YearTotalsLine& takings = totals.Lines[YearTotalsRecord::kTakingsLine];
   const YearTotalsLine& outgoings = totals.Lines[YearTotalsRecord::kOutgoingsLine];
   YearTotalsLine& balance = totals.Lines[YearTotalsRecord::kBalanceLine];
-  writeInt64Le(balance.TotalAmount, (currencyOf(takings.TotalAmount) - currencyOf(outgoings.TotalAmount)).units());
-  writeInt64Le(balance.TotalAmount2, (currencyOf(takings.TotalAmount2) - currencyOf(outgoings.TotalAmount2)).units());
-  writeInt64Le(balance.TotalTax, (currencyOf(takings.TotalTax) - currencyOf(outgoings.TotalTax)).units());
+  writeInt64Le(balance.TotalAmount,
+               (currencyOf(takings.TotalAmount) - currencyOf(outgoings.TotalAmount)).units());
+  writeInt64Le(balance.TotalAmount2,
+               (currencyOf(takings.TotalAmount2) - currencyOf(outgoings.TotalAmount2)).units());
+  writeInt64Le(balance.TotalTax,
+               (currencyOf(takings.TotalTax) - currencyOf(outgoings.TotalTax)).units());
 }
 
-void loadmonthbooks(RoutineContext& context, Bookkeeping& books, const std::filesystem::path& dataFolder) {
+void loadmonthbooks(RoutineContext& context, Bookkeeping& books,
+                    const std::filesystem::path& dataFolder) {
   setfinyear(books.dates, books.yearStartMonth);
   std::fill(books.monthBook.begin(), books.monthBook.end(), MonthBookRecord{});
   const std::string monthFile = monthFileName(books.dates);
-  books.monthBookCount = LOADFILE1(context, monthFile, dataFolder, RecordKind::monthBook, tableBytes(books.monthBook));
-  books.monthBookLoaded = books.monthBookCount > 0 || !monthFileHasEntries(context, monthFile, dataFolder);
+  books.monthBookCount =
+      LOADFILE1(context, monthFile, dataFolder, RecordKind::monthBook, tableBytes(books.monthBook));
+  books.monthBookLoaded =
+      books.monthBookCount > 0 || !monthFileHasEntries(context, monthFile, dataFolder);
 
   const YearTotalsRecord zeroTotals{};
   const BankTotalsRecord zeroBanks{};
-  yearfiletest(context, yearTotalsFileName(books.dates), dataFolder, RecordKind::yearTotals, recordBytes(zeroTotals));
-  yearfiletest(context, bankTotalsFileName(books.dates), dataFolder, RecordKind::bankTotals, recordBytes(zeroBanks));
-  LOADFILE1(context, yearTotalsFileName(books.dates), dataFolder, RecordKind::yearTotals, tableBytes(books.yearTotals));
-  LOADFILE1(context, bankTotalsFileName(books.dates), dataFolder, RecordKind::bankTotals, tableBytes(books.bankTotals));
+  yearfiletest(context, yearTotalsFileName(books.dates), dataFolder, RecordKind::yearTotals,
+               recordBytes(zeroTotals));
+  yearfiletest(context, bankTotalsFileName(books.dates), dataFolder, RecordKind::bankTotals,
+               recordBytes(zeroBanks));
+  LOADFILE1(context, yearTotalsFileName(books.dates), dataFolder, RecordKind::yearTotals,
+            tableBytes(books.yearTotals));
+  LOADFILE1(context, bankTotalsFileName(books.dates), dataFolder, RecordKind::bankTotals,
+            tableBytes(books.bankTotals));
 }
 
-void monthtotals(RoutineContext& context, Bookkeeping& books, const std::filesystem::path& dataFolder) {
+void monthtotals(RoutineContext& context, Bookkeeping& books,
+                 const std::filesystem::path& dataFolder) {
   setdates(books.dates, todayForRun(), books.yearStartMonth);
   if (!books.monthBookLoaded) return;
   const int month = books.dates.monthNumber();
@@ -112,7 +124,8 @@ void monthtotals(RoutineContext& context, Bookkeeping& books, const std::filesys
   BankTotalsRecord& banks = books.bankTotals[month];
   totals = YearTotalsRecord{};
   banks = BankTotalsRecord{};
-  for (int i = 1; i <= books.monthBookCount; ++i) addEntryToTotals(books.monthBook[i], totals, banks);
+  for (int i = 1; i <= books.monthBookCount; ++i)
+    addEntryToTotals(books.monthBook[i], totals, banks);
   settleBalanceLine(totals);
   saveone1(context, yearTotalsFileName(books.dates), dataFolder, RecordKind::yearTotals, month,
            tableBytes(books.yearTotals));

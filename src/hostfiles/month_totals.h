@@ -35,12 +35,14 @@ std::string bankTotalsFileName(const RunDates& dates);  // "2006Rec.ab6"
 
 // Loads the current month's entries and both year files of the financial year, creating
 // a year file with its thirteen zero records when it does not exist yet.
-void loadmonthbooks(RoutineContext& context, Bookkeeping& books, const std::filesystem::path& dataFolder);
+void loadmonthbooks(RoutineContext& context, Bookkeeping& books,
+                    const std::filesystem::path& dataFolder);
 
 // Recomputes this month's year totals and bank totals from the loaded entries and writes
 // both records. Nothing is written when the month's entries could not be loaded: totals
 // computed from nothing would wipe the month's real totals.
-void monthtotals(RoutineContext& context, Bookkeeping& books, const std::filesystem::path& dataFolder);
+void monthtotals(RoutineContext& context, Bookkeeping& books,
+                 const std::filesystem::path& dataFolder);
 
 // The bank totals slot (0-35) an entry's amount is summed into; -1 for a bank number
 // outside 1-9, which names no bank slot.
@@ -48,7 +50,8 @@ int bankTotalsSlot(int bank, int category, bool statusN);
 
 // Adds one month entry into the month's two totals records; an entry of category 0,
 // blank or negative is left out.
-void addEntryToTotals(const MonthBookRecord& entry, YearTotalsRecord& totals, BankTotalsRecord& banks);
+void addEntryToTotals(const MonthBookRecord& entry, YearTotalsRecord& totals,
+                      BankTotalsRecord& banks);
 
 // Line 101 := line 100 - line 99, column by column.
 void settleBalanceLine(YearTotalsRecord& totals);

@@ -16,7 +16,8 @@ namespace {
 platform::IoStatus openForReading(RoutineContext& context, const std::filesystem::path& path,
                                   std::unique_ptr<platform::File>& file) {
   return platform::retryWhileHeld(context.env, context.retry, [&] {
-    return context.env.openFile(path, platform::ShareMode::denyWrite, platform::CreateMode::openExisting, file);
+    return context.env.openFile(path, platform::ShareMode::denyWrite,
+                                platform::CreateMode::openExisting, file);
   });
 }
 
@@ -51,9 +52,8 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   NetPathRecord record;
   std::span<char> bytes = recordBytes(record);
   std::size_t got = 0;
-  const platform::IoStatus read = platform::retryWhileHeld(context.env, context.retry, [&] {
-    return file->readAt(0, bytes, got);
-  });
+  const platform::IoStatus read = platform::retryWhileHeld(
+      context.env, context.retry, [&] { return file->readAt(0, bytes, got); });
   file.reset();
   if (!read) {
     context.prompts.message(kNetPathNotLoaded + std::to_string(basicErrorNumber(read)) + "\r" +
@@ -66,12 +66,14 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
 
   std::string text = platform::cp1252ToUtf8(trimmedText(record.DataPath));
   // Tallywick stores the path with backslashes; here they are the platform's separator.
-  std::replace(text.begin(), text.end(), '\\', static_cast<char>(std::filesystem::path::preferred_separator));
+  std::replace(text.begin(), text.end(), '\\',
+               static_cast<char>(std::filesystem::path::preferred_separator));
   if (!text.empty() && !endsWithSeparator(text)) text += std::filesystem::path::preferred_separator;
   const std::filesystem::path dataFolder(text);
 
   std::unique_ptr<platform::File> category;
-  const std::filesystem::path categoryFile = joinFolder(workingFolder / dataFolder, kCategoryFileName);
+  const std::filesystem::path categoryFile =
+      joinFolder(workingFolder / dataFolder, kCategoryFileName);
   if (const platform::IoStatus opened = openForReading(context, categoryFile, category); !opened) {
     if (!context.prompts.askYesNo(
             "Network Files were not found, Continue?\r" + withReason(context, categoryFile, opened),

@@ -47,10 +47,10 @@ char paymentBank(InvoiceSetupRecord& setup) {
   return setup.PaymentBank[0];
 }
 
-void printRefusedPayment(RoutineContext& context, Bookkeeping& books, const PlacementState& placement,
-                         const InvoiceHeaderRecord& header) {
-  context.prompts.printLine(placement.CurrentBook + fields::numberText(placement.NewInvoiceNo) + " " +
-                            platform::cp1252ToUtf8(trimmedText(header.InvCustomerName)));
+void printRefusedPayment(RoutineContext& context, Bookkeeping& books,
+                         const PlacementState& placement, const InvoiceHeaderRecord& header) {
+  context.prompts.printLine(placement.CurrentBook + fields::numberText(placement.NewInvoiceNo) +
+                            " " + platform::cp1252ToUtf8(trimmedText(header.InvCustomerName)));
   context.prompts.printLine(context.prompts.currencyText(paymentAmount(header)));
   books.PaymentErrors = true;
 }
@@ -62,8 +62,9 @@ Currency paymentAmount(const InvoiceHeaderRecord& header) {
   return Currency::fromDouble(paid != 0 ? paid : fieldValue(header.InvoiceAmount));
 }
 
-void fillPaymentEntry(MonthBookRecord& entry, const InvoiceHeaderRecord& header, const RunDates& dates,
-                      const PlacementState& placement, int category, char bank) {
+void fillPaymentEntry(MonthBookRecord& entry, const InvoiceHeaderRecord& header,
+                      const RunDates& dates, const PlacementState& placement, int category,
+                      char bank) {
   blank(recordBytes(entry));
   putText(entry.EntryCategory, fields::numberText(category));
   putText(entry.EntryMonth, dates.Month);
@@ -82,8 +83,9 @@ void fillPaymentEntry(MonthBookRecord& entry, const InvoiceHeaderRecord& header,
   std::memset(entry.unused109, 0, sizeof entry.unused109);
 }
 
-PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books, const PlacementState& placement,
-                           InvoiceSetupRecord& setup, const InvoiceHeaderRecord& header,
+PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books,
+                           const PlacementState& placement, InvoiceSetupRecord& setup,
+                           const InvoiceHeaderRecord& header,
                            const std::filesystem::path& dataFolder) {
   setdates(books.dates, todayForRun(), books.yearStartMonth);
   const std::string monthFile = monthFileName(books.dates);
@@ -97,15 +99,18 @@ PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books, const Pl
     return PaymentOutcome::notWritten;
   }
   if (fields::TextValue(std::string_view(monthHeader, 5)) > kMonthBookCapacity - 1) {
-    context.prompts.message("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
+    context.prompts.message(
+        "This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
     printRefusedPayment(context, books, placement, header);
     return PaymentOutcome::monthFull;
   }
 
   MonthBookRecord entry;
-  fillPaymentEntry(entry, header, books.dates, placement, takingsCategory(setup), paymentBank(setup));
+  fillPaymentEntry(entry, header, books.dates, placement, takingsCategory(setup),
+                   paymentBank(setup));
   int count = 0;
-  if (SAVENEW1(context, monthFile, dataFolder, recordBytes(entry), count).outcome != AppendOutcome::written) {
+  if (SAVENEW1(context, monthFile, dataFolder, recordBytes(entry), count).outcome !=
+      AppendOutcome::written) {
     printRefusedPayment(context, books, placement, header);
     return PaymentOutcome::notWritten;
   }

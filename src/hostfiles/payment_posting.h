@@ -35,15 +35,17 @@ enum class PaymentOutcome {
 //
 // A number too large for a currency value throws fields::NumberOverflow before anything
 // is written; an invalid TALLY_TODAY throws std::runtime_error.
-PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books, const PlacementState& placement,
-                           InvoiceSetupRecord& setup, const InvoiceHeaderRecord& header,
+PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books,
+                           const PlacementState& placement, InvoiceSetupRecord& setup,
+                           const InvoiceHeaderRecord& header,
                            const std::filesystem::path& dataFolder);
 
 // The amount posted: PaidAmount when it reads other than 0, else InvoiceAmount.
 fields::Currency paymentAmount(const InvoiceHeaderRecord& header);
 
 // Fills a new month entry (all but EntryIndex, which the append writes) for the payment.
-void fillPaymentEntry(MonthBookRecord& entry, const InvoiceHeaderRecord& header, const RunDates& dates,
-                      const PlacementState& placement, int category, char bank);
+void fillPaymentEntry(MonthBookRecord& entry, const InvoiceHeaderRecord& header,
+                      const RunDates& dates, const PlacementState& placement, int category,
+                      char bank);
 
 }  // namespace hostfiles

@@ -37,7 +37,8 @@ char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 // answer or Cancel.
 std::optional<char> askForBook(Prompts& prompts, std::string_view question, char storedLetter) {
   const std::string defaultAnswer =
-      storedLetter == ' ' ? std::string() : platform::cp1252ToUtf8(std::string(1, upperAscii(storedLetter)));
+      storedLetter == ' ' ? std::string()
+                          : platform::cp1252ToUtf8(std::string(1, upperAscii(storedLetter)));
   for (;;) {
     const std::optional<std::string> answer = prompts.inputBox(question, {}, defaultAnswer);
     if (!answer) return std::nullopt;
@@ -49,28 +50,31 @@ std::optional<char> askForBook(Prompts& prompts, std::string_view question, char
 }
 
 void reportPlacementFailure(Prompts& prompts, int error) {
-  prompts.message("Record could not be saved " + leadingSpaceNumber(error) + " savenewa ", Icon::critical);
+  prompts.message("Record could not be saved " + leadingSpaceNumber(error) + " savenewa ",
+                  Icon::critical);
 }
 
 // Appends the header to the book unless it holds `limit` invoices: count, record and new
 // count within one exclusive open. Returns the new index, or nullopt when the book is full.
 std::optional<int> appendHeader(RoutineContext& context, const std::string& fileName,
-                                const std::filesystem::path& folder, int limit, InvoiceHeaderRecord& header,
-                                bool& noted) {
+                                const std::filesystem::path& folder, int limit,
+                                InvoiceHeaderRecord& header, bool& noted) {
   CountedFile file(context, folder, fileName, kInvoiceHeaderLength, OpenFor::writing);
   const int count = file.readCount();
   if (count >= limit) return std::nullopt;
   if (count < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(count));
   const int index = count + 1;
   putText(header.InvoiceIndex, numberText(index));
-  if (context.notes) context.notes->beforeAppend(folder, fileName, index, count, recordBytes(header));
+  if (context.notes)
+    context.notes->beforeAppend(folder, fileName, index, count, recordBytes(header));
   noted = true;
   file.writeRecord(index, recordBytes(header));
   file.writeCount(index, CountSpelling::trimmed);
   return index;
 }
 
-bool longBodyFileHasRoom(RoutineContext& context, const std::string& fileName, const std::filesystem::path& folder) {
+bool longBodyFileHasRoom(RoutineContext& context, const std::string& fileName,
+                         const std::filesystem::path& folder) {
   CountedFile file(context, folder, fileName, kLongInvoiceBodyLength, OpenFor::reading);
   return file.readCount() < kLongBodyLimit;
 }
@@ -88,10 +92,12 @@ int accountCount(RoutineContext& context, const std::filesystem::path& dataFolde
 }  // namespace
 
 bool appendLongBody(RoutineContext& context, const std::string& book, int invoiceNumber,
-                    const std::filesystem::path& dataFolder, LongInvoiceBodyRecord& longBody, InvoiceBodyRecord& body) {
+                    const std::filesystem::path& dataFolder, LongInvoiceBodyRecord& longBody,
+                    InvoiceBodyRecord& body) {
   int count = 0;
-  const AppendResult appended = savenewa(context, book + kLongInvoiceBodyFileSuffix, dataFolder,
-                                         RecordKind::longInvoiceBody, kLongBodyLimit, recordBytes(longBody), count);
+  const AppendResult appended =
+      savenewa(context, book + kLongInvoiceBodyFileSuffix, dataFolder, RecordKind::longInvoiceBody,
+               kLongBodyLimit, recordBytes(longBody), count);
   if (appended.outcome == AppendOutcome::written) {
     putText(body.LongBodyIndex, numberText(appended.newIndex));
     return true;
@@ -99,7 +105,8 @@ bool appendLongBody(RoutineContext& context, const std::string& book, int invoic
   // The body must never point at another invoice's long body.
   putText(body.LongBodyIndex, "0");
   if (appended.outcome == AppendOutcome::full) {
-    context.prompts.message("Invoice book " + book + " filled up with long invoices meanwhile: the last " +
+    context.prompts.message("Invoice book " + book +
+                                " filled up with long invoices meanwhile: the last " +
                                 std::to_string(kLongBodyLines) + " lines of invoice " + book +
                                 numberText(invoiceNumber) + " could not be stored.",
                             Icon::exclamation);
@@ -108,18 +115,19 @@ bool appendLongBody(RoutineContext& context, const std::string& book, int invoic
   return false;
 }
 
-void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup, const InvoiceHeaderRecord& header,
-                       const std::filesystem::path& dataFolder, const std::string& book, int invoiceNumber,
-                       const CalendarDate& today) {
+void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup,
+                       const InvoiceHeaderRecord& header, const std::filesystem::path& dataFolder,
+                       const std::string& book, int invoiceNumber, const CalendarDate& today) {
   const int account = indexValue(fieldValue(header.InvAccount));
   if (account < 2 || setup.RecordLastInvoice[0] != '1') return;
   // An account the data folder does not hold gets no stray record past the file's count.
   if (account > accountCount(context, dataFolder)) return;
   AccountRecord record;
-  updateoneN(context, kAccountFileName, dataFolder, RecordKind::account, account, recordBytes(record), [&] {
-    putText(record.LastInvoice, book + numberText(invoiceNumber));
-    putText(record.LastInvoiceDate, lastInvoiceDateText(today));
-  });
+  updateoneN(context, kAccountFileName, dataFolder, RecordKind::account, account,
+             recordBytes(record), [&] {
+               putText(record.LastInvoice, book + numberText(invoiceNumber));
+               putText(record.LastInvoiceDate, lastInvoiceDateText(today));
+             });
 }
 
 std::string lastInvoiceDateText(const CalendarDate& date) {
@@ -128,23 +136,25 @@ std::string lastInvoiceDateText(const CalendarDate& date) {
   return text;
 }
 
-PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement, InvoiceSetupRecord& setup,
-                             InvoiceHeaderRecord& header, InvoiceBodyRecord& body,
-                             const PlacementFolders& folders, const CalendarDate& today) {
+PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
+                             InvoiceSetupRecord& setup, InvoiceHeaderRecord& header,
+                             InvoiceBodyRecord& body, const PlacementFolders& folders,
+                             const CalendarDate& today) {
   PlacementResult result;
   const bool quote = header.DocType[0] == 'Q';
   // Without the settings the book size is unknown, and writing the buffer back after the
   // book question would replace Tallywick's settings: the document waits on the handheld.
-  if (placement.CurrentBook.empty() &&
-      !loadoneN(context, kInvoiceSetupFileName, folders.dataFolder, RecordKind::invoiceSetup, 0, recordBytes(setup))) {
+  if (placement.CurrentBook.empty() && !loadoneN(context, kInvoiceSetupFileName, folders.dataFolder,
+                                                 RecordKind::invoiceSetup, 0, recordBytes(setup))) {
     return result;
   }
 
   // Everything the placement needs from the PDA is read before anything is written.
   const int pdaLongBody = indexValue(fieldValue(body.LongBodyIndex));
   LongInvoiceBodyRecord longBody;
-  if (pdaLongBody > 0 && !loadonea(context, kPdaLongBodyFile, folders.pdaFolder, RecordKind::longInvoiceBody,
-                                   pdaLongBody, recordBytes(longBody))) {
+  if (pdaLongBody > 0 &&
+      !loadonea(context, kPdaLongBodyFile, folders.pdaFolder, RecordKind::longInvoiceBody,
+                pdaLongBody, recordBytes(longBody))) {
     return result;
   }
 
@@ -163,22 +173,26 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
             if (!letter) throw BasicError(basic::kInvalidCall, "no book chosen");
             choice = std::string(1, *letter);
             storedBook[0] = *letter;
-            saveonea(context, kInvoiceSetupFileName, folders.dataFolder, RecordKind::invoiceSetup, 0,
-                     recordBytes(setup));
+            saveonea(context, kInvoiceSetupFileName, folders.dataFolder, RecordKind::invoiceSetup,
+                     0, recordBytes(setup));
           }
           placement.CurrentBook = choice;
-          placement.BookLimit = readInt16Le(setup.LargeBooks) != 0 ? kLargeBookLimit : kSmallBookLimit;
+          placement.BookLimit =
+              readInt16Le(setup.LargeBooks) != 0 ? kLargeBookLimit : kSmallBookLimit;
           putText(header.PaymentRef, std::string(trimmedText(header.PaymentRef)));
 
           if (pdaLongBody > 0 &&
-              !longBodyFileHasRoom(context, placement.CurrentBook + kLongInvoiceBodyFileSuffix, folders.dataFolder)) {
-            context.prompts.message(longBodiesFullMessage(placement.CurrentBook), Icon::exclamation);
+              !longBodyFileHasRoom(context, placement.CurrentBook + kLongInvoiceBodyFileSuffix,
+                                   folders.dataFolder)) {
+            context.prompts.message(longBodiesFullMessage(placement.CurrentBook),
+                                    Icon::exclamation);
             return;
           }
-          index = appendHeader(context, placement.CurrentBook + kInvoiceHeaderFileSuffix, folders.dataFolder,
-                               placement.BookLimit, header, noted);
+          index = appendHeader(context, placement.CurrentBook + kInvoiceHeaderFileSuffix,
+                               folders.dataFolder, placement.BookLimit, header, noted);
           if (!index) {
-            context.prompts.message(" Invoice book " + placement.CurrentBook + " is Full! ", Icon::none);
+            context.prompts.message(" Invoice book " + placement.CurrentBook + " is Full! ",
+                                    Icon::none);
             choice.clear();
             aBookWasFull = true;
           }
@@ -190,9 +204,10 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
         } else {
           reportPlacementFailure(context.prompts, error);
           if (context.notes) {
-            context.notes->writeFailed(joinFolder(folders.dataFolder, placement.CurrentBook + kInvoiceHeaderFileSuffix)
-                                           .string(),
-                                       noted);
+            context.notes->writeFailed(
+                joinFolder(folders.dataFolder, placement.CurrentBook + kInvoiceHeaderFileSuffix)
+                    .string(),
+                noted);
           }
         }
       });
@@ -203,10 +218,12 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
   placement.NewInvoiceNo = *index;
   const std::string book = placement.CurrentBook;
   // A failed write has shown its own message already.
-  result.complete = (pdaLongBody <= 0 || appendLongBody(context, book, *index, folders.dataFolder, longBody, body)) &&
-                    saveonea(context, book + kInvoiceBodyFileSuffix, folders.dataFolder, RecordKind::invoiceBody,
-                             *index, recordBytes(body));
-  if (result.complete) recordLastInvoice(context, setup, header, folders.dataFolder, book, *index, today);
+  result.complete = (pdaLongBody <= 0 ||
+                     appendLongBody(context, book, *index, folders.dataFolder, longBody, body)) &&
+                    saveonea(context, book + kInvoiceBodyFileSuffix, folders.dataFolder,
+                             RecordKind::invoiceBody, *index, recordBytes(body));
+  if (result.complete)
+    recordLastInvoice(context, setup, header, folders.dataFolder, book, *index, today);
   return result;
 }
 

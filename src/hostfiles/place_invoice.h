@@ -53,21 +53,23 @@ struct PlacementFolders {
 // `setup` is the run's setup record buffer: read from ivsetup.fil when no book is current
 // yet, written back when a book letter is chosen. When that read fails (the routine's
 // message is shown), the document is not placed and the buffer is not written.
-PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement, InvoiceSetupRecord& setup,
-                             InvoiceHeaderRecord& header, InvoiceBodyRecord& body,
-                             const PlacementFolders& folders, const CalendarDate& today);
+PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
+                             InvoiceSetupRecord& setup, InvoiceHeaderRecord& header,
+                             InvoiceBodyRecord& body, const PlacementFolders& folders,
+                             const CalendarDate& today);
 
 // The steps of a placement after the header, for finishing one that was stopped:
 // appends the long body to `book`'s long-body file and writes its new index into the
 // body (0 when the file is full, with a message). False when the append failed (its
 // message has been shown).
 bool appendLongBody(RoutineContext& context, const std::string& book, int invoiceNumber,
-                    const std::filesystem::path& dataFolder, LongInvoiceBodyRecord& longBody, InvoiceBodyRecord& body);
+                    const std::filesystem::path& dataFolder, LongInvoiceBodyRecord& longBody,
+                    InvoiceBodyRecord& body);
 // Records invoice `book` + `invoiceNumber` as the customer's last invoice, when the setup
 // record asks for it and the account exists.
-void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup, const InvoiceHeaderRecord& header,
-                       const std::filesystem::path& dataFolder, const std::string& book, int invoiceNumber,
-                       const CalendarDate& today);
+void recordLastInvoice(RoutineContext& context, const InvoiceSetupRecord& setup,
+                       const InvoiceHeaderRecord& header, const std::filesystem::path& dataFolder,
+                       const std::string& book, int invoiceNumber, const CalendarDate& today);
 
 // "03-07-2006" for 7 March 2006.
 std::string lastInvoiceDateText(const CalendarDate& date);

@@ -22,12 +22,12 @@ inline constexpr char kYearSalesExtension[] = ".yr1";
 
 // <stem>.pb9, 128 bytes. Only read by the suite, never written.
 struct PriceBookRecord {
-  char LeadField[10];    // in the header record its first 5 bytes hold the count of parts
-  char PartCode[15];     // compared trimmed and upper-cased
+  char LeadField[10];  // in the header record its first 5 bytes hold the count of parts
+  char PartCode[15];   // compared trimmed and upper-cased
   char Description[50];
   char unused75[15];
   char unused90[10];
-  char DetailIndex[5];   // index of this part's .2pb record, number text
+  char DetailIndex[5];  // index of this part's .2pb record, number text
   char unused105[4];
   char unused109[19];
 };
@@ -43,7 +43,7 @@ struct PartDetailRecord {
   char unused38[6];
   char unused44[6];
   char unused50[6];
-  char StockOnHand[6];     // quantity in stock, number text; may be negative
+  char StockOnHand[6];  // quantity in stock, number text; may be negative
   char unused62[10];
   char unused72[5];
   char unused77[48];

@@ -31,7 +31,17 @@ enum class RecordKind {
 };
 
 // The routines, as named in their messages.
-enum class Routine { loadfile, LOADFILE1, yearfiletest, loadonea, loadoneN, saveonea, savenewa, SAVENEW1, saveone1 };
+enum class Routine {
+  loadfile,
+  LOADFILE1,
+  yearfiletest,
+  loadonea,
+  loadoneN,
+  saveonea,
+  savenewa,
+  SAVENEW1,
+  saveone1
+};
 
 // The file's record length for a kind.
 std::size_t recordLength(RecordKind kind);

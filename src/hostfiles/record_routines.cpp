@@ -30,7 +30,8 @@ int codeFor(Routine routine, RecordKind kind) {
 }
 
 void requireSize(std::span<const char> buffer, std::size_t expected) {
-  if (buffer.size() != expected) throw std::invalid_argument("buffer size does not match the record kind");
+  if (buffer.size() != expected)
+    throw std::invalid_argument("buffer size does not match the record kind");
 }
 
 void requireTable(std::span<const char> table, std::size_t entryLength) {
@@ -51,8 +52,9 @@ void putIndex(std::span<char> record, int index) {
 }
 
 // The shared body of loadfile and LOADFILE1.
-int loadTable(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, std::span<char> table, OpenFor mode) {
+int loadTable(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, std::span<char> table,
+              OpenFor mode) {
   const std::size_t length = recordLength(kind);
   CountedFile file(context, folder, fileName, length, mode);
   const int count = file.readCount();
@@ -72,21 +74,23 @@ int loadTable(RoutineContext& context, std::string_view fileName, const std::fil
   return std::max(count, 0);
 }
 
-void showLoadOneFailure(RoutineContext& context, const char* tag, std::string_view fileName, int code, int index,
-                        int error, std::string_view reason) {
-  context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
-                                               std::string(fileName) + leadingSpaceNumber(code) +
-                                               leadingSpaceNumber(index),
-                                           reason),
-                          Icon::critical);
+void showLoadOneFailure(RoutineContext& context, const char* tag, std::string_view fileName,
+                        int code, int index, int error, std::string_view reason) {
+  context.prompts.message(
+      withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) + "\r " + tag +
+                           std::string(fileName) + leadingSpaceNumber(code) +
+                           leadingSpaceNumber(index),
+                       reason),
+      Icon::critical);
 }
 
 void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int code, int index,
                          std::string_view reason) {
-  context.prompts.message(withSystemReason("Record could not be saved. saveonea " + std::string(fileName) +
-                                               leadingSpaceNumber(code) + leadingSpaceNumber(index),
-                                           reason),
-                          Icon::critical);
+  context.prompts.message(
+      withSystemReason("Record could not be saved. saveonea " + std::string(fileName) +
+                           leadingSpaceNumber(code) + leadingSpaceNumber(index),
+                       reason),
+      Icon::critical);
 }
 
 // Record `index` of `fileName` as the user knows it: an invoice book's header and body
@@ -110,8 +114,8 @@ std::string recordName(std::string_view fileName, int index) {
 }
 
 // Tells whoever listens that a write of the record with `index` failed.
-void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
-                     int index, bool afterNote = false) {
+void noteFailedWrite(RoutineContext& context, const std::filesystem::path& folder,
+                     std::string_view fileName, int index, bool afterNote = false) {
   if (context.notes) {
     context.notes->writeFailed(
         joinFolder(folder, fileName).string() + ", " + recordName(fileName, index), afterNote);
@@ -136,8 +140,8 @@ void noteFailedRead(RoutineContext& context, const std::filesystem::path& folder
   context.notes->readFailed(text);
 }
 
-void noteAppend(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName, int index,
-                int oldCount, std::span<const char> record) {
+void noteAppend(RoutineContext& context, const std::filesystem::path& folder,
+                std::string_view fileName, int index, int oldCount, std::span<const char> record) {
   if (context.notes) context.notes->beforeAppend(folder, fileName, index, oldCount, record);
 }
 
@@ -147,8 +151,8 @@ void check(const platform::IoStatus& status) {
 
 }  // namespace
 
-void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
-                    std::span<const char> bytes) {
+void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder,
+                    std::string_view fileName, std::span<const char> bytes) {
   if (!isBareFileName(fileName)) throw BasicError(basic::kBadFileName, std::string(fileName));
   const std::filesystem::path target = context.env.resolveName(joinFolder(folder, fileName));
   std::filesystem::path beside = target;
@@ -156,8 +160,8 @@ void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder
   {
     std::unique_ptr<platform::File> file;
     check(platform::retryWhileHeld(context.env, context.retry, [&] {
-      return context.env.openFile(beside, platform::ShareMode::exclusive, platform::CreateMode::createIfMissing,
-                                  file);
+      return context.env.openFile(beside, platform::ShareMode::exclusive,
+                                  platform::CreateMode::createIfMissing, file);
     }));
     std::uint64_t size = 0;
     check(file->size(size));
@@ -165,13 +169,14 @@ void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder
     if (size > bytes.size()) {
       file.reset();
       check(context.env.removeFile(beside));
-      check(context.env.openFile(beside, platform::ShareMode::exclusive, platform::CreateMode::createIfMissing,
-                                 file));
+      check(context.env.openFile(beside, platform::ShareMode::exclusive,
+                                 platform::CreateMode::createIfMissing, file));
     }
     check(file->writeAt(0, bytes));
     check(context.env.syncFile(*file));
   }
-  check(platform::retryWhileHeld(context.env, context.retry, [&] { return context.env.replaceFile(beside, target); }));
+  check(platform::retryWhileHeld(context.env, context.retry,
+                                 [&] { return context.env.replaceFile(beside, target); }));
 }
 
 namespace {
@@ -215,8 +220,8 @@ SaveRule saveRuleOf(RecordKind kind) {
 
 }  // namespace
 
-int loadfile(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-             RecordKind kind, std::span<char> table) {
+int loadfile(RoutineContext& context, std::string_view fileName,
+             const std::filesystem::path& folder, RecordKind kind, std::span<char> table) {
   codeFor(Routine::loadfile, kind);
   requireTable(table, recordLength(kind));
   int count = 0;
@@ -232,23 +237,25 @@ int loadfile(RoutineContext& context, std::string_view fileName, const std::file
   return count;
 }
 
-int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, std::span<char> table) {
+int LOADFILE1(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, std::span<char> table) {
   codeFor(Routine::LOADFILE1, kind);
   requireTable(table, recordLength(kind));
   int count = 0;
   withBasicErrors(
       [&] { count = loadTable(context, fileName, folder, kind, table, OpenFor::readingDenyWrite); },
       [&](int error, std::string_view reason) {
-        context.prompts.message(withSystemReason("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), reason),
-                                Icon::none);
+        context.prompts.message(
+            withSystemReason("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), reason),
+            Icon::none);
         noteFailedRead(context, folder, fileName, error, reason, "the file");
       });
   return count;
 }
 
-void yearfiletest(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                  RecordKind kind, std::span<const char> zeroEntry) {
+void yearfiletest(RoutineContext& context, std::string_view fileName,
+                  const std::filesystem::path& folder, RecordKind kind,
+                  std::span<const char> zeroEntry) {
   const int code = codeFor(Routine::yearfiletest, kind);
   requireSize(zeroEntry, recordLength(kind));
   withBasicErrors(
@@ -274,22 +281,26 @@ void yearfiletest(RoutineContext& context, std::string_view fileName, const std:
         file.writeRecord(0, header);
       },
       [&](int error, std::string_view reason) {
-        context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
-                                                     " yearfiletest " + std::string(fileName) + leadingSpaceNumber(code),
-                                                 reason),
-                                Icon::none);
+        context.prompts.message(
+            withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
+                                 " yearfiletest " + std::string(fileName) +
+                                 leadingSpaceNumber(code),
+                             reason),
+            Icon::none);
         noteFailedWrite(context, folder, fileName, 0);
       });
 }
 
-bool loadonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<char> buffer) {
+bool loadonea(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<char> buffer) {
   return loadOne(Routine::loadonea, "loadonea", context, fileName, folder, kind, index, buffer) ==
          RecordLoad::read;
 }
 
-bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<char> buffer) {
+bool loadoneN(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<char> buffer) {
   return loadoneNTelling(context, fileName, folder, kind, index, buffer) == RecordLoad::read;
 }
 
@@ -322,13 +333,15 @@ HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName
         outcome = HeaderLoad::recordRead;
       },
       [&](int error, std::string_view reason) {
-        showLoadOneFailure(context, "loadoneN", fileName, code, std::max(reading, 0), error, reason);
+        showLoadOneFailure(context, "loadoneN", fileName, code, std::max(reading, 0), error,
+                           reason);
       });
   return outcome;
 }
 
-bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<char> buffer) {
+bool saveonea(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<char> buffer) {
   const int code = codeFor(Routine::saveonea, kind);
   const SaveRule rule = saveRuleOf(kind);
   if (rule == SaveRule::tableEntry) {
@@ -352,9 +365,7 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
           case SaveRule::tableEntry:
             file.writeRecord(index, entryOf(buffer, recordLength(kind), index));
             return;
-          case SaveRule::anyIndex:
-            file.writeRecord(index, buffer);
-            return;
+          case SaveRule::anyIndex: file.writeRecord(index, buffer); return;
         }
       },
       [&](int, std::string_view reason) {
@@ -363,11 +374,13 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
       });
 }
 
-bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                RecordKind kind, int index, std::span<char> buffer, const std::function<void()>& change) {
+bool updateoneN(RoutineContext& context, std::string_view fileName,
+                const std::filesystem::path& folder, RecordKind kind, int index,
+                std::span<char> buffer, const std::function<void()>& change) {
   const int loadCode = codeFor(Routine::loadoneN, kind);
   const int saveCode = codeFor(Routine::saveonea, kind);
-  if (saveRuleOf(kind) != SaveRule::numberedIndexAboveZero && saveRuleOf(kind) != SaveRule::indexAboveZero)
+  if (saveRuleOf(kind) != SaveRule::numberedIndexAboveZero &&
+      saveRuleOf(kind) != SaveRule::indexAboveZero)
     throw std::invalid_argument("record kind not served by updateoneN");
   requireSize(buffer, recordLength(kind));
   if (index <= 0) return false;
@@ -449,8 +462,9 @@ bool updateBoth(RoutineContext& context, const std::filesystem::path& folder,
       });
 }
 
-ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                              int index, std::span<char> buffer) {
+ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName,
+                              const std::filesystem::path& folder, int index,
+                              std::span<char> buffer) {
   const int code = codeFor(Routine::saveonea, RecordKind::account);
   requireSize(buffer, recordLength(RecordKind::account));
   if (index <= 0) return ClaimOutcome::taken;
@@ -458,7 +472,8 @@ ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName
   bool noted = false;
   withBasicErrors(
       [&] {
-        CountedFile file(context, folder, fileName, recordLength(RecordKind::account), OpenFor::updating);
+        CountedFile file(context, folder, fileName, recordLength(RecordKind::account),
+                         OpenFor::updating);
         std::vector<char> before(buffer.size());
         file.readRecord(index, before);
         const std::string_view name(before.data() + kAccountNameOffset, kAccountNameWidth);
@@ -479,8 +494,9 @@ ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName
   return outcome;
 }
 
-AppendResult savenewa(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                      RecordKind kind, int limit, std::span<char> buffer, int& count) {
+AppendResult savenewa(RoutineContext& context, std::string_view fileName,
+                      const std::filesystem::path& folder, RecordKind kind, int limit,
+                      std::span<char> buffer, int& count) {
   const int code = codeFor(Routine::savenewa, kind);
   requireSize(buffer, recordLength(kind));
   AppendResult result;
@@ -494,9 +510,11 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
           return;
         }
         // A negative count would make the new record overwrite the header.
-        if (stored < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
+        if (stored < 0)
+          throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
         // Index 1 of the account file is the cash customer's.
-        const int next = kind == RecordKind::account && stored == 0 ? 2 : fields::roundToInt16(stored + 1.0);
+        const int next =
+            kind == RecordKind::account && stored == 0 ? 2 : fields::roundToInt16(stored + 1.0);
         result.newIndex = next;
         if (kind == RecordKind::account) putIndex(buffer, next);
         noteAppend(context, folder, fileName, next, stored, buffer);
@@ -507,11 +525,12 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
         count = next;
       },
       [&](int error, std::string_view reason) {
-        context.prompts.message(withSystemReason("Record could not be saved " + leadingSpaceNumber(error) +
-                                                     " savenewa " + std::string(fileName) + leadingSpaceNumber(code) +
-                                                     leadingSpaceNumber(result.newIndex),
-                                                 reason),
-                                Icon::critical);
+        context.prompts.message(
+            withSystemReason("Record could not be saved " + leadingSpaceNumber(error) +
+                                 " savenewa " + std::string(fileName) + leadingSpaceNumber(code) +
+                                 leadingSpaceNumber(result.newIndex),
+                             reason),
+            Icon::critical);
         noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) {
@@ -521,16 +540,18 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName, const 
   return result;
 }
 
-AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                      std::span<char> buffer, int& count) {
+AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName,
+                      const std::filesystem::path& folder, std::span<char> buffer, int& count) {
   requireSize(buffer, recordLength(RecordKind::monthBook));
   AppendResult result;
   bool noted = false;
   const bool completed = withBasicErrors(
       [&] {
-        CountedFile file(context, folder, fileName, recordLength(RecordKind::monthBook), OpenFor::writing);
+        CountedFile file(context, folder, fileName, recordLength(RecordKind::monthBook),
+                         OpenFor::writing);
         const int stored = file.readCount();
-        if (stored < 0) throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
+        if (stored < 0)
+          throw BasicError(basic::kBadRecordNumber, "header count " + std::to_string(stored));
         const int next = fields::roundToInt16(stored + 1.0);
         putIndex(buffer, next);
         noteAppend(context, folder, fileName, next, stored, buffer);
@@ -541,16 +562,18 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const 
         count = next;
       },
       [&](int error, std::string_view reason) {
-        context.prompts.message(withSystemReason("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), reason),
-                                Icon::none);
+        context.prompts.message(
+            withSystemReason("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), reason),
+            Icon::none);
         noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) count = 0;
   return result;
 }
 
-bool saveone1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<const char> table) {
+bool saveone1(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<const char> table) {
   const int code = codeFor(Routine::saveone1, kind);
   const std::size_t length = recordLength(kind);
   requireTable(table, length);
@@ -561,11 +584,12 @@ bool saveone1(RoutineContext& context, std::string_view fileName, const std::fil
         file.writeRecord(index, entry);
       },
       [&](int error, std::string_view reason) {
-        context.prompts.message(withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
-                                                     " saveone1 " + std::string(fileName) + leadingSpaceNumber(code) +
-                                                     leadingSpaceNumber(index),
-                                                 reason),
-                                Icon::none);
+        context.prompts.message(
+            withSystemReason("Record could not be loaded " + leadingSpaceNumber(error) +
+                                 " saveone1 " + std::string(fileName) + leadingSpaceNumber(code) +
+                                 leadingSpaceNumber(index),
+                             reason),
+            Icon::none);
         noteFailedWrite(context, folder, fileName, index);
       });
 }

@@ -26,28 +26,31 @@ namespace hostfiles {
 // Loads a counted file whole into a table (user name, category). Returns the count of
 // entries loaded; 0 when the header reads 0 or on a failure (a count past the table's
 // last entry loads what fits, then fails with error 9). An absent file reads as empty.
-int loadfile(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-             RecordKind kind, std::span<char> table);
+int loadfile(RoutineContext& context, std::string_view fileName,
+             const std::filesystem::path& folder, RecordKind kind, std::span<char> table);
 
 // The same for the bookkeeping tables (month book, year totals, bank totals), opened so
 // that others may read meanwhile but not write.
-int LOADFILE1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, std::span<char> table);
+int LOADFILE1(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, std::span<char> table);
 
 // Makes sure a year file (year totals, bank totals) has its header " 13  " and thirteen
 // records: when its header reads 0, the file is made whole with the header and
 // `zeroEntry` (one all-zero record) as indexes 1 to 13 before it takes its name; a file
 // whose header counts records it does not have gets the missing ones as `zeroEntry`.
-void yearfiletest(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                  RecordKind kind, std::span<const char> zeroEntry);
+void yearfiletest(RoutineContext& context, std::string_view fileName,
+                  const std::filesystem::path& folder, RecordKind kind,
+                  std::span<const char> zeroEntry);
 
 // Reads the record with `index` into `buffer` (the month book header kind: its first 15
 // bytes). Returns whether the read succeeded; on failure the buffer is unchanged, and a
 // caller must not write it back as that record.
-bool loadonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<char> buffer);
-bool loadoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<char> buffer);
+bool loadonea(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<char> buffer);
+bool loadoneN(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<char> buffer);
 
 // loadoneN that also tells a record that is not there (no file, or past its end) from a
 // file that is there but could not be read (its failure noted for the run).
@@ -78,8 +81,9 @@ HeaderLoad loadoneNWithHeader(RoutineContext& context, std::string_view fileName
 // Others (invoice setup, user path, account long note, the blank kinds): any index >= 0.
 // User name: `buffer` is the whole table and entry `index` (0-20) is written. With
 // index 0 the index > 0 kinds write nothing. Returns false on a failure.
-bool saveonea(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<char> buffer);
+bool saveonea(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<char> buffer);
 
 // A read-modify-write of one record within one exclusive open, so that another
 // workstation's write cannot fall between the read and the write and be undone: reads
@@ -88,8 +92,9 @@ bool saveonea(RoutineContext& context, std::string_view fileName, const std::fil
 // written into its first field, as saveonea does). A failed open or read shows
 // loadoneN's message and writes nothing; a failed write shows saveonea's message; an
 // absent file is not created. Returns whether the record was written.
-bool updateoneN(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                RecordKind kind, int index, std::span<char> buffer, const std::function<void()>& change);
+bool updateoneN(RoutineContext& context, std::string_view fileName,
+                const std::filesystem::path& folder, RecordKind kind, int index,
+                std::span<char> buffer, const std::function<void()>& change);
 
 // One record change for updateBoth: `change` alters `buffer`, which holds the record
 // with `index` (> 0) of `fileName` (part detail or year sales).
@@ -123,8 +128,9 @@ enum class ClaimOutcome {
 // (its name all spaces), reading and writing within one exclusive open, so that two
 // workstations never give two customers the same account number. The index is written
 // into the buffer's first field. A failure shows saveonea's message.
-ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                              int index, std::span<char> buffer);
+ClaimOutcome claimfreeaccount(RoutineContext& context, std::string_view fileName,
+                              const std::filesystem::path& folder, int index,
+                              std::span<char> buffer);
 
 // The outcome of an append.
 enum class AppendOutcome {
@@ -144,25 +150,27 @@ struct AppendResult {
 // account as index 2 (index 1 is the cash customer). The account's index is written into
 // its first field. `count` is set to the new count when written, left unchanged when
 // full, and set to 0 on a failure.
-AppendResult savenewa(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                      RecordKind kind, int limit, std::span<char> buffer, int& count);
+AppendResult savenewa(RoutineContext& context, std::string_view fileName,
+                      const std::filesystem::path& folder, RecordKind kind, int limit,
+                      std::span<char> buffer, int& count);
 
 // Appends the month book new-record buffer (128 bytes), writing its index into its first
 // field and the count with a leading space into the header, within one exclusive open.
 // `count` := the new count, or 0 on a failure.
-AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-                      std::span<char> buffer, int& count);
+AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName,
+                      const std::filesystem::path& folder, std::span<char> buffer, int& count);
 
 // Gives `fileName` in `folder` the contents `bytes` so that no reader ever sees a part of
 // them: they are written into a file beside it (its name + ".new"), made durable, and
 // that file then takes the name in one step. Throws BasicError on a failure; the old
 // file is then unchanged.
-void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder, std::string_view fileName,
-                    std::span<const char> bytes);
+void writeWholeFile(RoutineContext& context, const std::filesystem::path& folder,
+                    std::string_view fileName, std::span<const char> bytes);
 
 // Writes entry `index` (0-13) of the year totals or bank totals table as that record.
 // Returns false on a failure.
-bool saveone1(RoutineContext& context, std::string_view fileName, const std::filesystem::path& folder,
-              RecordKind kind, int index, std::span<const char> table);
+bool saveone1(RoutineContext& context, std::string_view fileName,
+              const std::filesystem::path& folder, RecordKind kind, int index,
+              std::span<const char> table);
 
 }  // namespace hostfiles

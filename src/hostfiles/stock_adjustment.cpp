@@ -104,20 +104,24 @@ PartCheck partAtIndexMatches(RoutineContext& context, const std::string& partLis
 int searchWholeList(RoutineContext& context, CountedFile& file, const std::filesystem::path& path,
                     const platform::FileStamp& stamp, int count, const std::string& wanted) {
   std::vector<PriceBookRecord> parts(static_cast<std::size_t>(count));
-  const int held = file.readRecords(1, std::span(reinterpret_cast<char*>(parts.data()),
-                                                 parts.size() * sizeof(PriceBookRecord)));
+  const int held = file.readRecords(
+      1, std::span(reinterpret_cast<char*>(parts.data()), parts.size() * sizeof(PriceBookRecord)));
   std::unordered_map<std::string, int> firstIndexes;
   for (int k = 1; k <= held; ++k) firstIndexes.emplace(partCodeKey(parts[k - 1].PartCode), k);
   if (held == count) context.partCodes.remember(path, stamp, count, firstIndexes);
-  if (const auto found = firstIndexes.find(wanted); found != firstIndexes.end()) return found->second;
-  if (held < count) throw BasicError(basic::kInputPastEnd, "record " + std::to_string(held + 2) + " is past the end");
+  if (const auto found = firstIndexes.find(wanted); found != firstIndexes.end())
+    return found->second;
+  if (held < count)
+    throw BasicError(basic::kInputPastEnd,
+                     "record " + std::to_string(held + 2) + " is past the end");
   return 0;
 }
 
 // The month picks a slot of the year-sales record: one outside 1-12 (a run whose date
 // could not be set) is refused before anything is written.
 void requireCalendarMonth(int month) {
-  if (month < 1 || month > 12) throw BasicError(basic::kSubscriptOutOfRange, "month " + std::to_string(month));
+  if (month < 1 || month > 12)
+    throw BasicError(basic::kSubscriptOutOfRange, "month " + std::to_string(month));
 }
 
 }  // namespace
@@ -146,8 +150,8 @@ void addSale(YearSalesRecord& sales, int month, Currency quantity, Currency unit
   char(&valueSlot)[YearSalesRecord::kSlotWidth] = sales.ValueSold[month - 1];
   putText(quantitySlot,
           fields::numberText(Currency::fromDouble(fieldValue(quantitySlot)) + quantity));
-  putText(valueSlot, fields::numberText(Currency::fromDouble(fieldValue(valueSlot)) +
-                                        unitValue * quantity));
+  putText(valueSlot,
+          fields::numberText(Currency::fromDouble(fieldValue(valueSlot)) + unitValue * quantity));
   double quantityTotal = 0;
   double valueTotal = 0;
   for (int k = 0; k < 12; ++k) {
@@ -171,7 +175,8 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
         // holds as long as its stamp and count are the same.
         const std::filesystem::path path = joinFolder(folder, fileName);
         const platform::FileStamp stamp = context.env.stamp(path);
-        if (const std::optional<int> known = context.partCodes.find(path, stamp, search.count, wanted)) {
+        if (const std::optional<int> known =
+                context.partCodes.find(path, stamp, search.count, wanted)) {
           PriceBookRecord part;
           file.readRecord(*known, recordBytes(part));
           if (partCodeKey(part.PartCode) == wanted) {
@@ -182,7 +187,8 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
         search.index = searchWholeList(context, file, path, stamp, search.count, wanted);
       },
       [&](int) {
-        context.prompts.message(std::string(fileName) + " File could not be loaded ", Icon::critical);
+        context.prompts.message(std::string(fileName) + " File could not be loaded ",
+                                Icon::critical);
       });
   return completed ? search : PartSearch{0, 0, true};
 }

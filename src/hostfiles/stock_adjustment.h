@@ -51,8 +51,8 @@ StockOutcome adjuststock(RoutineContext& context, std::string_view docType, Item
                          const std::filesystem::path& folder, int month, StockMove* move = nullptr);
 
 struct PartSearch {
-  int count = 0;  // the part list's count
-  int index = 0;  // the first part whose code matches; 0 when none does
+  int count = 0;        // the part list's count
+  int index = 0;        // the first part whose code matches; 0 when none does
   bool failed = false;  // the list is there but could not be read
 };
 

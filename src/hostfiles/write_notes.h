@@ -19,13 +19,14 @@ class WriteNotes {
 
   // `record` is about to be appended to `fileName` in `folder` as data index `index`,
   // the file's count having read `oldCount`; the new count is written after it.
-  virtual void beforeAppend(const std::filesystem::path& folder, std::string_view fileName, int index,
-                            int oldCount, std::span<const char> record) = 0;
+  virtual void beforeAppend(const std::filesystem::path& folder, std::string_view fileName,
+                            int index, int oldCount, std::span<const char> record) = 0;
 
   // The record with data index `index` is about to change from `before` to `after`,
   // read and written within one exclusive open.
-  virtual void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
-                            std::span<const char> before, std::span<const char> after) = 0;
+  virtual void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName,
+                            int index, std::span<const char> before,
+                            std::span<const char> after) = 0;
 
   // A write of a record routine failed; its message has been shown. `what` names the
   // file and the record for the run's closing list. `afterNote`: the write was the one

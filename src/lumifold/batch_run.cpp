@@ -11,8 +11,8 @@
 #include "lumifold/progress_steps.h"
 #include "lumifold/settings.h"
 #include "lumifold/stock_file_list.h"
-#include "platform/path_text.h"
 #include "platform/io_status.h"
+#include "platform/path_text.h"
 
 namespace lumifold {
 namespace {
@@ -26,9 +26,8 @@ class BatchPrompts : public LumifoldPrompts {
 
   void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
     endBar();
-    std::ostream& stream = icon == MessageIcon::error || icon == MessageIcon::warning
-                               ? output_.err
-                               : output_.out;
+    std::ostream& stream =
+        icon == MessageIcon::error || icon == MessageIcon::warning ? output_.err : output_.out;
     if (!caption.empty()) stream << caption << ": ";
     stream << text << "\n";
   }
@@ -103,7 +102,8 @@ class BatchRun {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return folder;
     if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
-      output_.err << sourceFolderUnreadable(folder, platform::IoStatus::fromErrorCode(ec).describe())
+      output_.err << sourceFolderUnreadable(folder,
+                                            platform::IoStatus::fromErrorCode(ec).describe())
                   << "\n";
       exitStatus = kExitFailure;
       return std::nullopt;
@@ -179,8 +179,8 @@ class BatchRun {
     prompts_.progress(ProgressSteps::kStart);
     ConvertAllSummary summary = jobs_.convertAll(*source, pictures, size(), line_.convertAgain);
     prompts_.endBar();
-    output_.out << "Converted " << summary.converted << " of " << names.size()
-                << " pictures into " << platform::utf8FromPath(folders_.pictures) << "\n";
+    output_.out << "Converted " << summary.converted << " of " << names.size() << " pictures into "
+                << platform::utf8FromPath(folders_.pictures) << "\n";
     if (summary.skipped > 0) {
       output_.out << "Skipped " << summary.skipped
                   << " pictures converted before at the same size (--force converts them again)\n";
@@ -197,7 +197,8 @@ class BatchRun {
     if (!book) return kExitBadArguments;
     TStockFileList list(env_);
     if (!loadParts(list, *book)) return kExitFailure;
-    for (std::int32_t i = 0; i < list.GetCount(); ++i) output_.out << rowText(partRowOf(list.Part(i))) << "\n";
+    for (std::int32_t i = 0; i < list.GetCount(); ++i)
+      output_.out << rowText(partRowOf(list.Part(i))) << "\n";
     return kExitDone;
   }
 
@@ -217,12 +218,10 @@ class BatchRun {
         return kExitDone;
       case AttachOutcome::replaceDeclined: return kExitNothingChanged;
       case AttachOutcome::noDetailIndex:
-        output_.err << "Part " << row.code << " has no detail record number (\""
-                    << row.detailIndex << "\"), so " << name
-                    << " was converted but not attached.\n";
+        output_.err << "Part " << row.code << " has no detail record number (\"" << row.detailIndex
+                    << "\"), so " << name << " was converted but not attached.\n";
         return kExitFailure;
-      default:
-        return kExitFailure;
+      default: return kExitFailure;
     }
   }
 
@@ -241,11 +240,14 @@ class BatchRun {
     if (!fs::is_regular_file(picture, ec) && !picture.has_parent_path()) {
       picture = platform::pathFromUtf8(settings_.srcDir) / picture;
     }
-    if (!fs::is_regular_file(picture, ec)) return bad("The picture " + *line_.picture + " does not exist.");
+    if (!fs::is_regular_file(picture, ec))
+      return bad("The picture " + *line_.picture + " does not exist.");
     TStockFileList list(env_);
     if (!loadParts(list, *book)) return kExitFailure;
     std::vector<std::int32_t> parts = partsWithCode(list, *line_.part);
-    if (parts.empty()) return bad("No part of " + platform::utf8FromPath(book->filename()) + " has the code " + *line_.part + ".");
+    if (parts.empty())
+      return bad("No part of " + platform::utf8FromPath(book->filename()) + " has the code " +
+                 *line_.part + ".");
     if (parts.size() > 1) {
       reportSeveral(list, parts, *line_.part);
       return kExitBadArguments;

@@ -19,9 +19,9 @@ enum ExitStatus : int {
 };
 
 struct BatchOutput {
-  std::ostream& out;     // results: part rows, summaries
-  std::ostream& err;     // messages about problems
-  bool progressBar;      // draw a progress bar on `err` (a terminal)
+  std::ostream& out;  // results: part rows, summaries
+  std::ostream& err;  // messages about problems
+  bool progressBar;   // draw a progress bar on `err` (a terminal)
 };
 
 // Runs one of the modes without a window: --convert, --list-parts, --attach or

@@ -58,14 +58,20 @@ class Checker {
     for (const auto& [option, mode] : modes) {
       if (!given(option)) continue;
       if (line_.mode != Mode::window)
-        return std::string("Only one of --convert, --list-parts, --attach and --attach-by-code may be given (") +
+        return std::string(
+                   "Only one of --convert, --list-parts, --attach and --attach-by-code may be "
+                   "given (") +
                option + ").";
       line_.mode = mode;
     }
     const std::pair<const char*, const std::string&> values[] = {
-        {"--folder", typed_.folder},       {"--src", typed_.src},       {"--book", typed_.book},
-        {"--part", typed_.part},           {"--list-parts", typed_.listBook},
-        {"--attach", typed_.picture},      {"--attach-by-code", typed_.codeBook}};
+        {"--folder", typed_.folder},
+        {"--src", typed_.src},
+        {"--book", typed_.book},
+        {"--part", typed_.part},
+        {"--list-parts", typed_.listBook},
+        {"--attach", typed_.picture},
+        {"--attach-by-code", typed_.codeBook}};
     for (const auto& [option, value] : values) {
       if (given(option) && value.empty()) return std::string(option) + " needs a value.";
     }
@@ -97,7 +103,8 @@ class Checker {
       if (auto error = pixels("--size", typed_.size[1], size.height)) return error;
       line_.size = size;
     }
-    if (given("--width") != typed_.keepRatio) return std::string("--width and --keep-ratio go together.");
+    if (given("--width") != typed_.keepRatio)
+      return std::string("--width and --keep-ratio go together.");
     if (given("--width")) {
       SizeOption size{true, true, "", ""};
       if (auto error = pixels("--width", typed_.width, size.width)) return error;
@@ -107,10 +114,12 @@ class Checker {
     return std::nullopt;
   }
 
-  static std::optional<std::string> pixels(const char* option, const std::string& text, std::string& target) {
+  static std::optional<std::string> pixels(const char* option, const std::string& text,
+                                           std::string& target) {
     auto value = readWholeNumber(text);
     if (!value || *value <= 0)
-      return std::string(option) + " needs a number of pixels greater than 0, not \"" + text + "\".";
+      return std::string(option) + " needs a number of pixels greater than 0, not \"" + text +
+             "\".";
     target = std::to_string(*value);
     return std::nullopt;
   }
@@ -119,7 +128,8 @@ class Checker {
     using Mode = CommandLine::Mode;
     const bool sizeAllowed = line_.mode == Mode::convert || line_.mode == Mode::attach ||
                              line_.mode == Mode::attachByCode;
-    if (line_.size && !sizeAllowed) return std::string("Size options need --convert, --attach or --attach-by-code.");
+    if (line_.size && !sizeAllowed)
+      return std::string("Size options need --convert, --attach or --attach-by-code.");
     if (line_.convertAgain && line_.mode != Mode::convert)
       return std::string("--force goes with --convert.");
     if (line_.recursive && line_.mode != Mode::convert)
@@ -153,22 +163,31 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, s
   CLI::App& app = parser.app();
   app.footer(kFooter);
   Typed typed;
-  app.add_option("--folder", typed.folder, "Lumifold's folder: prismo.ini, the price books, PICTURES")->type_name("DIR");
-  app.add_flag("--convert", typed.convert, "Convert every picture of the source folder into PICTURES");
+  app.add_option("--folder", typed.folder,
+                 "Lumifold's folder: prismo.ini, the price books, PICTURES")
+      ->type_name("DIR");
+  app.add_flag("--convert", typed.convert,
+               "Convert every picture of the source folder into PICTURES");
   app.add_flag("--force", typed.force,
                "With --convert: also the pictures converted before at the same size");
   app.add_flag("--recursive", typed.recursive,
                "With --convert: also the pictures of the source folder's subfolders; one whose "
                ".bmp name another folder's picture has gets a short name");
-  app.add_option("--list-parts", typed.listBook, "List the parts of a price book")->type_name("BOOK.pb9");
-  app.add_option("--attach", typed.picture, "Convert one picture and attach it to a part")->type_name("PICTURE");
+  app.add_option("--list-parts", typed.listBook, "List the parts of a price book")
+      ->type_name("BOOK.pb9");
+  app.add_option("--attach", typed.picture, "Convert one picture and attach it to a part")
+      ->type_name("PICTURE");
   app.add_option("--attach-by-code", typed.codeBook, "Attach every picture named by a part's code")
       ->type_name("BOOK.pb9");
   app.add_option("--src", typed.src, "The source folder (default: prismo.ini's)")->type_name("DIR");
   app.add_option("--book", typed.book, "The price book of --attach")->type_name("BOOK.pb9");
-  app.add_option("--part", typed.part, "The part code of --attach (letter case ignored)")->type_name("CODE");
-  app.add_option("--size", typed.size, "Convert to exactly W by H pixels")->expected(2)->type_name("W H");
-  app.add_option("--width", typed.width, "Convert to W pixels wide (with --keep-ratio)")->type_name("W");
+  app.add_option("--part", typed.part, "The part code of --attach (letter case ignored)")
+      ->type_name("CODE");
+  app.add_option("--size", typed.size, "Convert to exactly W by H pixels")
+      ->expected(2)
+      ->type_name("W H");
+  app.add_option("--width", typed.width, "Convert to W pixels wide (with --keep-ratio)")
+      ->type_name("W");
   app.add_flag("--keep-ratio", typed.keepRatio, "The height follows the picture's aspect ratio");
   app.add_flag("--no-resize", typed.noResize, "Keep each picture's size");
   app.add_flag("--replace", typed.replace, "Replace the picture a part already shows");
@@ -178,7 +197,8 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, s
 
   if (std::optional<cli::Exit> exit = parser.parse(args, out, err)) return *exit;
   std::variant<CommandLine, std::string> checked = Checker(app, typed).check();
-  if (const std::string* error = std::get_if<std::string>(&checked)) return parser.mistake(*error, err);
+  if (const std::string* error = std::get_if<std::string>(&checked))
+    return parser.mistake(*error, err);
   return std::get<CommandLine>(checked);
 }
 

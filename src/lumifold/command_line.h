@@ -27,10 +27,10 @@ struct CommandLine {
   std::optional<std::string> picture;           // --attach
   std::optional<std::string> part;              // --part
   std::optional<SizeOption> size;               // otherwise the settings file's
-  bool replace = false;  // --replace: a part's picture may be replaced by another
-  bool convertAgain = false;                    // --force: also what is up to date
-  bool recursive = false;                       // --recursive: the subfolders' pictures too
-  bool fromMenu = false;  // --from-menu: the window, started from the desktop menu
+  bool replace = false;       // --replace: a part's picture may be replaced by another
+  bool convertAgain = false;  // --force: also what is up to date
+  bool recursive = false;     // --recursive: the subfolders' pictures too
+  bool fromMenu = false;      // --from-menu: the window, started from the desktop menu
 };
 
 // Reads the program's arguments (without the program name). --help and --version print

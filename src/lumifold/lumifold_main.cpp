@@ -9,11 +9,11 @@
 #include "lumifold/lumifold_folders.h"
 #include "lumifold/prismo_binding.h"
 #include "lumifold/window_entry.h"
+#include "platform/arguments.h"
 #include "platform/env.h"
 #include "platform/executable_path.h"
-#include "platform/terminal.h"
-#include "platform/arguments.h"
 #include "platform/path_text.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   using namespace lumifold;
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   PrismoConverter converter;
   if (line.fromMenu && !line.folder) return runWindowFromMenu(argc, argv, converter);
 
-  std::filesystem::path appFolder = line.folder ? *line.folder : platform::executablePath().parent_path();
+  std::filesystem::path appFolder =
+      line.folder ? *line.folder : platform::executablePath().parent_path();
   std::error_code ec;
   if (!std::filesystem::is_directory(appFolder, ec)) {
     std::cerr << "The folder " << platform::utf8FromPath(appFolder) << " does not exist.\n";

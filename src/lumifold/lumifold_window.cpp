@@ -11,7 +11,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,25 +24,23 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <filesystem>
 
 #include "fields/include_backslash.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_jobs.h"
-#include "lumifold/whole_number.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/price_books.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/settings.h"
 #include "lumifold/size_request.h"
+#include "lumifold/whole_number.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
 
@@ -75,7 +75,8 @@ class WaitCursor {
 void fitCaptionBesideIcon(QPushButton* button) {
   const QStyle* style = button->style();
   const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2 + 2);
-  const int room = button->width() - margins - (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+  const int room =
+      button->width() - margins - (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
   QString caption = button->text();
   caption.replace("&&", "&");
   QFont font = button->font();
@@ -426,7 +427,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showStatus(const QString& text) {
-  lblStatus->setText(lblStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, lblStatus->width()));
+  lblStatus->setText(
+      lblStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, lblStatus->width()));
   lblStatus->setToolTip(text);
 }
 
@@ -437,11 +439,9 @@ QString TForm1::partToolTip(int row) {
   const PartRow part = partRowOf(StockList_->Part(row));
   QString tip = qs(part.code + " - " + part.description);
   RecordedPicture picture;
-  const auto detailFile =
-      PictureJobs::detailFileOf(folders_.app / ss(cmbAllFiles->currentText()));
+  const auto detailFile = PictureJobs::detailFileOf(folders_.app / ss(cmbAllFiles->currentText()));
   const std::optional<int> position = readWholeNumber(part.detailIndex);
-  if (position && *position > 0 &&
-      readRecordedPicture(env_, detailFile, *position, picture).ok()) {
+  if (position && *position > 0 && readRecordedPicture(env_, detailFile, *position, picture).ok()) {
     tip += "\nPicture: " + (picture.name.empty() ? QString("none") : qs(picture.path()));
   }
   return tip;
@@ -526,13 +526,15 @@ void TForm1::ShowPicture() {
   };
   auto target = previewFiles_.create();
   if (!target) {
-    cannotShow("no temporary file could be made in " + platform::utf8FromPath(previewFiles_.folder()));
+    cannotShow("no temporary file could be made in " +
+               platform::utf8FromPath(previewFiles_.folder()));
     return;
   }
   ConversionResult converted;
   runKeepingResponsive([&] {
-    converted = converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name), target->picture,
-                                   kPreviewSize);
+    converted =
+        converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name),
+                           target->picture, kPreviewSize);
   });
   if (request != previewRequest_) {
     PreviewFiles::remove(*target);
@@ -608,8 +610,8 @@ void TForm1::chkAspectClick() {
 }
 
 SizeRequest TForm1::takeSizeRequest() const {
-  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(),
-                         ss(txtSizeWidth->text()), ss(txtSizeHeight->text()));
+  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(), ss(txtSizeWidth->text()),
+                         ss(txtSizeHeight->text()));
 }
 
 void TForm1::btnPreviewResizeClick() {
@@ -620,8 +622,10 @@ void TForm1::btnPreviewResizeClick() {
   std::string name = ss(cmbPics->item(CurrentPicture_)->text());
   {
     WaitCursor wait;
-    runKeepingResponsive(
-        [&] { converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name), target->picture, size); });
+    runKeepingResponsive([&] {
+      converter_.convert(platform::pathFromUtf8(SrcFolder_) / platform::pathFromUtf8(name),
+                         target->picture, size);
+    });
   }
   if (shell_.openFile(target->picture) != platform::Shell::OpenResult::opened) {
     showError("No program could be started to show the preview picture " +
@@ -664,9 +668,7 @@ void TForm1::btnSaveClick() {
 
 void TForm1::btnCloseClick() { close(); }
 
-void TForm1::showHelp() {
-  shell_.openFile(platform::findHelpPage(folders_.help, "prismot.htm"));
-}
+void TForm1::showHelp() { shell_.openFile(platform::findHelpPage(folders_.help, "prismot.htm")); }
 
 void TForm1::ListPriceBooks() {
   const QSignalBlocker quiet(cmbAllFiles);
@@ -761,9 +763,8 @@ void TForm1::convertAll(PictureJobs& jobs) {
   }
   const ConvertAllSummary summary = jobs.convertAll(
       ss(txtSrcDir->text()), pictures, takeSizeRequest(), chkConvertAgain->isChecked());
-  QString said = QString("%1 converted, %2 failed")
-                     .arg(summary.converted)
-                     .arg(summary.failures.size());
+  QString said =
+      QString("%1 converted, %2 failed").arg(summary.converted).arg(summary.failures.size());
   if (summary.skipped > 0) said += QString(", %1 skipped").arg(summary.skipped);
   if (summary.notConverted > 0) said += QString(", %1 left (cancelled)").arg(summary.notConverted);
   showStatus(said);

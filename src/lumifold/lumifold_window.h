@@ -36,8 +36,8 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // Previews and help open through `shell`. `dialogs` answers messages and beeps in place of message boxes (tests); without it
-  // the window shows message boxes.
+  // Previews and help open through `shell`. `dialogs` answers messages and beeps in place of
+  // message boxes (tests); without it the window shows message boxes.
   TForm1(const LumifoldFolders& folders, PictureConverter& converter, FolderPicker& picker,
          platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs = nullptr,
          QWidget* parent = nullptr);
@@ -111,7 +111,7 @@ class TForm1 : public QWidget {
   int CurrentPicture_ = -1;
   unsigned previewRequest_ = 0;  // counts ShowPicture calls
   std::unique_ptr<TStockFileList> StockList_;
-  bool running_ = false;        // a conversion is under way
+  bool running_ = false;         // a conversion is under way
   bool closeRequested_ = false;  // Close was asked for meanwhile
   bool stopRequested_ = false;   // Cancel was clicked during Convert All
 

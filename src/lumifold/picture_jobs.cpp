@@ -55,7 +55,8 @@ bool PictureJobs::havePictures(std::size_t count) {
 }
 
 // A conversion counts when the converter reports success and the picture is there.
-ConversionResult PictureJobs::checked(ConversionResult result, const std::filesystem::path& target) {
+ConversionResult PictureJobs::checked(ConversionResult result,
+                                      const std::filesystem::path& target) {
   std::error_code ec;
   if (result.ok && !std::filesystem::is_regular_file(target, ec)) {
     result = {false, "no picture was written"};
@@ -224,12 +225,13 @@ AttachResult PictureJobs::convertAndAttach(const AttachRequest& request, SizeReq
   }
   std::filesystem::path target = convertedPicturePath(folders_.pictures, request.pictureName);
   ConversionResult result;
-  prompts_.whileWaiting(
-      [&] { result = converter_.convert(request.sourceFolder / request.pictureName, target, size); });
+  prompts_.whileWaiting([&] {
+    result = converter_.convert(request.sourceFolder / request.pictureName, target, size);
+  });
   result = checked(result, target);
   if (!result.ok) {
-    prompts_.message("The picture " + request.pictureName + " could not be converted: " +
-                         result.reason + ". Nothing was attached.",
+    prompts_.message("The picture " + request.pictureName +
+                         " could not be converted: " + result.reason + ". Nothing was attached.",
                      kCaption, MessageIcon::error);
     return {AttachOutcome::conversionFailed, ""};
   }

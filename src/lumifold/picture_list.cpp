@@ -11,8 +11,8 @@ namespace {
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool hasPictureExtension(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> kExtensions = {
-      ".jpg", ".jpeg", ".gif", ".png", ".tif", ".tiff", ".bmp"};
+  static constexpr std::array<std::string_view, 7> kExtensions = {".jpg", ".jpeg", ".gif", ".png",
+                                                                  ".tif", ".tiff", ".bmp"};
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   std::string extension(name.substr(dot));
@@ -93,8 +93,7 @@ std::vector<std::string> listFiles(const std::filesystem::path& folder,
       error);
 }
 
-std::vector<std::string> listPictures(const std::filesystem::path& folder,
-                                      std::error_code* error) {
+std::vector<std::string> listPictures(const std::filesystem::path& folder, std::error_code* error) {
   // A leading dot marks a hidden file on POSIX.
   return listFiles(
       folder,

@@ -27,18 +27,17 @@ std::vector<std::string> listPriceBooks(const std::filesystem::path& folder) {
 }
 
 PartRow partRowOf(const hostfiles::PriceBookRecord& record) {
-  return {fieldUtf8(record.PartCode), fieldUtf8(record.Description),
-          fieldUtf8(record.DetailIndex)};
+  return {fieldUtf8(record.PartCode), fieldUtf8(record.Description), fieldUtf8(record.DetailIndex)};
 }
 
 std::string priceBookUnreadable(const std::filesystem::path& book, std::string_view reason) {
-  return "The price book " + platform::utf8FromPath(book) + " could not be read (" + std::string(reason) +
-         "); its parts are not shown.";
+  return "The price book " + platform::utf8FromPath(book) + " could not be read (" +
+         std::string(reason) + "); its parts are not shown.";
 }
 
 std::string sourceFolderUnreadable(const std::filesystem::path& folder, std::string_view reason) {
-  return "The source folder " + platform::utf8FromPath(folder) + " could not be read (" + std::string(reason) +
-         ").";
+  return "The source folder " + platform::utf8FromPath(folder) + " could not be read (" +
+         std::string(reason) + ").";
 }
 
 std::string detailIndexFieldOf(const hostfiles::PriceBookRecord& record) {

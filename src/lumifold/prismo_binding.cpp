@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "prismo/prismo.h"
 #include "platform/path_text.h"
+#include "prismo/prismo.h"
 
 namespace lumifold {
 namespace {
@@ -32,10 +32,9 @@ std::string lastPrismoError() {
 }  // namespace
 
 ConversionResult PrismoConverter::convert(const std::filesystem::path& source,
-                                          const std::filesystem::path& target,
-                                          SizeRequest size) {
-  if (pz_ConvertPicture(platform::utf8FromPath(source).c_str(), platform::utf8FromPath(target).c_str(), size.width,
-                        size.height) != 0) {
+                                          const std::filesystem::path& target, SizeRequest size) {
+  if (pz_ConvertPicture(platform::utf8FromPath(source).c_str(),
+                        platform::utf8FromPath(target).c_str(), size.width, size.height) != 0) {
     return {true, ""};
   }
   const std::string reason = lastPrismoError();

@@ -8,8 +8,8 @@ namespace lumifold {
 // Conversions through prismo's pz_ConvertPicture, with pz_GetLastError's reason on failure.
 class PrismoConverter : public PictureConverter {
  public:
-  ConversionResult convert(const std::filesystem::path& source,
-                           const std::filesystem::path& target, SizeRequest size) override;
+  ConversionResult convert(const std::filesystem::path& source, const std::filesystem::path& target,
+                           SizeRequest size) override;
 };
 
 // The folder picker through prismo's pz_GetFolderName and FolderNameCallback.

@@ -7,8 +7,8 @@
 
 #include "fields/compare_no_case.h"
 #include "platform/codepage.h"
-#include "platform/temp_file.h"
 #include "platform/path_text.h"
+#include "platform/temp_file.h"
 
 namespace lumifold {
 namespace {
@@ -23,7 +23,9 @@ std::string_view trim(std::string_view text) {
 
 char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) { return fields::CompareNoCase(a, b) == 0; }
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return fields::CompareNoCase(a, b) == 0;
+}
 
 // "[name]" gives the trimmed name; anything else is not a section header.
 std::optional<std::string_view> sectionName(std::string_view line) {
@@ -138,7 +140,8 @@ std::optional<ProfileFile::SectionSpan> ProfileFile::findSection(std::string_vie
   return std::nullopt;
 }
 
-std::optional<std::size_t> ProfileFile::findKey(const SectionSpan& span, std::string_view key) const {
+std::optional<std::size_t> ProfileFile::findKey(const SectionSpan& span,
+                                                std::string_view key) const {
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
     if (trim(lines_[i].text).empty()) continue;
     if (equalsNoCase(splitKeyLine(lines_[i].text).name, key)) return i;
@@ -195,12 +198,9 @@ std::string ProfileFile::serialize() const {
   std::string text;
   for (const Line& line : lines_) text += line.text + line.ending;
   switch (encoding_) {
-    case Encoding::plain:
-      return text;
-    case Encoding::utf8Bom:
-      return "\xEF\xBB\xBF" + text;
-    case Encoding::utf16le:
-      return "\xFF\xFE" + platform::utf8ToUtf16le(text);
+    case Encoding::plain: return text;
+    case Encoding::utf8Bom: return "\xEF\xBB\xBF" + text;
+    case Encoding::utf16le: return "\xFF\xFE" + platform::utf8ToUtf16le(text);
   }
   return text;
 }
@@ -215,7 +215,8 @@ bool ProfileFile::save(const std::filesystem::path& path) const {
     return false;
   }
   fs::path temp;
-  if (!platform::createTempFileIn(path.parent_path(), platform::utf8FromPath(path.filename()) + ".", temp)) {
+  if (!platform::createTempFileIn(path.parent_path(), platform::utf8FromPath(path.filename()) + ".",
+                                  temp)) {
     return false;
   }
   {

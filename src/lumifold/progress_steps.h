@@ -7,8 +7,7 @@ namespace lumifold {
 // as the running sum of sevenths falls just short of 100.
 class ProgressSteps {
  public:
-  explicit ProgressSteps(int pictureCount)
-      : step_(pictureCount > 0 ? 95.0 / pictureCount : 0.0) {}
+  explicit ProgressSteps(int pictureCount) : step_(pictureCount > 0 ? 95.0 / pictureCount : 0.0) {}
 
   int position() const { return static_cast<int>(running_); }
   void advance() { running_ += step_; }

@@ -29,7 +29,8 @@ std::optional<std::string> saveSettings(const std::filesystem::path& settingsFil
                                         const Settings& settings) {
   std::string failure = "Unable to write to " + platform::utf8FromPath(settingsFile);
   for (const std::string* text : {&settings.srcDir, &settings.picSizeW, &settings.picSizeH}) {
-    if (text->find_first_of("\r\n") != std::string::npos) return failure;  // a line break cannot be stored
+    if (text->find_first_of("\r\n") != std::string::npos)
+      return failure;  // a line break cannot be stored
   }
   auto profile = ProfileFile::load(settingsFile);
   if (!profile) return failure;

@@ -1,6 +1,7 @@
 #include "platform/arguments.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "platform/path_text.h"

@@ -29,8 +29,8 @@ class Env {
   // On success `file` holds the open file. Fails with notFound (openExisting and no
   // such file), sharingViolation (another holder's share mode forbids it),
   // accessDenied (a read-only file opened for writing, or no permission), and so on.
-  virtual IoStatus openFile(const std::filesystem::path& path, ShareMode mode,
-                            CreateMode create, std::unique_ptr<File>& file) = 0;
+  virtual IoStatus openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
+                            std::unique_ptr<File>& file) = 0;
 
   // The file's current stamp, its name found as openFile finds it;
   // FileStamp::missing() when it does not exist.

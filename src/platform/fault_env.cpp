@@ -16,7 +16,8 @@ class SeamFile final : public File {
   IoStatus writeAt(std::uint64_t offset, std::span<const char> data) override {
     const FaultSeamEnv::WriteVerdict verdict = seam_.beforeWrite(offset, data.size());
     if (verdict.crash) {
-      if (verdict.bytesBeforeCrash > 0) file_->writeAt(offset, data.first(verdict.bytesBeforeCrash));
+      if (verdict.bytesBeforeCrash > 0)
+        file_->writeAt(offset, data.first(verdict.bytesBeforeCrash));
       throw SimulatedCrash{};
     }
     if (verdict.fail) return IoStatus::error(seam_.failure());
@@ -87,8 +88,8 @@ FaultSeamEnv::WriteVerdict FaultSeamEnv::beforeWrite(std::uint64_t offset, std::
   return verdict;
 }
 
-IoStatus FaultSeamEnv::openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
-                                std::unique_ptr<File>& file) {
+IoStatus FaultSeamEnv::openFile(const std::filesystem::path& path, ShareMode mode,
+                                CreateMode create, std::unique_ptr<File>& file) {
   stopIfCrashed();
   if (create == CreateMode::createIfMissing && !target().stamp(path).present && isArmedCall()) {
     if (crashed_) throw SimulatedCrash{};
@@ -110,7 +111,8 @@ IoStatus FaultSeamEnv::syncFile(File& file) {
   return EnvWrapper::syncFile(seamFile ? seamFile->inner() : file);
 }
 
-IoStatus FaultSeamEnv::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+IoStatus FaultSeamEnv::replaceFile(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) {
   if (isArmedCall()) {
     if (crashed_) throw SimulatedCrash{};
     return IoStatus::error(failure_);

@@ -48,8 +48,7 @@ class FaultSeamEnv : public EnvWrapper {
   IoStatus openFile(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                     std::unique_ptr<File>& file) override;
   IoStatus syncFile(File& file) override;
-  IoStatus replaceFile(const std::filesystem::path& from,
-                       const std::filesystem::path& to) override;
+  IoStatus replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   IoStatus removeFile(const std::filesystem::path& path) override;
 
   // What a wrapped file's writes go through: whether the write may go ahead (and how

@@ -8,12 +8,9 @@ namespace {
 
 IoErrorKind kindOfErrno(int errnoValue) {
   switch (errnoValue) {
-    case 0:
-      return IoErrorKind::none;
-    case ENOENT:
-      return IoErrorKind::notFound;
-    case ENOTDIR:
-      return IoErrorKind::pathNotFound;
+    case 0: return IoErrorKind::none;
+    case ENOENT: return IoErrorKind::notFound;
+    case ENOTDIR: return IoErrorKind::pathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -26,8 +23,7 @@ IoErrorKind kindOfErrno(int errnoValue) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-    case EFBIG:
-      return IoErrorKind::diskFull;
+    case EFBIG: return IoErrorKind::diskFull;
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
@@ -35,8 +31,7 @@ IoErrorKind kindOfErrno(int errnoValue) {
     case ELOOP:
 #endif
       return IoErrorKind::badName;
-    default:
-      return IoErrorKind::other;
+    default: return IoErrorKind::other;
   }
 }
 
@@ -49,7 +44,8 @@ IoStatus IoStatus::fromErrno(int errnoValue) {
 
 IoStatus IoStatus::fromErrorCode(const std::error_code& error) {
 #ifdef _WIN32
-  if (error.category() == std::system_category()) return fromWindowsError(static_cast<unsigned long>(error.value()));
+  if (error.category() == std::system_category())
+    return fromWindowsError(static_cast<unsigned long>(error.value()));
 #endif
   return fromErrno(error.default_error_condition().value());
 }
@@ -77,19 +73,18 @@ IoStatus IoStatus::fromWindowsError(unsigned long code) {
       return error(IoErrorKind::accessDenied, systemCode);
     case 38:  // ERROR_HANDLE_EOF
       return error(IoErrorKind::readPastEnd, systemCode);
-    case 39:   // ERROR_HANDLE_DISK_FULL
-    case 112:  // ERROR_DISK_FULL
-    case 223:  // ERROR_FILE_TOO_LARGE
-    case 1295: // ERROR_DISK_QUOTA_EXCEEDED
+    case 39:    // ERROR_HANDLE_DISK_FULL
+    case 112:   // ERROR_DISK_FULL
+    case 223:   // ERROR_FILE_TOO_LARGE
+    case 1295:  // ERROR_DISK_QUOTA_EXCEEDED
       return error(IoErrorKind::diskFull, systemCode);
-    case 87:   // ERROR_INVALID_PARAMETER
-    case 123:  // ERROR_INVALID_NAME
-    case 206:  // ERROR_FILENAME_EXCED_RANGE
-    case 267:  // ERROR_DIRECTORY
-    case 1113: // ERROR_NO_UNICODE_TRANSLATION
+    case 87:    // ERROR_INVALID_PARAMETER
+    case 123:   // ERROR_INVALID_NAME
+    case 206:   // ERROR_FILENAME_EXCED_RANGE
+    case 267:   // ERROR_DIRECTORY
+    case 1113:  // ERROR_NO_UNICODE_TRANSLATION
       return error(IoErrorKind::badName, systemCode);
-    default:
-      return error(IoErrorKind::other, systemCode);
+    default: return error(IoErrorKind::other, systemCode);
   }
 }
 

@@ -19,7 +19,8 @@ class PosixEnv final : public Env {
     // A name spelt as on disk opens at once; only a miss looks for another spelling, and
     // only a name with no spelling on disk is created.
     IoStatus status = posix::PosixFile::open(path, mode, CreateMode::openExisting, file);
-    if (status.kind != IoErrorKind::notFound && status.kind != IoErrorKind::pathNotFound) return status;
+    if (status.kind != IoErrorKind::notFound && status.kind != IoErrorKind::pathNotFound)
+      return status;
     const std::filesystem::path resolved = resolveName(path);
     if (resolved == path && create == CreateMode::openExisting) return status;
     return posix::PosixFile::open(resolved, mode, create, file);
@@ -28,8 +29,7 @@ class PosixEnv final : public Env {
   FileStamp stamp(const std::filesystem::path& path) override {
     struct stat info {};
     if (::stat(resolveName(path).c_str(), &info) != 0) return FileStamp::missing();
-    return {static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                info.st_mtim.tv_nsec,
+    return {static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
             static_cast<std::int64_t>(info.st_size), true};
   }
 

@@ -31,8 +31,7 @@ IoStatus openFailure(const std::filesystem::path& path, int errnoValue) {
 // handle has already been closed (which dropped the lock with the descriptor).
 class AppendLock final : public HeldLock {
  public:
-  explicit AppendLock(std::weak_ptr<Descriptor> descriptor)
-      : descriptor_(std::move(descriptor)) {}
+  explicit AppendLock(std::weak_ptr<Descriptor> descriptor) : descriptor_(std::move(descriptor)) {}
   ~AppendLock() override {
     if (auto descriptor = descriptor_.lock(); descriptor && --descriptor->appendHolds == 0) {
       unlockAppendByte(descriptor->fd);
@@ -107,7 +106,8 @@ IoStatus PosixFile::truncate(std::uint64_t bytes) {
   if (!writable_) return IoStatus::error(IoErrorKind::accessDenied);
   std::uint64_t current = 0;
   if (IoStatus status = size(current); !status || current <= bytes) return status;
-  if (::ftruncate(descriptor_->fd, static_cast<off_t>(bytes)) != 0) return IoStatus::fromErrno(errno);
+  if (::ftruncate(descriptor_->fd, static_cast<off_t>(bytes)) != 0)
+    return IoStatus::fromErrno(errno);
   return IoStatus::success();
 }
 

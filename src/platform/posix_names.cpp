@@ -9,9 +9,8 @@ namespace {
 
 bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
   auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&](char x, char y) { return fold(x) == fold(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 bool existsAsSpelt(const std::filesystem::path& path) {

@@ -73,7 +73,7 @@ IoStatus stopped() { return IoStatus::fromErrno(ECANCELED); }
 
 IoStatus copyContents(int from, int to, const CopyProgress& progress) {
   std::uint64_t total = 0;
-  if (struct stat info {}; ::fstat(from, &info) == 0 && info.st_size > 0) {
+  if (struct stat info{}; ::fstat(from, &info) == 0 && info.st_size > 0) {
     total = static_cast<std::uint64_t>(info.st_size);
   }
   std::uint64_t copied = 0;
@@ -104,8 +104,8 @@ IoStatus createTempFileIn(const std::filesystem::path& folder, std::string_view 
   return status;
 }
 
-IoStatus copyFileReplacing(const std::filesystem::path& source,
-                           const std::filesystem::path& target, const CopyProgress& progress) {
+IoStatus copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                           const CopyProgress& progress) {
   FdCloser from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) return IoStatus::fromErrno(errno);
 

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <random>
 #include <thread>
 
@@ -19,12 +19,12 @@ constexpr off_t kLockBase = static_cast<off_t>(kFirstLockByte);
 
 // A holder announces itself by a shared lock on each byte that describes it.
 enum LockByte : off_t {
-  guard = 0,        // held briefly around check-and-take
-  reading = 1,      // the holder reads
-  writing = 2,      // the holder writes
-  denyingRead = 3,  // the holder lets nobody else read
-  denyingWrite = 4, // the holder lets nobody else write
-  appending = 5,    // the suite's append lock (exclusive)
+  guard = 0,         // held briefly around check-and-take
+  reading = 1,       // the holder reads
+  writing = 2,       // the holder writes
+  denyingRead = 3,   // the holder lets nobody else read
+  denyingWrite = 4,  // the holder lets nobody else write
+  appending = 5,     // the suite's append lock (exclusive)
 };
 
 // A set of lock bytes, one bit per byte.
@@ -35,7 +35,8 @@ constexpr ByteSet bit(LockByte byte) { return 1u << byte; }
 ByteSet announcedBy(ShareMode mode) {
   switch (mode) {
     case ShareMode::sharedReadWrite: return bit(reading) | bit(writing);
-    case ShareMode::exclusive: return bit(reading) | bit(writing) | bit(denyingRead) | bit(denyingWrite);
+    case ShareMode::exclusive:
+      return bit(reading) | bit(writing) | bit(denyingRead) | bit(denyingWrite);
     case ShareMode::denyWrite: return bit(reading) | bit(denyingWrite);
     case ShareMode::readShared: return bit(reading);
   }
@@ -72,7 +73,8 @@ ByteRuns runsOf(ByteSet bytes) {
   ByteRuns result;
   for (off_t byte = 0; bytes >> byte != 0; ++byte) {
     if ((bytes & (1u << byte)) == 0) continue;
-    if (result.count > 0 && result.runs[result.count - 1].first + result.runs[result.count - 1].count == byte) {
+    if (result.count > 0 &&
+        result.runs[result.count - 1].first + result.runs[result.count - 1].count == byte) {
       ++result.runs[result.count - 1].count;
     } else {
       result.runs[result.count++] = {byte, 1};

@@ -18,8 +18,8 @@ std::string systemMessage(int systemCode) {
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
                               message.back() == L'.' || message.back() == L' '))
     message.pop_back();
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
-                                        nullptr, 0, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(
+      CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
                       bytes, nullptr, nullptr);

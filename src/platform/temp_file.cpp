@@ -12,9 +12,8 @@ bool isCopyTemporaryName(std::string_view name) {
   if (name.size() != prefix.size() + kRandomLength + suffix.size()) return false;
   if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
   const std::string_view random = name.substr(prefix.size(), kRandomLength);
-  return std::all_of(random.begin(), random.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  });
+  return std::all_of(random.begin(), random.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
 int removeStaleCopyTemporaries(const std::filesystem::path& folder, std::chrono::minutes age) {

@@ -25,8 +25,7 @@ using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t tota
 // into a temporary file beside the target first, which then takes the target's name in
 // one step, so a copy that fails half-way, or is stopped through `progress`, leaves the
 // old target whole and no stray file behind. A stopped copy fails with kind `other`.
-IoStatus copyFileReplacing(const std::filesystem::path& source,
-                           const std::filesystem::path& target,
+IoStatus copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target,
                            const CopyProgress& progress = {});
 
 // How copyFileReplacing names its temporary file: this prefix, 8 letters or digits, ".tmp".

@@ -45,7 +45,8 @@ class Win32Env final : public Env {
   // MOVEFILE_WRITE_THROUGH returns once the new name is on disk.
   IoStatus replaceFile(const std::filesystem::path& from,
                        const std::filesystem::path& to) override {
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return IoStatus::fromWindowsError(::GetLastError());
     }
     return IoStatus::success();

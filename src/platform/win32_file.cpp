@@ -157,8 +157,8 @@ IoStatus Win32File::lockForAppend(std::unique_ptr<HeldLock>& lock) {
     const auto deadline = std::chrono::steady_clock::now() + kAppendPatience;
     for (;;) {
       OVERLAPPED position = at(kAppendLockByte);
-      if (::LockFileEx(handle_->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                       1, 0, &position)) {
+      if (::LockFileEx(handle_->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                       0, &position)) {
         break;
       }
       const IoStatus status = lastError();

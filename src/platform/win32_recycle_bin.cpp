@@ -1,6 +1,7 @@
 #include "platform/recycle_bin.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <string>
@@ -36,8 +37,8 @@ IoStatus moveToRecycleBin(const fs::path& file, fs::path* placedAt) {
   operation.wFunc = FO_DELETE;
   operation.pFrom = from.c_str();
   // FOF_WANTNUKEWARNING: should the shell still find no bin, it asks before deleting.
-  operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI |
-                     FOF_WANTNUKEWARNING;
+  operation.fFlags =
+      FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_WANTNUKEWARNING;
   const int result = ::SHFileOperationW(&operation);
   if (result != 0 || operation.fAnyOperationsAborted) {
     return IoStatus::error(IoErrorKind::accessDenied, result);

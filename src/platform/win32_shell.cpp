@@ -1,6 +1,7 @@
 #include "platform/win32_shell.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cwctype>
@@ -14,8 +15,8 @@ namespace win32 {
 
 std::wstring openWithCommandLine(const std::filesystem::path& systemFolder,
                                  const std::filesystem::path& file) {
-  return L"\"" + (systemFolder / L"rundll32.exe").wstring() +
-         L"\" shell32.dll,OpenAs_RunDLL " + file.wstring();
+  return L"\"" + (systemFolder / L"rundll32.exe").wstring() + L"\" shell32.dll,OpenAs_RunDLL " +
+         file.wstring();
 }
 
 bool isAddressForTheShell(const std::wstring& address) {
@@ -80,13 +81,12 @@ class Win32Shell final : public Shell {
     const std::filesystem::path folder = systemFolder();
     if (folder.empty()) return OpenResult::failed;
     const std::wstring program = (folder / L"rundll32.exe").wstring();
-    std::wstring commandLine =
-        win32::openWithCommandLine(folder, std::filesystem::absolute(file));
+    std::wstring commandLine = win32::openWithCommandLine(folder, std::filesystem::absolute(file));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                          nullptr, nullptr, &startup, &started)) {
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &started)) {
       return OpenResult::failed;
     }
     ::CloseHandle(started.hThread);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/path_text.h"
 #include "platform/temp_file.h"
@@ -68,8 +68,9 @@ IoStatus stopped() { return IoStatus::error(IoErrorKind::other, ERROR_CANCELLED)
 
 IoStatus copyContents(HANDLE from, HANDLE to, const CopyProgress& progress) {
   LARGE_INTEGER size{};
-  const std::uint64_t total =
-      ::GetFileSizeEx(from, &size) && size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+  const std::uint64_t total = ::GetFileSizeEx(from, &size) && size.QuadPart > 0
+                                  ? static_cast<std::uint64_t>(size.QuadPart)
+                                  : 0;
   std::uint64_t copied = 0;
   if (progress && !progress(copied, total)) return stopped();
   std::vector<char> buffer(1024 * 1024);
@@ -97,8 +98,8 @@ IoStatus createTempFileIn(const std::filesystem::path& folder, std::string_view 
   return status;
 }
 
-IoStatus copyFileReplacing(const std::filesystem::path& source,
-                           const std::filesystem::path& target, const CopyProgress& progress) {
+IoStatus copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target,
+                           const CopyProgress& progress) {
   // Others may go on reading and writing the source, as they would with a copy made by
   // the shell.
   HandleCloser from(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -109,7 +110,8 @@ IoStatus copyFileReplacing(const std::filesystem::path& source,
   HANDLE toHandle = INVALID_HANDLE_VALUE;
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  if (IoStatus status = openNewTempFile(folder, kCopyTemporaryPrefix, temporary, toHandle); !status) {
+  if (IoStatus status = openNewTempFile(folder, kCopyTemporaryPrefix, temporary, toHandle);
+      !status) {
     return status;
   }
   HandleCloser to(toHandle);

@@ -13,8 +13,9 @@ namespace {
 // Targets that may name one file: letter case ignored, as Windows' file systems do.
 std::string targetKey(const std::filesystem::path& target) {
   std::string key = target.lexically_normal().generic_string();
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return key;
 }
 
@@ -64,8 +65,9 @@ void BatchConversion::convertGroup(const std::vector<std::size_t>& group) {
   std::vector<std::filesystem::path> written;
   for (auto it = group.rbegin(); it != group.rend(); ++it) {
     const BatchItem& item = items_[*it];
-    const bool replaced = std::any_of(written.begin(), written.end(),
-                                      [&item](const auto& target) { return sameFile(item.target, target); });
+    const bool replaced = std::any_of(written.begin(), written.end(), [&item](const auto& target) {
+      return sameFile(item.target, target);
+    });
     BatchOutcome outcome;
     if (replaced) {
       outcome.state = BatchOutcome::State::replaced;
@@ -89,7 +91,8 @@ BatchOutcome BatchConversion::waitFor(std::size_t i) {
   return *outcomes_[i];
 }
 
-std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers, const ConvertOne& convert) {
+std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers,
+                                       const ConvertOne& convert) {
   BatchConversion batch(items, workers, convert);
   std::vector<BatchOutcome> outcomes;
   outcomes.reserve(items.size());
@@ -97,10 +100,12 @@ std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsi
   return outcomes;
 }
 
-std::filesystem::path bmpTargetIn(const std::filesystem::path& folder, const std::filesystem::path& source) {
+std::filesystem::path bmpTargetIn(const std::filesystem::path& folder,
+                                  const std::filesystem::path& source) {
   const std::string name = platform::utf8FromPath(source.filename());
   const std::size_t dot = name.rfind('.');
-  return folder / platform::pathFromUtf8((dot == std::string::npos ? name : name.substr(0, dot)) + ".bmp");
+  return folder /
+         platform::pathFromUtf8((dot == std::string::npos ? name : name.substr(0, dot)) + ".bmp");
 }
 
 }  // namespace prismo

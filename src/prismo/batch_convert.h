@@ -68,10 +68,12 @@ class BatchConversion {
 };
 
 // Converts the whole batch and gives every item's outcome, in list order.
-std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers, const ConvertOne& convert);
+std::vector<BatchOutcome> convertBatch(const std::vector<BatchItem>& items, unsigned workers,
+                                       const ConvertOne& convert);
 
 // The conventional target of `source` in `folder`: its stem (the name up to its last
 // dot; a name without a dot is its own stem) followed by ".bmp".
-std::filesystem::path bmpTargetIn(const std::filesystem::path& folder, const std::filesystem::path& source);
+std::filesystem::path bmpTargetIn(const std::filesystem::path& folder,
+                                  const std::filesystem::path& source);
 
 }  // namespace prismo

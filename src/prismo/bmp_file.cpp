@@ -31,13 +31,14 @@ std::size_t rowStride(int width) { return (static_cast<std::size_t>(width) * 3 +
 
 bool fits(int width, int height) {
   if (width <= 0 || height <= 0) return false;
-  const std::uint64_t total =
-      kHeaderSize + static_cast<std::uint64_t>(rowStride(width)) * static_cast<std::uint64_t>(height);
+  const std::uint64_t total = kHeaderSize + static_cast<std::uint64_t>(rowStride(width)) *
+                                                static_cast<std::uint64_t>(height);
   return total <= 0xFFFF'FFFFu;
 }
 
 std::array<std::uint8_t, kHeaderSize> header(int width, int height) {
-  const auto imageBytes = static_cast<std::uint32_t>(rowStride(width) * static_cast<std::size_t>(height));
+  const auto imageBytes =
+      static_cast<std::uint32_t>(rowStride(width) * static_cast<std::size_t>(height));
   std::array<std::uint8_t, kHeaderSize> bytes{};
   bytes[offset::signature] = 'B';
   bytes[offset::signature + 1] = 'M';

@@ -27,20 +27,20 @@ inline constexpr std::uint32_t kPixelsPerMetre96Dpi = 3780;
 
 // Byte offsets of the header fields (all little-endian).
 namespace offset {
-inline constexpr std::size_t signature = 0;       // 2 bytes, "BM"
-inline constexpr std::size_t fileSize = 2;        // 4
-inline constexpr std::size_t reserved = 6;        // 4, zero
-inline constexpr std::size_t pixelOffset = 10;    // 4, = kHeaderSize
-inline constexpr std::size_t infoSize = 14;       // 4, = 40
-inline constexpr std::size_t width = 18;          // 4, signed
-inline constexpr std::size_t height = 22;         // 4, signed, positive = bottom-up
-inline constexpr std::size_t planes = 26;         // 2, = 1
-inline constexpr std::size_t bitsPerPixel = 28;   // 2, = 24
-inline constexpr std::size_t compression = 30;    // 4, = 0 (none)
-inline constexpr std::size_t imageSize = 34;      // 4, padded rows x height
-inline constexpr std::size_t xPixelsPerM = 38;    // 4
-inline constexpr std::size_t yPixelsPerM = 42;    // 4
-inline constexpr std::size_t coloursUsed = 46;    // 4, = 0
+inline constexpr std::size_t signature = 0;          // 2 bytes, "BM"
+inline constexpr std::size_t fileSize = 2;           // 4
+inline constexpr std::size_t reserved = 6;           // 4, zero
+inline constexpr std::size_t pixelOffset = 10;       // 4, = kHeaderSize
+inline constexpr std::size_t infoSize = 14;          // 4, = 40
+inline constexpr std::size_t width = 18;             // 4, signed
+inline constexpr std::size_t height = 22;            // 4, signed, positive = bottom-up
+inline constexpr std::size_t planes = 26;            // 2, = 1
+inline constexpr std::size_t bitsPerPixel = 28;      // 2, = 24
+inline constexpr std::size_t compression = 30;       // 4, = 0 (none)
+inline constexpr std::size_t imageSize = 34;         // 4, padded rows x height
+inline constexpr std::size_t xPixelsPerM = 38;       // 4
+inline constexpr std::size_t yPixelsPerM = 42;       // 4
+inline constexpr std::size_t coloursUsed = 46;       // 4, = 0
 inline constexpr std::size_t coloursImportant = 50;  // 4, = 0
 }  // namespace offset
 

@@ -22,7 +22,8 @@ struct BmpImage {
   int bands = 3;
   std::unique_ptr<std::uint8_t[]> pixels;
   std::size_t size() const {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bands);
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+           static_cast<std::size_t>(bands);
   }
 };
 

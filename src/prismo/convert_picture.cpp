@@ -11,14 +11,15 @@
 #include "prismo/prismo.h"
 #include "prismo/size_request.h"
 
-extern "C" PZ_API int32_t PZ_CALL pz_ConvertPicture(const char* source, const char* target, int32_t width,
-                                                    int32_t height) {
+extern "C" PZ_API int32_t PZ_CALL pz_ConvertPicture(const char* source, const char* target,
+                                                    int32_t width, int32_t height) {
   using namespace prismo;
   try {
     if (!source || !*source) throw ConversionError("no source picture was named");
     if (!target || !*target) throw ConversionError("no target file was named");
     const std::filesystem::path targetPath = platform::pathFromUtf8(target);
-    const DecodedPicture picture = decodePicture(platform::pathFromUtf8(source), targetBoxFor(width, height));
+    const DecodedPicture picture =
+        decodePicture(platform::pathFromUtf8(source), targetBoxFor(width, height));
     writeBmpFileReplacing(targetPath, picture.pixels());
     clearLastError();
     return 1;

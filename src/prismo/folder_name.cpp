@@ -9,9 +9,9 @@
 #include "prismo/prismo.h"
 
 #ifdef _WIN32
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -25,20 +25,23 @@ struct PickerModule {
 
 PickerModule loadPickerModule() {
   HMODULE self = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&loadPickerModule)), &self)) {
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&loadPickerModule)), &self)) {
     return {nullptr, "the library cannot tell its own folder"};
   }
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length >= path.size()) return {nullptr, "the library cannot tell its own folder"};
+  if (length == 0 || length >= path.size())
+    return {nullptr, "the library cannot tell its own folder"};
   path.resize(length);
   path.resize(path.find_last_of(L"\\/") + 1);
   path += L"" PRISMO_PICKER_FILE;
   const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) {
-    return {nullptr, std::string(PRISMO_PICKER_FILE " beside the library could not be loaded (error ") +
-                         std::to_string(GetLastError()) + ")"};
+    return {nullptr,
+            std::string(PRISMO_PICKER_FILE " beside the library could not be loaded (error ") +
+                std::to_string(GetLastError()) + ")"};
   }
   const auto pick = reinterpret_cast<prismo_PickFolderEntry>(
       reinterpret_cast<void*>(GetProcAddress(module, PRISMO_PICK_FOLDER_ENTRY)));
@@ -67,7 +70,8 @@ PickerModule loadPickerModule() {
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return {nullptr, besideFailure + "; " + dlerror()};
   }
-  const auto pick = reinterpret_cast<prismo_PickFolderEntry>(dlsym(module, PRISMO_PICK_FOLDER_ENTRY));
+  const auto pick =
+      reinterpret_cast<prismo_PickFolderEntry>(dlsym(module, PRISMO_PICK_FOLDER_ENTRY));
   if (!pick) return {nullptr, path + " has no " PRISMO_PICK_FOLDER_ENTRY};
   return {pick, {}};
 }

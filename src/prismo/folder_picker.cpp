@@ -20,9 +20,9 @@
 #include "prismo/folder_picker_module.h"
 
 #if defined(_WIN32)
-#  define PICKER_EXPORT __declspec(dllexport)
+#define PICKER_EXPORT __declspec(dllexport)
 #else
-#  define PICKER_EXPORT __attribute__((visibility("default")))
+#define PICKER_EXPORT __attribute__((visibility("default")))
 #endif
 
 namespace {
@@ -66,7 +66,8 @@ std::unique_ptr<QWindow> makeModalTo(QFileDialog& dialog, void* owner) {
 
 // The chosen folder, or an empty text when the user cancelled.
 QString pickFolder(void* owner) {
-  QFileDialog dialog(nullptr, QStringLiteral("Choose the folder of the pictures"), QDir::currentPath());
+  QFileDialog dialog(nullptr, QStringLiteral("Choose the folder of the pictures"),
+                     QDir::currentPath());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   const std::unique_ptr<QWindow> foreignOwner = makeModalTo(dialog, owner);
@@ -93,8 +94,8 @@ QString pickFolderOnUiThread(void* owner, const Reason& reason) {
     }
     if (QThread::currentThread() == host->thread()) return pickFolder(owner);
     QString chosen;
-    QMetaObject::invokeMethod(host, [&chosen, owner] { chosen = pickFolder(owner); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        host, [&chosen, owner] { chosen = pickFolder(owner); }, Qt::BlockingQueuedConnection);
     return chosen;
   }
   if (!canOpenWindowsWithoutHost()) {
@@ -110,8 +111,9 @@ QString pickFolderOnUiThread(void* owner, const Reason& reason) {
 
 }  // namespace
 
-extern "C" PICKER_EXPORT int32_t PZ_CALL prismo_PickFolder(void* owner, pz_FolderNameCallback callback,
-                                                            char* reasonBuffer, int32_t reasonSize) {
+extern "C" PICKER_EXPORT int32_t PZ_CALL prismo_PickFolder(void* owner,
+                                                           pz_FolderNameCallback callback,
+                                                           char* reasonBuffer, int32_t reasonSize) {
   const Reason reason(reasonBuffer, reasonSize);
   const QString chosen = pickFolderOnUiThread(owner, reason);
   if (chosen.isEmpty()) return 0;

@@ -11,8 +11,8 @@ extern "C" {
 
 /* As pz_GetFolderName. When it returns 0 for any reason but the user's cancel, it copies
  * that reason into `reason`, cut to `reasonSize` - 1 bytes and NUL-terminated. */
-typedef int32_t(PZ_CALL *prismo_PickFolderEntry)(void *owner, pz_FolderNameCallback callback, char *reason,
-                                                 int32_t reasonSize);
+typedef int32_t(PZ_CALL* prismo_PickFolderEntry)(void* owner, pz_FolderNameCallback callback,
+                                                 char* reason, int32_t reasonSize);
 
 #define PRISMO_PICK_FOLDER_ENTRY "prismo_PickFolder"
 

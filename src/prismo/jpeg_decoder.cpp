@@ -1,8 +1,8 @@
 #include "prismo/jpeg_decoder.h"
 
-#include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 #include <lcms2.h>
+#include <cstdio>  // jpeglib.h needs FILE
 
 #include <algorithm>
 #include <csetjmp>
@@ -25,7 +25,9 @@ struct ErrorJump {
   std::jmp_buf jump;
 };
 
-[[noreturn]] void jumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+[[noreturn]] void jumpBack(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1);
+}
 void stayQuiet(j_common_ptr) {}
 
 // The decompressor and its error handler; destroyed whatever happens.
@@ -93,17 +95,20 @@ unsigned dctShrinkFor(int width, int height, const TargetBox& box, bool turnsSid
   if (turnsSideways) std::swap(width, height);
   const double across = static_cast<double>(width) / box.width;
   const double down = static_cast<double>(height) / box.height;
-  const double factor = box.fit == TargetBox::Fit::exact ? std::min(across, down) : std::max(across, down);
+  const double factor =
+      box.fit == TargetBox::Fit::exact ? std::min(across, down) : std::max(across, down);
   for (unsigned shrink : {8u, 4u, 2u}) {
     if (factor >= shrink) return shrink;
   }
   return 1;
 }
 
-std::uint32_t readNumber(std::span<const std::uint8_t> bytes, std::size_t at, int size, bool littleEndian) {
+std::uint32_t readNumber(std::span<const std::uint8_t> bytes, std::size_t at, int size,
+                         bool littleEndian) {
   std::uint32_t value = 0;
   for (int i = 0; i < size; ++i) {
-    const std::uint32_t byte = bytes[at + static_cast<std::size_t>(littleEndian ? size - 1 - i : i)];
+    const std::uint32_t byte =
+        bytes[at + static_cast<std::size_t>(littleEndian ? size - 1 - i : i)];
     value = (value << 8) | byte;
   }
   return value;
@@ -126,15 +131,17 @@ ColourTransform transformToSrgb(const std::vector<std::uint8_t>& profile, int ch
   const bool grey = channels == 1;
   if (cmsGetColorSpace(embedded.get()) != (grey ? cmsSigGrayData : cmsSigRgbData)) return nullptr;
   std::unique_ptr<void, ProfileClose> srgb(cmsCreate_sRGBProfile());
-  return ColourTransform(cmsCreateTransform(embedded.get(), grey ? TYPE_GRAY_8 : TYPE_RGB_8, srgb.get(), TYPE_RGB_8,
-                                            INTENT_RELATIVE_COLORIMETRIC, 0));
+  return ColourTransform(cmsCreateTransform(embedded.get(), grey ? TYPE_GRAY_8 : TYPE_RGB_8,
+                                            srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                            0));
 }
 
 Pixels applied(void* transform, const Pixels& pixels) {
-  Pixels out{std::vector<std::uint8_t>(static_cast<std::size_t>(pixels.width) * pixels.height * 3), pixels.width,
-             pixels.height, 3};
-  cmsDoTransform(transform, pixels.data.data(), out.data.data(),
-                 static_cast<cmsUInt32Number>(pixels.width) * static_cast<cmsUInt32Number>(pixels.height));
+  Pixels out{std::vector<std::uint8_t>(static_cast<std::size_t>(pixels.width) * pixels.height * 3),
+             pixels.width, pixels.height, 3};
+  cmsDoTransform(
+      transform, pixels.data.data(), out.data.data(),
+      static_cast<cmsUInt32Number>(pixels.width) * static_cast<cmsUInt32Number>(pixels.height));
   return out;
 }
 
@@ -142,7 +149,9 @@ Pixels applied(void* transform, const Pixels& pixels) {
 
 int exifOrientation(std::span<const std::uint8_t> app1) {
   static constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
-  if (app1.size() < sizeof kExif + 8 || !std::equal(std::begin(kExif), std::end(kExif), app1.begin())) return 1;
+  if (app1.size() < sizeof kExif + 8 ||
+      !std::equal(std::begin(kExif), std::end(kExif), app1.begin()))
+    return 1;
   const std::span<const std::uint8_t> tiff = app1.subspan(sizeof kExif);
   const bool little = tiff[0] == 'I' && tiff[1] == 'I';
   if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
@@ -153,7 +162,8 @@ int exifOrientation(std::span<const std::uint8_t> app1) {
     const std::size_t at = directory + 2 + 12 * k;
     if (at + 12 > tiff.size()) return 1;
     if (readNumber(tiff, at, 2, little) != 0x0112) continue;
-    const bool isShort = readNumber(tiff, at + 2, 2, little) == 3 && readNumber(tiff, at + 4, 4, little) == 1;
+    const bool isShort =
+        readNumber(tiff, at + 2, 2, little) == 3 && readNumber(tiff, at + 4, 4, little) == 1;
     const std::uint32_t value = readNumber(tiff, at + 8, 2, little);
     return isShort && value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
   }
@@ -168,7 +178,8 @@ std::optional<Pixels> decodeJpegDirectly(std::span<const std::uint8_t> bytes, co
   const bool colour = d.info.jpeg_color_space == JCS_YCbCr && d.info.num_components == 3;
   if (!grey && !colour) return std::nullopt;  // CMYK, YCCK and the unusual: the engine's
   if (d.info.data_precision != 8) return std::nullopt;
-  if (static_cast<double>(d.info.image_width) * d.info.image_height > limits.maxSourcePixels) return std::nullopt;
+  if (static_cast<double>(d.info.image_width) * d.info.image_height > limits.maxSourcePixels)
+    return std::nullopt;
 
   int orientation = 1;
   for (jpeg_saved_marker_ptr marker = d.info.marker_list; marker; marker = marker->next) {
@@ -191,22 +202,25 @@ std::optional<Pixels> decodeJpegDirectly(std::span<const std::uint8_t> bytes, co
   }
 
   const bool sideways = orientation >= 5;
-  const unsigned shrink = dctShrinkFor(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height),
-                                       box, sideways);
+  const unsigned shrink = dctShrinkFor(static_cast<int>(d.info.image_width),
+                                       static_cast<int>(d.info.image_height), box, sideways);
   if (!planScaled(d, shrink, grey ? JCS_GRAYSCALE : JCS_RGB)) return std::nullopt;
   if (d.info.output_components != channels ||
-      static_cast<double>(d.info.output_width) * d.info.output_height > limits.maxDecodedPixels || !start(d)) {
+      static_cast<double>(d.info.output_width) * d.info.output_height > limits.maxDecodedPixels ||
+      !start(d)) {
     return std::nullopt;
   }
-  Pixels decoded{std::vector<std::uint8_t>(static_cast<std::size_t>(d.info.output_width) * d.info.output_height *
-                                           static_cast<std::size_t>(channels)),
-                 static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height), channels};
-  if (!readRows(d, decoded.data.data(), static_cast<std::size_t>(decoded.width) * channels)) return std::nullopt;
+  Pixels decoded{
+      std::vector<std::uint8_t>(static_cast<std::size_t>(d.info.output_width) *
+                                d.info.output_height * static_cast<std::size_t>(channels)),
+      static_cast<int>(d.info.output_width), static_cast<int>(d.info.output_height), channels};
+  if (!readRows(d, decoded.data.data(), static_cast<std::size_t>(decoded.width) * channels))
+    return std::nullopt;
 
   // The size follows the picture's own proportions, not those of its scaled decode,
   // whose sides are rounded up to whole pixels.
-  const ResizedSize size = resizedSize(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height),
-                                       box, sideways);
+  const ResizedSize size = resizedSize(static_cast<int>(d.info.image_width),
+                                       static_cast<int>(d.info.image_height), box, sideways);
   Pixels pixels = resample(decoded, size.width, size.height);
   pixels = toSrgb ? applied(toSrgb.get(), pixels) : greyToRgb(pixels);
   return turnUpright(std::move(pixels), orientation);

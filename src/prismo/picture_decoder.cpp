@@ -101,7 +101,8 @@ std::vector<char> readWholeFile(const std::filesystem::path& source) {
 
 // Names the engine's reader for these bytes, among the kinds of picture this library
 // accepts. Windows bitmaps never get here: the library reads them itself.
-std::string_view checkPictureKind(const std::filesystem::path& source, const std::vector<char>& bytes) {
+std::string_view checkPictureKind(const std::filesystem::path& source,
+                                  const std::vector<char>& bytes) {
   static constexpr std::array<std::string_view, 7> kAccepted = {
       "jpegload_buffer", "pngload_buffer",  "gifload_buffer", "tiffload_buffer",
       "webpload_buffer", "heifload_buffer", "jxlload_buffer"};
@@ -114,8 +115,9 @@ std::string_view checkPictureKind(const std::filesystem::path& source, const std
     vips_error_clear();
   }
   if (std::find(kAccepted.begin(), kAccepted.end(), nickname) == kAccepted.end()) {
-    throw ConversionError("cannot read " + quoted(source) +
-                          ": not a picture of a known kind (JPEG, PNG, GIF, TIFF, BMP, WebP, HEIF)");
+    throw ConversionError(
+        "cannot read " + quoted(source) +
+        ": not a picture of a known kind (JPEG, PNG, GIF, TIFF, BMP, WebP, HEIF)");
   }
   return nickname;
 }
@@ -129,7 +131,8 @@ struct ThumbnailSize {
 
 ThumbnailSize thumbnailSizeFor(const TargetBox& box) {
   if (box.fit == TargetBox::Fit::ownSize) return {};
-  return {box.width, box.height, box.fit == TargetBox::Fit::exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN};
+  return {box.width, box.height,
+          box.fit == TargetBox::Fit::exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN};
 }
 
 // The JPEG decoder's own scaling (1/2, 1/4 or 1/8, done in the DCT) that still leaves
@@ -143,44 +146,49 @@ int jpegShrinkFor(VipsImage* header, const TargetBox& box) {
   int width = vips_image_get_width(header);
   int height = vips_image_get_height(header);
   if (vips_image_get_orientation_swap(header)) std::swap(width, height);
-  const double factor = std::min(static_cast<double>(width) / box.width, static_cast<double>(height) / box.height);
+  const double factor =
+      std::min(static_cast<double>(width) / box.width, static_cast<double>(height) / box.height);
   for (int shrink : {8, 4, 2}) {
     if (factor >= shrink) return shrink;
   }
   return 1;
 }
 
-std::string claimedSize(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+std::string claimedSize(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
 
 // The picture's header, read without decoding any pixels. A header that claims more
 // pixels than any camera or scanner makes is refused here: decoding it, even scaled,
 // would run for minutes over data that is not there. An animation counts the pixels of
 // all its frames, as its decoder walks through them.
-Image readHeader(const std::filesystem::path& source, const std::vector<char>& bytes, std::string_view kind) {
+Image readHeader(const std::filesystem::path& source, const std::vector<char>& bytes,
+                 std::string_view kind) {
   VipsImage* header = vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr);
   if (!header) throw ConversionError("cannot read " + quoted(source) + ": " + takeEngineMessage());
   Image image(header);
   const int width = vips_image_get_width(header);
   const int height = vips_image_get_height(header);
   if (static_cast<double>(width) * height > kMaxSourcePixels) {
-    throw ConversionError("cannot read " + quoted(source) + ": it claims " + claimedSize(width, height) +
-                          " pixels, more than any photo or scan");
+    throw ConversionError("cannot read " + quoted(source) + ": it claims " +
+                          claimedSize(width, height) + " pixels, more than any photo or scan");
   }
   if (kind == "gifload_buffer" && static_cast<double>(width) * height > kMaxWholeFramePixels) {
-    throw ConversionError("cannot read " + quoted(source) + ": it claims frames of " + claimedSize(width, height) +
-                          " pixels, too large to decode whole");
+    throw ConversionError("cannot read " + quoted(source) + ": it claims frames of " +
+                          claimedSize(width, height) + " pixels, too large to decode whole");
   }
   const bool animation = kind == "gifload_buffer" || kind == "webpload_buffer";
   const int frames = animation ? vips_image_get_n_pages(header) : 1;
   if (static_cast<double>(width) * height * frames > kMaxSourcePixels) {
-    throw ConversionError("cannot read " + quoted(source) + ": it claims " + std::to_string(frames) +
-                          " frames of " + claimedSize(width, height) + " pixels, more than any animation holds");
+    throw ConversionError("cannot read " + quoted(source) + ": it claims " +
+                          std::to_string(frames) + " frames of " + claimedSize(width, height) +
+                          " pixels, more than any animation holds");
   }
   return image;
 }
 
-Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, std::string_view kind,
-                const TargetBox& box) {
+Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes,
+                std::string_view kind, const TargetBox& box) {
   const ThumbnailSize size = thumbnailSizeFor(box);
   const Image header = readHeader(source, bytes, kind);
   const int shrink = kind == "jpegload_buffer" ? jpegShrinkFor(header.get(), box) : 1;
@@ -191,12 +199,13 @@ Image thumbnail(const std::filesystem::path& source, std::vector<char>& bytes, s
     failed = vips_jpegload_buffer(bytes.data(), bytes.size(), &shrunk, "shrink", shrink, "access",
                                   VIPS_ACCESS_SEQUENTIAL, nullptr);
     if (!failed) {
-      failed = vips_thumbnail_image(shrunk, &out, size.width, "height", size.height, "size", size.size, nullptr);
+      failed = vips_thumbnail_image(shrunk, &out, size.width, "height", size.height, "size",
+                                    size.size, nullptr);
       g_object_unref(shrunk);
     }
   } else {
-    failed = vips_thumbnail_buffer(bytes.data(), bytes.size(), &out, size.width, "height", size.height, "size",
-                                   size.size, nullptr);
+    failed = vips_thumbnail_buffer(bytes.data(), bytes.size(), &out, size.width, "height",
+                                   size.height, "size", size.size, nullptr);
   }
   if (failed) throw ConversionError("cannot read " + quoted(source) + ": " + takeEngineMessage());
   return Image(out);
@@ -214,23 +223,27 @@ Image apply(const std::filesystem::path& source, const Image& in, Operation oper
 
 // A Windows bitmap, read by the library's own reader into `bitmap`, whose pixels the
 // returned image uses in place: `bitmap` must outlive it.
-Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<char>& bytes, const TargetBox& box,
-                        BmpImage& bitmap) {
+Image thumbnailOfBitmap(const std::filesystem::path& source, const std::vector<char>& bytes,
+                        const TargetBox& box, BmpImage& bitmap) {
   try {
     bitmap = readBmp({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
-                     {static_cast<std::uint64_t>(kMaxSourcePixels), static_cast<std::uint64_t>(kMaxWholeFramePixels)});
+                     {static_cast<std::uint64_t>(kMaxSourcePixels),
+                      static_cast<std::uint64_t>(kMaxWholeFramePixels)});
   } catch (const BmpReadError& failure) {
     throw ConversionError("cannot read " + quoted(source) + ": " + failure.what());
   }
   VipsImage* pixels = vips_image_new_from_memory(bitmap.pixels.get(), bitmap.size(), bitmap.width,
                                                  bitmap.height, bitmap.bands, VIPS_FORMAT_UCHAR);
-  if (!pixels) throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
+  if (!pixels)
+    throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
   const Image whole = apply(source, Image(pixels), [](VipsImage* in, VipsImage** out) {
-    return vips_copy(in, out, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);  // so a fourth band is alpha
+    return vips_copy(in, out, "interpretation", VIPS_INTERPRETATION_sRGB,
+                     nullptr);  // so a fourth band is alpha
   });
   const ThumbnailSize size = thumbnailSizeFor(box);
   VipsImage* out = nullptr;
-  if (vips_thumbnail_image(whole.get(), &out, size.width, "height", size.height, "size", size.size, nullptr) != 0) {
+  if (vips_thumbnail_image(whole.get(), &out, size.width, "height", size.height, "size", size.size,
+                           nullptr) != 0) {
     throw ConversionError("cannot convert " + quoted(source) + ": " + takeEngineMessage());
   }
   return Image(out);
@@ -255,7 +268,8 @@ Image toOpaqueRgb8(const std::filesystem::path& source, Image image) {
     });
   }
   if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
-    image = apply(source, image, [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); });
+    image = apply(source, image,
+                  [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); });
   }
   const int bands = vips_image_get_bands(image.get());
   if (bands > 3) {
@@ -264,7 +278,9 @@ Image toOpaqueRgb8(const std::filesystem::path& source, Image image) {
     });
   } else if (bands < 3) {
     if (bands == 2) {
-      image = apply(source, image, [](VipsImage* in, VipsImage** out) { return vips_extract_band(in, out, 0, nullptr); });
+      image = apply(source, image, [](VipsImage* in, VipsImage** out) {
+        return vips_extract_band(in, out, 0, nullptr);
+      });
     }
     image = apply(source, image, [](VipsImage* in, VipsImage** out) {
       std::array<VipsImage*, 3> grey = {in, in, in};
@@ -282,8 +298,9 @@ bool looksLikeJpeg(std::span<const std::uint8_t> bytes) {
 
 void requireWritableResult(const std::filesystem::path& source, int width, int height) {
   if (static_cast<double>(width) * height > kMaxResultPixels || !bmp::fits(width, height)) {
-    throw ConversionError("cannot convert " + quoted(source) + ": a result of " + std::to_string(width) +
-                          " x " + std::to_string(height) + " pixels is too large");
+    throw ConversionError("cannot convert " + quoted(source) + ": a result of " +
+                          std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is too large");
   }
 }
 
@@ -299,10 +316,12 @@ DecodedPicture::DecodedPicture(std::vector<std::uint8_t> pixels, int width, int 
 
 DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBox& box) {
   std::vector<char> bytes = readWholeFile(source);
-  const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size());
 #ifdef PRISMO_DIRECT_JPEG
   if (looksLikeJpeg(raw)) {
-    if (std::optional<Pixels> direct = decodeJpegDirectly(raw, box, {kMaxSourcePixels, kMaxDirectDecodePixels})) {
+    if (std::optional<Pixels> direct =
+            decodeJpegDirectly(raw, box, {kMaxSourcePixels, kMaxDirectDecodePixels})) {
       requireWritableResult(source, direct->width, direct->height);
       return DecodedPicture(std::move(direct->data), direct->width, direct->height);
     }
@@ -311,15 +330,17 @@ DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBo
   ensureEngineStarted();
   BmpImage bitmap;  // declared before the images that may use its pixels
   const bool isBitmap = looksLikeBmp(raw);
-  Image image = toOpaqueRgb8(source, isBitmap ? thumbnailOfBitmap(source, bytes, box, bitmap)
-                                              : thumbnail(source, bytes, checkPictureKind(source, bytes), box));
+  Image image = toOpaqueRgb8(
+      source, isBitmap ? thumbnailOfBitmap(source, bytes, box, bitmap)
+                       : thumbnail(source, bytes, checkPictureKind(source, bytes), box));
 
   const int width = vips_image_get_width(image.get());
   const int height = vips_image_get_height(image.get());
   requireWritableResult(source, width, height);
   std::size_t size = 0;
   void* pixels = vips_image_write_to_memory(image.get(), &size);
-  if (!pixels) throw ConversionError("cannot decode " + quoted(source) + ": " + takeEngineMessage());
+  if (!pixels)
+    throw ConversionError("cannot decode " + quoted(source) + ": " + takeEngineMessage());
   return DecodedPicture(static_cast<std::uint8_t*>(pixels), width, height);
 }
 

@@ -29,8 +29,8 @@ class DecodedPicture {
 // Reads the picture file at `source` and brings it to the size `box` asks for. Large
 // JPEGs are scaled while they are decoded, so a small result never decodes the full
 // picture; the usual ones are decoded by the library itself (jpeg_decoder.h), all
-// other pictures by the picture engine. Throws ConversionError naming the source when it is missing, is not a
-// picture of a kind this library reads, or cannot be decoded.
+// other pictures by the picture engine. Throws ConversionError naming the source when it is
+// missing, is not a picture of a kind this library reads, or cannot be decoded.
 DecodedPicture decodePicture(const std::filesystem::path& source, const TargetBox& box);
 
 }  // namespace prismo

@@ -42,7 +42,9 @@ std::vector<Taps> tapsFor(int in, int out) {
   return taps;
 }
 
-std::uint8_t toByte(float value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
+std::uint8_t toByte(float value) {
+  return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ ResizedSize resizedSize(int width, int height, const TargetBox& box, bool turnsS
   }
   horizontal = std::min(horizontal, static_cast<double>(width));
   vertical = std::min(vertical, static_cast<double>(height));
-  return {std::max(1, static_cast<int>(width / horizontal + 0.5)), std::max(1, static_cast<int>(height / vertical + 0.5))};
+  return {std::max(1, static_cast<int>(width / horizontal + 0.5)),
+          std::max(1, static_cast<int>(height / vertical + 0.5))};
 }
 
 Pixels resample(const Pixels& in, int width, int height) {
@@ -82,7 +85,8 @@ Pixels resample(const Pixels& in, int width, int height) {
       }
     }
   }
-  Pixels out{std::vector<std::uint8_t>(static_cast<std::size_t>(height) * rowValues), width, height, channels};
+  Pixels out{std::vector<std::uint8_t>(static_cast<std::size_t>(height) * rowValues), width, height,
+             channels};
   std::vector<float> sums(rowValues);
   for (int y = 0; y < height; ++y) {
     const Taps& t = down[static_cast<std::size_t>(y)];
@@ -111,16 +115,33 @@ Pixels turnUpright(Pixels in, int orientation) {
       int sx = x;
       int sy = y;
       switch (orientation) {
-        case 2: sx = w - 1 - x; break;                   // mirrored left to right
-        case 3: sx = w - 1 - x; sy = h - 1 - y; break;   // upside down
-        case 4: sy = h - 1 - y; break;                   // mirrored top to bottom
-        case 5: sx = y; sy = x; break;                   // mirrored along the diagonal
-        case 6: sx = y; sy = h - 1 - x; break;           // turned a quarter to the left
-        case 7: sx = w - 1 - y; sy = h - 1 - x; break;   // mirrored along the other diagonal
-        case 8: sx = w - 1 - y; sy = x; break;           // turned a quarter to the right
+        case 2: sx = w - 1 - x; break;  // mirrored left to right
+        case 3:
+          sx = w - 1 - x;
+          sy = h - 1 - y;
+          break;                        // upside down
+        case 4: sy = h - 1 - y; break;  // mirrored top to bottom
+        case 5:
+          sx = y;
+          sy = x;
+          break;  // mirrored along the diagonal
+        case 6:
+          sx = y;
+          sy = h - 1 - x;
+          break;  // turned a quarter to the left
+        case 7:
+          sx = w - 1 - y;
+          sy = h - 1 - x;
+          break;  // mirrored along the other diagonal
+        case 8:
+          sx = w - 1 - y;
+          sy = x;
+          break;  // turned a quarter to the right
       }
-      const std::uint8_t* from = in.data.data() + (static_cast<std::size_t>(sy) * w + sx) * in.channels;
-      std::copy(from, from + in.channels, out.data.data() + (static_cast<std::size_t>(y) * out.width + x) * in.channels);
+      const std::uint8_t* from =
+          in.data.data() + (static_cast<std::size_t>(sy) * w + sx) * in.channels;
+      std::copy(from, from + in.channels,
+                out.data.data() + (static_cast<std::size_t>(y) * out.width + x) * in.channels);
     }
   }
   return out;
@@ -129,7 +150,8 @@ Pixels turnUpright(Pixels in, int orientation) {
 Pixels greyToRgb(const Pixels& in) {
   if (in.channels == 3) return in;
   Pixels out{std::vector<std::uint8_t>(in.data.size() * 3), in.width, in.height, 3};
-  for (std::size_t i = 0; i < in.data.size(); ++i) std::fill_n(out.data.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, in.data[i]);
+  for (std::size_t i = 0; i < in.data.size(); ++i)
+    std::fill_n(out.data.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, in.data[i]);
   return out;
 }
 

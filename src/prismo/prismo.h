@@ -11,15 +11,15 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(PRISMO_BUILDING)
-#    define PZ_API __declspec(dllexport)
-#  else
-#    define PZ_API __declspec(dllimport)
-#  endif
-#  define PZ_CALL __stdcall
+#if defined(PRISMO_BUILDING)
+#define PZ_API __declspec(dllexport)
 #else
-#  define PZ_API __attribute__((visibility("default")))
-#  define PZ_CALL
+#define PZ_API __declspec(dllimport)
+#endif
+#define PZ_CALL __stdcall
+#else
+#define PZ_API __attribute__((visibility("default")))
+#define PZ_CALL
 #endif
 
 #ifdef __cplusplus
@@ -40,24 +40,24 @@ extern "C" {
  *
  * Returns 1 on success. On failure returns 0 and leaves whatever stood at `target`
  * untouched; pz_GetLastError then tells why. */
-PZ_API int32_t PZ_CALL pz_ConvertPicture(const char *source, const char *target,
-                                         int32_t width, int32_t height);
+PZ_API int32_t PZ_CALL pz_ConvertPicture(const char* source, const char* target, int32_t width,
+                                         int32_t height);
 
 /* Receives the chosen folder: `length` characters of the NUL-terminated `folder`.
  * Returns nonzero when it took the folder. */
-typedef int32_t(PZ_CALL *pz_FolderNameCallback)(int32_t length, const char *folder);
+typedef int32_t(PZ_CALL* pz_FolderNameCallback)(int32_t length, const char* folder);
 
 /* Shows the platform's folder picker, modal to the window `owner` (a native window
  * handle, or 0 for none). When the user chooses a folder, calls `callback` once with it
  * and returns 1; when the user cancels (or no picker can be shown) returns 0 without
  * calling it. */
-PZ_API int32_t PZ_CALL pz_GetFolderName(void *owner, pz_FolderNameCallback callback);
+PZ_API int32_t PZ_CALL pz_GetFolderName(void* owner, pz_FolderNameCallback callback);
 
 /* Copies the reason the calling thread's last pz_ConvertPicture or pz_GetFolderName
  * failed (an empty text after a success) into `buffer`, cut to `size` - 1 bytes and
  * NUL-terminated. Returns the full length of the reason in bytes, so a caller can size
  * its buffer; `buffer` may be NULL when `size` is 0. */
-PZ_API int32_t PZ_CALL pz_GetLastError(char *buffer, int32_t size);
+PZ_API int32_t PZ_CALL pz_GetLastError(char* buffer, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -30,7 +30,8 @@
 
 namespace {
 
-const char kSynopsis[] = "usage: pzconvert [--width W] [--height H] [--jobs N] --out FOLDER PICTURE...\n";
+const char kSynopsis[] =
+    "usage: pzconvert [--width W] [--height H] [--jobs N] --out FOLDER PICTURE...\n";
 
 const char kDescription[] =
     "Converts pictures into .bmp files in FOLDER through the prismo library, on all cores,\n"
@@ -64,7 +65,8 @@ cli::Parsed<Options> parse(int argc, char** argv) {
   std::vector<std::string> pictures;
   app.add_option("--width", width, "Width in pixels")->type_name("W");
   app.add_option("--height", height, "Height in pixels")->type_name("H");
-  app.add_option("--jobs", jobs, "How many pictures to convert at once (default: one per core)")->type_name("N");
+  app.add_option("--jobs", jobs, "How many pictures to convert at once (default: one per core)")
+      ->type_name("N");
   app.add_option("--out", out, "The folder the .bmp files go to")->type_name("FOLDER")->required();
   app.add_option("PICTURE", pictures, "The pictures to convert")->required();
 
@@ -75,24 +77,29 @@ cli::Parsed<Options> parse(int argc, char** argv) {
                                     std::tuple{"--height", &height, &options.height}}) {
     if (text->empty()) continue;
     const auto value = wholeNumber(*text);
-    if (!value) return parser.mistake(std::string(name) + " needs a whole number, not \"" + *text + "\"", std::cerr);
+    if (!value)
+      return parser.mistake(std::string(name) + " needs a whole number, not \"" + *text + "\"",
+                            std::cerr);
     *target = *value;
   }
   if (!jobs.empty()) {
     const auto value = wholeNumber(jobs);
-    if (!value || *value < 1) return parser.mistake("--jobs needs a whole number above 0, not \"" + jobs + "\"", std::cerr);
+    if (!value || *value < 1)
+      return parser.mistake("--jobs needs a whole number above 0, not \"" + jobs + "\"", std::cerr);
     options.jobs = static_cast<unsigned>(*value);
   }
   options.out = platform::pathFromUtf8(out);
   if (!std::filesystem::is_directory(options.out))
     return parser.mistake("the folder \"" + out + "\" does not exist", std::cerr);
-  for (const std::string& picture : pictures) options.pictures.push_back(platform::pathFromUtf8(picture));
+  for (const std::string& picture : pictures)
+    options.pictures.push_back(platform::pathFromUtf8(picture));
   return options;
 }
 
 std::string lastError() {
   std::string reason(static_cast<std::size_t>(pz_GetLastError(nullptr, 0)) + 1, '\0');
-  reason.resize(static_cast<std::size_t>(pz_GetLastError(reason.data(), static_cast<std::int32_t>(reason.size()))));
+  reason.resize(static_cast<std::size_t>(
+      pz_GetLastError(reason.data(), static_cast<std::int32_t>(reason.size()))));
   return reason;
 }
 
@@ -101,7 +108,8 @@ std::string lastError() {
 class BatchProgress {
  public:
   explicit BatchProgress(const std::vector<prismo::BatchItem>& items)
-      : line_(std::cerr, platform::isTerminal(platform::StandardStream::error), "pictures"), total_(items.size()) {
+      : line_(std::cerr, platform::isTerminal(platform::StandardStream::error), "pictures"),
+        total_(items.size()) {
     for (const auto& item : items) ++waiting_[item.target];
   }
 
@@ -135,36 +143,42 @@ int main(int argc, char** argv) {
   const Options* options = &std::get<Options>(parsed);
 
   std::vector<prismo::BatchItem> items;
-  for (const auto& picture : options->pictures) items.push_back({picture, prismo::bmpTargetIn(options->out, picture)});
-  const unsigned workers = options->jobs ? options->jobs : std::max(1u, std::thread::hardware_concurrency());
+  for (const auto& picture : options->pictures)
+    items.push_back({picture, prismo::bmpTargetIn(options->out, picture)});
+  const unsigned workers =
+      options->jobs ? options->jobs : std::max(1u, std::thread::hardware_concurrency());
   // Pictures side by side keep the cores busy; a thread pool inside each conversion as
   // well would only add switching. Set before the library starts its engine.
   if (workers > 1) platform::setVariableUnlessSet("VIPS_CONCURRENCY", "1");
 
   BatchProgress progress(items);
-  const auto outcomes = prismo::convertBatch(items, workers, [&](const prismo::BatchItem& item, std::string& reason) {
-    const bool converted = pz_ConvertPicture(platform::utf8FromPath(item.source).c_str(),
-                                             platform::utf8FromPath(item.target).c_str(), options->width,
-                                             options->height);
-    if (!converted) reason = lastError();
-    progress.tried(item, converted);
-    return converted;
-  });
+  const auto outcomes =
+      prismo::convertBatch(items, workers, [&](const prismo::BatchItem& item, std::string& reason) {
+        const bool converted = pz_ConvertPicture(platform::utf8FromPath(item.source).c_str(),
+                                                 platform::utf8FromPath(item.target).c_str(),
+                                                 options->width, options->height);
+        if (!converted) reason = lastError();
+        progress.tried(item, converted);
+        return converted;
+      });
   progress.clear();
 
   std::size_t converted = 0;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     switch (outcomes[i].state) {
       case prismo::BatchOutcome::State::converted: ++converted; break;
-      case prismo::BatchOutcome::State::failed: std::cerr << "pzconvert: " << outcomes[i].reason << "\n"; break;
+      case prismo::BatchOutcome::State::failed:
+        std::cerr << "pzconvert: " << outcomes[i].reason << "\n";
+        break;
       case prismo::BatchOutcome::State::replaced:
-        std::cout << "skipped \"" << platform::utf8FromPath(items[i].source) << "\": a later picture writes \""
-                  << platform::utf8FromPath(items[i].target) << "\"\n";
+        std::cout << "skipped \"" << platform::utf8FromPath(items[i].source)
+                  << "\": a later picture writes \"" << platform::utf8FromPath(items[i].target)
+                  << "\"\n";
         break;
     }
   }
-  std::cout << "converted " << converted << " of " << items.size() << " pictures into \"" << platform::utf8FromPath(options->out)
-            << "\"\n";
+  std::cout << "converted " << converted << " of " << items.size() << " pictures into \""
+            << platform::utf8FromPath(options->out) << "\"\n";
   for (const auto& outcome : outcomes) {
     if (outcome.state == prismo::BatchOutcome::State::failed) return cli::kExitFailed;
   }

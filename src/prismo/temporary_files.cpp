@@ -50,14 +50,16 @@ void removeStaleTemporariesOnce(const std::filesystem::path& folder) {
   static std::mutex mutex;
   static std::set<std::filesystem::path> cleaned;
   std::error_code error;
-  const std::filesystem::path key = std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
+  const std::filesystem::path key =
+      std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
   if (error) return;
   {
     std::lock_guard lock(mutex);
     if (!cleaned.insert(key).second) return;
   }
   const auto staleBefore = std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge;
-  for (std::filesystem::directory_iterator it(key, error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(key, error), end; !error && it != end;
+       it.increment(error)) {
     std::error_code ignored;
     if (!isConversionTemporary(platform::utf8FromPath(it->path().filename()))) continue;
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;

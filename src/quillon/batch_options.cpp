@@ -74,8 +74,9 @@ std::string check(const CLI::App& app, const Typed& typed, BatchOptions& options
   if (typed.yes) options.yesNo = YesNoPolicy::alwaysYes;
   if (typed.no) options.yesNo = YesNoPolicy::alwaysNo;
   if (given("--answers")) options.answersFile = typed.answers;
-  for (auto [name, text, book] : {std::tuple{"--invoice-book", &typed.invoiceBook, &options.invoiceBook},
-                                  std::tuple{"--quote-book", &typed.quoteBook, &options.quoteBook}}) {
+  for (auto [name, text, book] :
+       {std::tuple{"--invoice-book", &typed.invoiceBook, &options.invoiceBook},
+        std::tuple{"--quote-book", &typed.quoteBook, &options.quoteBook}}) {
     if (!given(name)) continue;
     *book = parseBookLetter(*text);
     if (!*book) return std::string(name) + " needs one letter from A to Z, not \"" + *text + "\"";

@@ -1,10 +1,9 @@
 #include "quillon/batch_prompts.h"
-#include "quillon/import_history.h"
 #include "platform/path_text.h"
+#include "quillon/import_history.h"
 
 #include <cstdio>
 #include <fstream>
-
 
 namespace quillon {
 namespace {
@@ -36,14 +35,17 @@ BatchPrompts::BatchPrompts(std::ostream& out, const BatchOptions& options,
 void BatchPrompts::writeText(std::string_view kind, std::string_view text) {
   if (report_) {
     report_->clearProgress();
-    if (kind == "message" || kind == "print") report_->note(std::string(kind) + ": " + std::string(text));
+    if (kind == "message" || kind == "print")
+      report_->note(std::string(kind) + ": " + std::string(text));
   }
   out_ << '[' << kind << "] ";
   for (char c : text) out_ << (c == '\r' ? '\n' : c);
   out_ << '\n';
 }
 
-void BatchPrompts::writeAnswer(std::string_view answer) { out_ << "> " << answer << '\n' << std::flush; }
+void BatchPrompts::writeAnswer(std::string_view answer) {
+  out_ << "> " << answer << '\n' << std::flush;
+}
 
 std::optional<std::string> BatchPrompts::nextAnswer() {
   if (answers_.empty()) return std::nullopt;
@@ -140,10 +142,11 @@ void BatchPrompts::endPrintJob() {
   for (const std::string& line : printLines_) stream << line << "\r\n";
   stream.close();
   if (stream) {
-    writeText("print", "The list of payments not posted was saved as " + platform::utf8FromPath(file));
+    writeText("print",
+              "The list of payments not posted was saved as " + platform::utf8FromPath(file));
   } else {
-    writeText("print", "The list of payments not posted could not be saved as " + platform::utf8FromPath(file) +
-                           "; its lines follow:");
+    writeText("print", "The list of payments not posted could not be saved as " +
+                           platform::utf8FromPath(file) + "; its lines follow:");
     for (const std::string& line : printLines_) {
       out_ << line << '\n';
       if (report_) report_->note("payment not posted: " + line);

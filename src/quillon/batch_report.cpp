@@ -18,7 +18,8 @@ BatchReport::BatchReport(std::ostream& terminal, bool isTerminal, std::ostream* 
 std::string BatchReport::localTime() {
   const std::time_t now = std::time(nullptr);
   char text[32];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+  const std::size_t length =
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
   return std::string(text, length);
 }
 
@@ -36,7 +37,8 @@ void BatchReport::documentsLookedAt(int done, int count) {
 void BatchReport::documentPlaced(std::string_view document, std::string_view book, int number,
                                  std::string_view docType) {
   ImportSummary::documentPlaced(document, book, number, docType);
-  note("placed " + documentKind(docType) + " " + std::to_string(number) + " in book " + std::string(book));
+  note("placed " + documentKind(docType) + " " + std::to_string(number) + " in book " +
+       std::string(book));
 }
 
 void BatchReport::customerAdded(int accountNo, std::string_view name) {
@@ -65,7 +67,8 @@ void BatchReport::stockChanged(std::string_view partFile, std::string_view partC
   const std::size_t partsBefore = partsChanged();
   ImportSummary::stockChanged(partFile, partCode, before, after);
   if (partsChanged() != partsBefore)
-    note("lowered the stock of part " + std::string(partCode) + " in price book " + std::string(partFile));
+    note("lowered the stock of part " + std::string(partCode) + " in price book " +
+         std::string(partFile));
 }
 
 void BatchReport::repeatFound(std::string_view document, std::string_view earlier) {

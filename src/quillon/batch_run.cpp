@@ -8,8 +8,10 @@
 
 #include "hostfiles/dates.h"
 #include "hostfiles/field_text.h"
+#include "hostfiles/net_path.h"
 #include "platform/codepage.h"
 #include "platform/overlay_env.h"
+#include "platform/path_text.h"
 #include "platform/terminal.h"
 #include "quillon/batch_options.h"
 #include "quillon/batch_prompts.h"
@@ -17,8 +19,6 @@
 #include "quillon/preview_report.h"
 #include "quillon/quillon_session.h"
 #include "quillon/user_records.h"
-#include "hostfiles/net_path.h"
-#include "platform/path_text.h"
 
 namespace quillon {
 namespace {
@@ -75,8 +75,8 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   } else {
     session.usePdaFolder(platform::cp1252ToUtf8(hostfiles::trimSpaces(storedFolder)));
   }
-  out << "User " << options.userNumber << ", PDA folder: " << platform::utf8FromPath(session.pdaFolder())
-      << '\n';
+  out << "User " << options.userNumber
+      << ", PDA folder: " << platform::utf8FromPath(session.pdaFolder()) << '\n';
   report.note(std::string(options.preview ? "preview of the import" : "import") + " of user " +
               std::to_string(options.userNumber) + " from " +
               platform::utf8FromPath(session.pdaFolder()) + " into " +
@@ -118,8 +118,8 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
 
 }  // namespace
 
-int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
-             platform::Env& env, const std::filesystem::path& workingFolder) {
+int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, platform::Env& env,
+             const std::filesystem::path& workingFolder) {
   std::vector<std::string> answers;
   if (options.answersFile) {
     auto lines = readAnswersFile(*options.answersFile);

@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "hostfiles/account_records.h"
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/price_book_records.h"
-#include "hostfiles/account_records.h"
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
 #include "platform/path_text.h"
@@ -24,8 +24,8 @@ namespace quillon {
 namespace {
 
 using hostfiles::BasicError;
-using hostfiles::RecordKind;
 using hostfiles::recordBytes;
+using hostfiles::RecordKind;
 
 void check(const platform::IoStatus& status) {
   if (!status) throw BasicError(hostfiles::basicErrorNumber(status), status.describe());
@@ -53,15 +53,18 @@ platform::IoStatus openHeld(hostfiles::RoutineContext& context, const std::files
 
 }  // namespace
 
-void ImportRun::copyFileBack(const std::filesystem::path& source, const std::string& name, bool clean) {
+void ImportRun::copyFileBack(const std::filesystem::path& source, const std::string& name,
+                             bool clean) {
   std::unique_ptr<platform::File> from;
-  check(openHeld(context_, source, platform::ShareMode::denyWrite, platform::CreateMode::openExisting, from));
+  check(openHeld(context_, source, platform::ShareMode::denyWrite,
+                 platform::CreateMode::openExisting, from));
   std::uint64_t size = 0;
   check(from->size(size));
   // A file longer than any record file can be is damaged or planted: refused at once.
   const std::uint64_t recordLength = recordLengthOf(lowerAscii(name));
   if (recordLength > 0 && recordlist::longerThanARecordFile(size, recordLength)) {
-    throw BasicError(hostfiles::basic::kOverflow, platform::utf8FromPath(source) + " is longer than a record file can be");
+    throw BasicError(hostfiles::basic::kOverflow,
+                     platform::utf8FromPath(source) + " is longer than a record file can be");
   }
 
   // The handheld's copy is replaced in one step once the new one is whole.
@@ -70,8 +73,8 @@ void ImportRun::copyFileBack(const std::filesystem::path& source, const std::str
   {
     // A copy that is read-only or held elsewhere is not replaced behind its holder's back.
     std::unique_ptr<platform::File> old;
-    const platform::IoStatus status =
-        openHeld(context_, target, platform::ShareMode::exclusive, platform::CreateMode::openExisting, old);
+    const platform::IoStatus status = openHeld(context_, target, platform::ShareMode::exclusive,
+                                               platform::CreateMode::openExisting, old);
     if (status.kind != platform::IoErrorKind::notFound) check(status);
   }
   if (platform::IoStatus removed = context_.env.removeFile(beside);
@@ -80,7 +83,8 @@ void ImportRun::copyFileBack(const std::filesystem::path& source, const std::str
   }
   {
     std::unique_ptr<platform::File> to;
-    check(openHeld(context_, beside, platform::ShareMode::exclusive, platform::CreateMode::createIfMissing, to));
+    check(openHeld(context_, beside, platform::ShareMode::exclusive,
+                   platform::CreateMode::createIfMissing, to));
     std::vector<char> piece;
     for (std::uint64_t offset = 0; offset < size; offset += piece.size()) {
       piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - offset)));
@@ -126,20 +130,18 @@ void ImportRun::adjustHeldDocuments() {
       const bool read =
           hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
                               position, recordBytes(header_)) &&
-          hostfiles::loadonea(context_, kPdaBodyFile, pdaFolder_, RecordKind::invoiceBody,
-                              position, recordBytes(body_));
+          hostfiles::loadonea(context_, kPdaBodyFile, pdaFolder_, RecordKind::invoiceBody, position,
+                              recordBytes(body_));
       progressStep();
       if (!read) return;
       const std::string_view docType = hostfiles::rawText(header_.DocType);
       const bool held = !placed_.at(position) &&
-                        !hostfiles::trimmedText(header_.InvCustomerName).empty() &&
-                        docType != "Q";
+                        !hostfiles::trimmedText(header_.InvCustomerName).empty() && docType != "Q";
       if (!held) return;
       const int longBodyIndex = fields::roundToInt16(hostfiles::fieldValue(body_.LongBodyIndex));
       if (longBodyIndex > 0 &&
-          hostfiles::loadonea(context_, kPdaLongBodyFile, pdaFolder_,
-                              RecordKind::longInvoiceBody, longBodyIndex,
-                              recordBytes(longBody_))) {
+          hostfiles::loadonea(context_, kPdaLongBodyFile, pdaFolder_, RecordKind::longInvoiceBody,
+                              longBodyIndex, recordBytes(longBody_))) {
         for (auto& line : longBody_.Lines) adjustLine(kHeldStockFailure, docType, line, pdaFolder_);
       }
       for (auto& line : body_.BodyLines) adjustLine(kHeldStockFailure, docType, line, pdaFolder_);

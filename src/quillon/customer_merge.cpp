@@ -18,8 +18,8 @@ namespace quillon {
 namespace {
 
 using hostfiles::Icon;
-using hostfiles::RecordKind;
 using hostfiles::recordBytes;
+using hostfiles::RecordKind;
 
 constexpr char CR = '\r';
 
@@ -94,8 +94,8 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
     // Asked about a customer that could not be read, the user would decide blind.
     if (journal_->failures().size() != failuresBefore) return MergeResult::failed;
     const std::string question = "Replace " + fields::leadingSpaceNumber(accountNo) + CR +
-                                 customerLines(secondAccount_) + CR + CR + "With Changed " +
-                                 CR + customerLines(account_) + CR + CR +
+                                 customerLines(secondAccount_) + CR + CR + "With Changed " + CR +
+                                 customerLines(account_) + CR + CR +
                                  "Press No to add as New Account.";
     if (context_.prompts.askYesNo(question, Icon::question)) {
       hostfiles::putText(account_.ChangeFlag, "0");
@@ -134,8 +134,12 @@ void ImportRun::beginCustomer(CustomerUnit& unit) {
   for (int position = 1; position <= documentsToRead(); ++position) {
     const hostfiles::InvoiceHeaderRecord& document = documents_[position];
     int fields = 0;
-    if (!renumberedAccount_[position] && hostfiles::fieldValue(document.InvAccount) == unit.accountNo) fields |= 1;
-    if (!renumberedAccount2_[position] && hostfiles::fieldValue(document.InvAccount2) == unit.accountNo) fields |= 2;
+    if (!renumberedAccount_[position] &&
+        hostfiles::fieldValue(document.InvAccount) == unit.accountNo)
+      fields |= 1;
+    if (!renumberedAccount2_[position] &&
+        hostfiles::fieldValue(document.InvAccount2) == unit.accountNo)
+      fields |= 2;
     if (fields == 0) continue;
     unit.renumber.push_back({position, fields, document});
     begin.numbers.push_back(position);
@@ -152,8 +156,8 @@ void ImportRun::beginCustomer(CustomerUnit& unit) {
 }
 
 std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFull) {
-  const std::string details = std::string(2, CR) + customerLines(account_) + CR + CR +
-                              "Press No to add as Cash Customer.";
+  const std::string details =
+      std::string(2, CR) + customerLines(account_) + CR + CR + "Press No to add as Cash Customer.";
   auto toCashAccount = [&]() -> std::optional<int> {
     context_.prompts.message(
         "As you pressed No, all new Invoices for this customer will be under Cash account",
@@ -203,9 +207,8 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
     }
   }
   auto reportFull = [&] {
-    context_.prompts.message(std::string("Customer file full 9000 only ") + CR +
-                                 "[Down load Aborted]",
-                             Icon::none);
+    context_.prompts.message(
+        std::string("Customer file full 9000 only ") + CR + "[Down load Aborted]", Icon::none);
     fileFull = true;
     return std::nullopt;
   };

@@ -23,8 +23,8 @@
 
 namespace quillon {
 
-using hostfiles::RecordKind;
 using hostfiles::recordBytes;
+using hostfiles::RecordKind;
 
 namespace {
 
@@ -165,13 +165,16 @@ void ImportRun::transferDocument(int position) {
   if (!placement.complete) {
     unfinishedDocuments_.insert(position);
     leaveOnHandheld(position, "its item lines could not be written", LeftBecause::failure);
-    needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book + " as number " +
-               std::to_string(unit.invoiceNumber) +
-               " but its item lines could not be written: it got no payment and no stock movement and stays "
+    needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book +
+               " as number " + std::to_string(unit.invoiceNumber) +
+               " but its item lines could not be written: it got no payment and no stock movement "
+               "and stays "
                "on the handheld. The next import finishes it.");
     return;
   }
-  unit.longBodyIndex = unit.pdaLongBody > 0 ? fields::roundToInt16(hostfiles::fieldValue(unit.body.LongBodyIndex)) : 0;
+  unit.longBodyIndex = unit.pdaLongBody > 0
+                           ? fields::roundToInt16(hostfiles::fieldValue(unit.body.LongBodyIndex))
+                           : 0;
   if (unit.pdaLongBody > 0) mark(position, Mark::longBodyAt, unit.longBodyIndex);
   mark(position, Mark::bodyWritten);
   unit.bodyWritten = true;
@@ -222,15 +225,17 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
     if (journal_->failures().size() == failuresBefore) return false;
     unfinishedDocuments_.insert(position);
     leaveOnHandheld(position, "a write failed", LeftBecause::failure);
-    needsALook("Document " + std::to_string(position) + " of the handheld is in book " + unit.book +
-               " as number " + std::to_string(unit.invoiceNumber) +
-               " but could not be finished because a write failed; it stays on the handheld and the next "
-               "import finishes it.");
+    needsALook(
+        "Document " + std::to_string(position) + " of the handheld is in book " + unit.book +
+        " as number " + std::to_string(unit.invoiceNumber) +
+        " but could not be finished because a write failed; it stays on the handheld and the next "
+        "import finishes it.");
     return true;
   };
   if (!unit.bodyWritten) {
     if (unit.pdaLongBody > 0 && unit.longBodyIndex < 0) {
-      if (!hostfiles::appendLongBody(context_, unit.book, unit.invoiceNumber, dataFolder_, unit.longBody, unit.body)) {
+      if (!hostfiles::appendLongBody(context_, unit.book, unit.invoiceNumber, dataFolder_,
+                                     unit.longBody, unit.body)) {
         stepFailed();
         return false;
       }
@@ -243,8 +248,8 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
       stepFailed();
       return false;
     }
-    hostfiles::recordLastInvoice(context_, setup_, unit.header, dataFolder_, unit.book, unit.invoiceNumber,
-                                 books_.dates.today);
+    hostfiles::recordLastInvoice(context_, setup_, unit.header, dataFolder_, unit.book,
+                                 unit.invoiceNumber, books_.dates.today);
     mark(position, Mark::bodyWritten);
     unit.bodyWritten = true;
   }
@@ -295,7 +300,8 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
       hostfiles::ItemLine& item =
           inLongBody ? unit.longBody.Lines[line] : unit.body.BodyLines[line - kFirstBodyLine];
       // A line that names no part moves nothing and needs no mark.
-      if (hostfiles::trimmedText(item.PartFile).empty() || std::nearbyint(hostfiles::fieldValue(item.PartIndex)) <= 0) {
+      if (hostfiles::trimmedText(item.PartFile).empty() ||
+          std::nearbyint(hostfiles::fieldValue(item.PartIndex)) <= 0) {
         continue;
       }
       // The writes noted since the last line done belong to the first line still to do.
@@ -343,8 +349,8 @@ bool ImportRun::finishDocument(DocumentUnit& unit) {
 bool ImportRun::emptyOnHandheld(DocumentUnit& unit) {
   const int position = unit.position;
   hostfiles::InvoiceHeaderRecord onHandheld;
-  if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
-                           recordBytes(onHandheld))) {
+  if (!hostfiles::loadonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
+                           position, recordBytes(onHandheld))) {
     return false;
   }
   // The handheld's record is this document's as long as every byte is as the document
@@ -355,9 +361,10 @@ bool ImportRun::emptyOnHandheld(DocumentUnit& unit) {
   const auto emptied = recordBytes(empty);
   for (std::size_t i = 0; i < now.size(); ++i) {
     if (now[i] == original[i] || now[i] == emptied[i]) continue;
-    needsALook("Document " + std::to_string(position) + " of the handheld was placed in book " + unit.book +
-               " as number " + std::to_string(unit.invoiceNumber) +
-               ", but the handheld holds another document in its place now, which was left as it is. Please "
+    needsALook("Document " + std::to_string(position) + " of the handheld was placed in book " +
+               unit.book + " as number " + std::to_string(unit.invoiceNumber) +
+               ", but the handheld holds another document in its place now, which was left as it "
+               "is. Please "
                "check that it is not the same document again.");
     return true;
   }
@@ -373,8 +380,8 @@ bool ImportRun::emptyOnHandheld(DocumentUnit& unit) {
   hostfiles::saveonea(context_, kPdaBodyFile, pdaFolder_, RecordKind::invoiceBody, position,
                       recordBytes(body_));
   header_ = emptyDocumentHeader(position);
-  return hostfiles::saveonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader, position,
-                             recordBytes(header_));
+  return hostfiles::saveonea(context_, kPdaHeaderFile, pdaFolder_, RecordKind::invoiceHeader,
+                             position, recordBytes(header_));
 }
 
 }  // namespace quillon

@@ -26,7 +26,8 @@ void putU32(std::string& out, std::uint32_t value) {
 
 std::uint32_t getU32(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
   return value;
 }
 
@@ -63,7 +64,9 @@ bool decodeContents(std::string_view contents, JournalEntry& entry) {
 }
 
 void check(const platform::IoStatus& status, const std::filesystem::path& path) {
-  if (!status) throw BasicError(hostfiles::basicErrorNumber(status), platform::utf8FromPath(path) + ": " + status.describe());
+  if (!status)
+    throw BasicError(hostfiles::basicErrorNumber(status),
+                     platform::utf8FromPath(path) + ": " + status.describe());
 }
 
 }  // namespace
@@ -153,13 +156,16 @@ ImportJournal::ImportJournal(hostfiles::RoutineContext& context, std::filesystem
 
 ImportJournal::~ImportJournal() = default;
 
-std::filesystem::path ImportJournal::path() const { return hostfiles::joinFolder(pdaFolder_, kJournalFile); }
+std::filesystem::path ImportJournal::path() const {
+  return hostfiles::joinFolder(pdaFolder_, kJournalFile);
+}
 
 bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
   entries.clear();
   std::unique_ptr<platform::File> file;
   platform::IoStatus status = platform::retryWhileHeld(context_.env, context_.retry, [&] {
-    return context_.env.openFile(path(), platform::ShareMode::exclusive, platform::CreateMode::openExisting, file);
+    return context_.env.openFile(path(), platform::ShareMode::exclusive,
+                                 platform::CreateMode::openExisting, file);
   });
   if (status.kind == platform::IoErrorKind::notFound) return true;
   std::uint64_t size = 0;
@@ -173,7 +179,8 @@ bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
     bytes.resize(got);
   }
   if (!status) {
-    context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) + " could not be read (" + status.describe() +
+    context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) +
+                                 " could not be read (" + status.describe() +
                                  "). Nothing was imported.",
                              hostfiles::Icon::critical);
     return false;
@@ -285,8 +292,9 @@ bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
     }
     check(platform::retryWhileHeld(context_.env, context_.retry,
                                    [&] {
-                                     return context_.env.openFile(path(), platform::ShareMode::exclusive,
-                                                                  platform::CreateMode::createIfMissing, file_);
+                                     return context_.env.openFile(
+                                         path(), platform::ShareMode::exclusive,
+                                         platform::CreateMode::createIfMissing, file_);
                                    }),
           path());
     // A fresh journal's owner entry is made durable with its first unit.
@@ -294,8 +302,9 @@ bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
     end_ = bytes.size();
     return true;
   } catch (const BasicError& e) {
-    context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) + " could not be written (error " +
-                                 std::to_string(e.number()) + "). Nothing was imported.",
+    context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) +
+                                 " could not be written (error " + std::to_string(e.number()) +
+                                 "). Nothing was imported.",
                              hostfiles::Icon::critical);
     file_.reset();
     return false;
@@ -328,7 +337,8 @@ void ImportJournal::writeGathered(bool durable) {
 }
 
 void ImportJournal::track(const JournalEntry& entry) {
-  if (entry.type == EntryType::document || entry.type == EntryType::customer) unended_.insert(entry.unit);
+  if (entry.type == EntryType::document || entry.type == EntryType::customer)
+    unended_.insert(entry.unit);
   if (entry.isMark(Mark::end)) unended_.erase(entry.unit);
 }
 
@@ -360,17 +370,19 @@ bool ImportJournal::finish() {
   return true;
 }
 
-void ImportJournal::beforeAppend(const std::filesystem::path& folder, std::string_view fileName, int index,
-                                 int oldCount, std::span<const char> record) {
+void ImportJournal::beforeAppend(const std::filesystem::path& folder, std::string_view fileName,
+                                 int index, int oldCount, std::span<const char> record) {
   if (unit_ == 0) return;
   add({EntryType::append,
        unit_,
        {index, oldCount},
-       {platform::utf8FromPath(folder), std::string(fileName), std::string(record.begin(), record.end())}});
+       {platform::utf8FromPath(folder), std::string(fileName),
+        std::string(record.begin(), record.end())}});
 }
 
-void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
-                                 std::span<const char> before, std::span<const char> after) {
+void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::string_view fileName,
+                                 int index, std::span<const char> before,
+                                 std::span<const char> after) {
   if (unit_ == 0) return;
   // Only the bytes that change: the rest of the record is not this write's business.
   std::size_t first = 0;
@@ -380,7 +392,8 @@ void ImportJournal::beforeUpdate(const std::filesystem::path& folder, std::strin
   add({EntryType::update,
        unit_,
        {index, static_cast<std::int32_t>(first)},
-       {platform::utf8FromPath(folder), std::string(fileName), std::string(before.begin() + first, before.begin() + last),
+       {platform::utf8FromPath(folder), std::string(fileName),
+        std::string(before.begin() + first, before.begin() + last),
         std::string(after.begin() + first, after.begin() + last)}});
 }
 

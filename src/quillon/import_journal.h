@@ -44,16 +44,16 @@ enum class EntryType : std::uint8_t {
 };
 
 enum class Mark : std::int32_t {
-  placed = 1,      // the header is in the book: value = its index
-  longBodyAt,      // the long body is in the book: value = its index (0: none)
-  bodyWritten,     // the body (and the customer's last invoice) are written
-  paymentDone,     // the payment is posted and the totals recomputed
+  placed = 1,       // the header is in the book: value = its index
+  longBodyAt,       // the long body is in the book: value = its index (0: none)
+  bodyWritten,      // the body (and the customer's last invoice) are written
+  paymentDone,      // the payment is posted and the totals recomputed
   paymentAppended,  // the payment's entry is in the month's file
-  lineDone,        // item line `value` (0-59 long body, 60-79 body) moved its stock
-  pdaEmptying,     // the handheld's records are being emptied
-  customerPlaced,  // the customer has account number `value` in the data folder
-  noteFailed,      // the write announced by the note just before failed: it did not happen
-  end,             // the unit is complete
+  lineDone,         // item line `value` (0-59 long body, 60-79 body) moved its stock
+  pdaEmptying,      // the handheld's records are being emptied
+  customerPlaced,   // the customer has account number `value` in the data folder
+  noteFailed,       // the write announced by the note just before failed: it did not happen
+  end,              // the unit is complete
 };
 
 // One entry. Every entry belongs to a unit: a document's unit is its position on the
@@ -79,7 +79,8 @@ struct JournalEntry {
     return {EntryType::mark, unit, {static_cast<std::int32_t>(mark), value}, {}};
   }
   bool isMark(Mark mark) const {
-    return type == EntryType::mark && !numbers.empty() && numbers[0] == static_cast<std::int32_t>(mark);
+    return type == EntryType::mark && !numbers.empty() &&
+           numbers[0] == static_cast<std::int32_t>(mark);
   }
   std::int32_t markValue() const { return numbers.size() > 1 ? numbers[1] : 0; }
 };
@@ -149,8 +150,8 @@ class ImportJournal final : public hostfiles::WriteNotes {
   // Every write or read that failed during the run, as its line of the closing list.
   const std::vector<std::string>& failures() const { return failures_; }
 
-  void beforeAppend(const std::filesystem::path& folder, std::string_view fileName, int index, int oldCount,
-                    std::span<const char> record) override;
+  void beforeAppend(const std::filesystem::path& folder, std::string_view fileName, int index,
+                    int oldCount, std::span<const char> record) override;
   void beforeUpdate(const std::filesystem::path& folder, std::string_view fileName, int index,
                     std::span<const char> before, std::span<const char> after) override;
   void writeFailed(std::string_view what, bool afterNote) override;

@@ -9,9 +9,9 @@
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 #include "quillon/import_steps.h"
 #include "quillon/pda_folder.h"
-#include "platform/path_text.h"
 
 namespace quillon {
 namespace {
@@ -42,13 +42,15 @@ ImportRun::~ImportRun() = default;
 ImportOutcome ImportRun::ripexport() {
   progresscount_ = 0;
   if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText, hostfiles::Icon::none);
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText,
+                             hostfiles::Icon::none);
     return ImportOutcome::wrongFolder;
   }
   if (const std::optional<std::string> problem =
           pdaFolderProblem(context_, pdaFolder_, workingFolder_)) {
-    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem,
-                             hostfiles::Icon::none);
+    context_.prompts.message(
+        platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem,
+        hostfiles::Icon::none);
     return ImportOutcome::wrongFolder;
   }
   renumberedAccount_.assign(hostfiles::kInvoiceTableLast + 1, false);
@@ -132,8 +134,8 @@ bool ImportRun::prepare() {
                                                      pdaFolder_, pdaAccounts_);
   });
   runStep(kAccountUpdateFailure, [&] {
-    hostAccountCount_ = hostfiles::loadaccounts(context_, hostfiles::kAccountFileName,
-                                                dataFolder_, hostAccounts_);
+    hostAccountCount_ =
+        hostfiles::loadaccounts(context_, hostfiles::kAccountFileName, dataFolder_, hostAccounts_);
   });
   runStep(kAccountUpdateFailure, [&] {
     documentCount_ = hostfiles::loadivaray(context_, kPdaHeaderFile, pdaFolder_, documents_);
@@ -147,7 +149,8 @@ bool ImportRun::prepare() {
     return false;
   }
   runStep(kAccountUpdateFailure, [&] {
-    blankRecordZero(context_, pdaFolder_, kPdaHeaderFile, hostfiles::RecordKind::blankInvoiceHeader);
+    blankRecordZero(context_, pdaFolder_, kPdaHeaderFile,
+                    hostfiles::RecordKind::blankInvoiceHeader);
     blankRecordZero(context_, pdaFolder_, kPdaBodyFile, hostfiles::RecordKind::blankInvoiceBody);
     blankRecordZero(context_, pdaFolder_, kPdaLongBodyFile,
                     hostfiles::RecordKind::blankLongInvoiceBody);

@@ -11,15 +11,15 @@
 
 #include "hostfiles/account_lists.h"
 #include "hostfiles/bookkeeping_records.h"
+#include "hostfiles/invoice_headers.h"
+#include "hostfiles/invoice_records.h"
 #include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/month_totals.h"
 #include "hostfiles/placement_state.h"
-#include "hostfiles/invoice_headers.h"
-#include "hostfiles/invoice_records.h"
 #include "hostfiles/routine_context.h"
-#include "quillon/import_observer.h"
 #include "quillon/import_history.h"
 #include "quillon/import_journal.h"
+#include "quillon/import_observer.h"
 
 namespace quillon {
 
@@ -71,13 +71,13 @@ class ImportRun {
     hostfiles::InvoiceHeaderRecord header{};      // as placed in the book
     hostfiles::InvoiceBodyRecord body{};
     hostfiles::LongInvoiceBodyRecord longBody{};
-    std::string book;         // the book it is placed in
-    int invoiceNumber = 0;    // its index in the book; 0: not placed
-    int longBodyIndex = -1;   // its long body's index in the book (0 none); -1: not yet
+    std::string book;        // the book it is placed in
+    int invoiceNumber = 0;   // its index in the book; 0: not placed
+    int longBodyIndex = -1;  // its long body's index in the book (0 none); -1: not yet
     bool bodyWritten = false;
     bool paymentAppended = false;
     bool paymentDone = false;
-    int linesDone = 0;        // item lines 0-59 (long body) and 60-79 (body) done below this
+    int linesDone = 0;  // item lines 0-59 (long body) and 60-79 (body) done below this
     std::vector<JournalEntry> lineNotes;  // the writes of the line in progress
     bool pdaEmptying = false;
     std::string fingerprint;  // in the import history; empty: not taken yet
@@ -96,8 +96,8 @@ class ImportRun {
     int accountNo = 0;
     hostfiles::AccountRecord record{};  // the handheld's record as it is written back
     std::vector<FollowingDocument> renumber;
-    int newNo = 0;                              // 0: not placed yet
-    bool placedNew = false;                     // a new account: its notes are blanked
+    int newNo = 0;           // 0: not placed yet
+    bool placedNew = false;  // a new account: its notes are blanked
   };
 
   // Finishing what a stopped run left (journal_recovery.cpp): the journal, listening to
@@ -172,7 +172,7 @@ class ImportRun {
   std::filesystem::path workingFolder_;
 
   int progresscount_ = 0;
-  hostfiles::Bookkeeping books_;             // the run's dates and bookkeeping tables
+  hostfiles::Bookkeeping books_;  // the run's dates and bookkeeping tables
   hostfiles::PlacementState placement_;
   hostfiles::InvoiceSetupRecord setup_{};
   hostfiles::AccountList pdaAccounts_;

@@ -27,9 +27,8 @@ bool ImportRun::runStep(const std::string& failureText, Step&& step) {
 }
 
 // Overwrites the header record (index 0) of a file with spaces.
-inline void blankRecordZero(hostfiles::RoutineContext& context,
-                            const std::filesystem::path& folder, const char* fileName,
-                            hostfiles::RecordKind kind) {
+inline void blankRecordZero(hostfiles::RoutineContext& context, const std::filesystem::path& folder,
+                            const char* fileName, hostfiles::RecordKind kind) {
   std::string spaces(hostfiles::recordLength(kind), ' ');
   hostfiles::saveonea(context, fileName, folder, kind, 0, std::span<char>(spaces));
 }

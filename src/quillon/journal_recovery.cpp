@@ -24,8 +24,8 @@
 namespace quillon {
 namespace {
 
-using hostfiles::RecordKind;
 using hostfiles::recordBytes;
+using hostfiles::RecordKind;
 
 template <typename Record>
 bool fill(Record& record, const std::string& bytes) {
@@ -56,15 +56,17 @@ bool ImportRun::appendHappened(const JournalEntry& note) {
   bool happened = false;
   hostfiles::withBasicErrors(
       [&] {
-        hostfiles::CountedFile file(context_, dataFolder_, note.texts[1], record.size(), hostfiles::OpenFor::reading);
+        hostfiles::CountedFile file(context_, dataFolder_, note.texts[1], record.size(),
+                                    hostfiles::OpenFor::reading);
         if (file.readCount() < index) return;
         std::string stored(record.size(), ' ');
         file.readRecord(index, stored);
         happened = stored == record;
       },
       [&](int error) {
-        needsALook("Could not read " + platform::utf8FromPath(hostfiles::joinFolder(dataFolder_, note.texts[1])) + " (error " +
-                   std::to_string(error) + ") to finish the stopped import.");
+        needsALook("Could not read " +
+                   platform::utf8FromPath(hostfiles::joinFolder(dataFolder_, note.texts[1])) +
+                   " (error " + std::to_string(error) + ") to finish the stopped import.");
       });
   return happened;
 }
@@ -72,8 +74,9 @@ bool ImportRun::appendHappened(const JournalEntry& note) {
 ImportRun::UpdateCheck ImportRun::finishUpdate(const JournalEntry& note) {
   const std::string& fileName = note.texts[1];
   const RecordKind kind = endsWith(fileName, hostfiles::kYearSalesExtension) ? RecordKind::yearSales
-                           : endsWith(fileName, hostfiles::kAccountFileName)  ? RecordKind::account
-                                                                              : RecordKind::partDetail;
+                          : endsWith(fileName, hostfiles::kAccountFileName)
+                              ? RecordKind::account
+                              : RecordKind::partDetail;
   const int index = note.numbers[0];
   const auto offset = static_cast<std::size_t>(note.numbers[1]);
   const std::string& before = note.texts[2];
@@ -107,7 +110,8 @@ void ImportRun::finishLine(DocumentUnit& unit, int line, hostfiles::ItemLine& it
   const JournalEntry* detail = nullptr;
   const JournalEntry* sales = nullptr;
   for (const JournalEntry& note : unit.lineNotes) {
-    if (note.type != EntryType::update || note.texts.size() < 4 || note.numbers.size() < 2) continue;
+    if (note.type != EntryType::update || note.texts.size() < 4 || note.numbers.size() < 2)
+      continue;
     if (endsWith(note.texts[1], hostfiles::kPartDetailExtension)) detail = &note;
     if (endsWith(note.texts[1], hostfiles::kYearSalesExtension)) sales = &note;
   }
@@ -119,7 +123,8 @@ void ImportRun::finishLine(DocumentUnit& unit, int line, hostfiles::ItemLine& it
   auto unsure = [&](const std::string& fileName) {
     needsALook("Item line " + std::to_string(line + 1) + " of invoice " + unit.book +
                std::to_string(unit.invoiceNumber) + ": " + fileName +
-               " was changed by someone else before the stopped import could be finished; please check its "
+               " was changed by someone else before the stopped import could be finished; please "
+               "check its "
                "stock and sales for this line.");
   };
   if (finishUpdate(*detail) == UpdateCheck::changedMeanwhile) return unsure(detail->texts[1]);
@@ -129,17 +134,20 @@ void ImportRun::finishLine(DocumentUnit& unit, int line, hostfiles::ItemLine& it
   }
   // The part's stock moved; its year sales follow, as the stock movement would have.
   const std::string& detailFile = detail->texts[1];
-  const std::string stem = detailFile.substr(0, detailFile.size() - std::string_view(hostfiles::kPartDetailExtension).size());
+  const std::string stem = detailFile.substr(
+      0, detailFile.size() - std::string_view(hostfiles::kPartDetailExtension).size());
   runStep(kInvoiceUpdateFailure, [&] {
     const fields::Currency unitValue = hostfiles::lineUnitValue(
         hostfiles::fieldValue(item.UnitPrice), hostfiles::fieldValue(item.TaxRate),
         hostfiles::fieldValue(item.LinePercent), hostfiles::fieldValue(item.PercentMode) != 0);
-    hostfiles::addyearsales(context_, stem, dataFolder_, fields::Currency::fromDouble(hostfiles::fieldValue(item.Quantity)),
+    hostfiles::addyearsales(context_, stem, dataFolder_,
+                            fields::Currency::fromDouble(hostfiles::fieldValue(item.Quantity)),
                             unitValue, detail->numbers[0], books_.dates.monthNumber());
   });
 }
 
-std::optional<ImportRun::DocumentUnit> ImportRun::resolveDocument(const std::vector<JournalEntry>& entries) {
+std::optional<ImportRun::DocumentUnit> ImportRun::resolveDocument(
+    const std::vector<JournalEntry>& entries) {
   const JournalEntry& begin = entries.front();
   DocumentUnit unit;
   unit.position = begin.unit;
@@ -159,16 +167,18 @@ std::optional<ImportRun::DocumentUnit> ImportRun::resolveDocument(const std::vec
     if (entry.type == EntryType::append && entry.texts.size() >= 3 && entry.numbers.size() >= 2 &&
         entry.texts[0] == platform::utf8FromPath(dataFolder_)) {
       const std::string& file = entry.texts[1];
-      const JournalEntry** slot = endsWith(file, hostfiles::kInvoiceHeaderFileSuffix)       ? &headerNote
-                                  : endsWith(file, hostfiles::kLongInvoiceBodyFileSuffix) ? &longBodyNote
-                                  : endsWith(file, ".ab0")                                ? &paymentNote
-                                                                                          : nullptr;
+      const JournalEntry** slot = endsWith(file, hostfiles::kInvoiceHeaderFileSuffix) ? &headerNote
+                                  : endsWith(file, hostfiles::kLongInvoiceBodyFileSuffix)
+                                      ? &longBodyNote
+                                  : endsWith(file, ".ab0") ? &paymentNote
+                                                           : nullptr;
       if (slot) {
         const JournalEntry* previous = *slot;
         *slot = &entry;
         forgetLastNote = [slot, previous] { *slot = previous; };
       }
-    } else if (entry.type == EntryType::update && entry.texts.size() >= 4 && entry.texts[0] == platform::utf8FromPath(dataFolder_)) {
+    } else if (entry.type == EntryType::update && entry.texts.size() >= 4 &&
+               entry.texts[0] == platform::utf8FromPath(dataFolder_)) {
       if (endsWith(entry.texts[1], hostfiles::kAccountFileName)) {
         forgetLastNote = [] {};
       } else {
@@ -201,18 +211,22 @@ std::optional<ImportRun::DocumentUnit> ImportRun::resolveDocument(const std::vec
     if (!appendHappened(*headerNote)) return std::nullopt;
     unit.invoiceNumber = headerNote->numbers[0];
   }
-  if (unit.pdaLongBody > 0 && unit.longBodyIndex < 0 && longBodyNote && appendHappened(*longBodyNote)) {
+  if (unit.pdaLongBody > 0 && unit.longBodyIndex < 0 && longBodyNote &&
+      appendHappened(*longBodyNote)) {
     unit.longBodyIndex = longBodyNote->numbers[0];
   }
-  if (paymentNote && !unit.paymentDone && !unit.paymentAppended) unit.paymentAppended = appendHappened(*paymentNote);
+  if (paymentNote && !unit.paymentDone && !unit.paymentAppended)
+    unit.paymentAppended = appendHappened(*paymentNote);
   return unit;
 }
 
-std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(const std::vector<JournalEntry>& entries) {
+std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(
+    const std::vector<JournalEntry>& entries) {
   const JournalEntry& begin = entries.front();
   CustomerUnit unit;
   unit.entry = begin.unit - kCustomerUnits;
-  if (begin.numbers.empty() || begin.texts.empty() || !fill(unit.record, begin.texts[0])) return std::nullopt;
+  if (begin.numbers.empty() || begin.texts.empty() || !fill(unit.record, begin.texts[0]))
+    return std::nullopt;
   unit.accountNo = begin.numbers[0];
   for (std::size_t i = 1; i + 1 < begin.numbers.size(); i += 2) {
     FollowingDocument document{begin.numbers[i], begin.numbers[i + 1], std::nullopt};
@@ -229,8 +243,9 @@ std::optional<ImportRun::CustomerUnit> ImportRun::resolveCustomer(const std::vec
     const JournalEntry& entry = entries[i];
     if (entry.isMark(Mark::customerPlaced)) unit.newNo = entry.markValue();
     if (entry.isMark(Mark::noteFailed)) accountNote = previousNote;  // that write did not happen
-    if ((entry.type == EntryType::append || entry.type == EntryType::update) && entry.texts.size() >= 3 &&
-        entry.texts[0] == platform::utf8FromPath(dataFolder_) && endsWith(entry.texts[1], hostfiles::kAccountFileName)) {
+    if ((entry.type == EntryType::append || entry.type == EntryType::update) &&
+        entry.texts.size() >= 3 && entry.texts[0] == platform::utf8FromPath(dataFolder_) &&
+        endsWith(entry.texts[1], hostfiles::kAccountFileName)) {
       previousNote = accountNote;
       accountNote = &entry;
     }
@@ -321,7 +336,8 @@ bool ImportRun::finishStoppedRun() {
     journal_->setUnit(0);
     const std::string name(hostfiles::trimmedText(unit.record.AccountName));
     if (!finished) {
-      needsALook("Customer " + name + " of the handheld could not be finished after the stopped import.");
+      needsALook("Customer " + name +
+                 " of the handheld could not be finished after the stopped import.");
       return false;
     }
     finishedFromStoppedRun_.push_back("customer " + platform::cp1252ToUtf8(name) + " is account " +
@@ -329,9 +345,10 @@ bool ImportRun::finishStoppedRun() {
   }
   // Payments are posted under the setup record's bank and category; a record that
   // cannot be read is never written back, so its documents wait.
-  const bool setupRead = documents.empty() ||
-                         hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
-                                             RecordKind::invoiceSetup, 0, recordBytes(setup_));
+  const bool setupRead =
+      documents.empty() ||
+      hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
+                          RecordKind::invoiceSetup, 0, recordBytes(setup_));
   for (DocumentUnit& unit : documents) {
     if (!setupRead) {
       unfinishedDocuments_.insert(unit.position);
@@ -341,7 +358,8 @@ bool ImportRun::finishStoppedRun() {
     bool finished = false;
     runStep(kInvoiceUpdateFailure, [&] {
       if (unit.invoiceNumber > 0) mark(unit.position, Mark::placed, unit.invoiceNumber);
-      if (unit.longBodyIndex >= 0 && unit.pdaLongBody > 0) mark(unit.position, Mark::longBodyAt, unit.longBodyIndex);
+      if (unit.longBodyIndex >= 0 && unit.pdaLongBody > 0)
+        mark(unit.position, Mark::longBodyAt, unit.longBodyIndex);
       if (unit.paymentAppended) mark(unit.position, Mark::paymentAppended);
       finished = finishDocument(unit);
     });
@@ -352,7 +370,8 @@ bool ImportRun::finishStoppedRun() {
       unfinishedDocuments_.insert(unit.position);
       continue;
     }
-    finishedFromStoppedRun_.push_back("document " + std::to_string(unit.position) + " of the handheld is " + name);
+    finishedFromStoppedRun_.push_back("document " + std::to_string(unit.position) +
+                                      " of the handheld is " + name);
   }
   if (!finishedFromStoppedRun_.empty()) {
     std::string text = "An import of this handheld that was stopped has been finished:";

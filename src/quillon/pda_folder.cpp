@@ -73,7 +73,8 @@ bool isUsablePdaFolder(const std::filesystem::path& pdaFolder,
   const std::string pdaText = trimmed(platform::utf8FromPath(pdaFolder));
   if (pdaText.empty()) return false;
   const std::filesystem::path pda = platform::pathFromUtf8(pdaText);
-  const std::filesystem::path data = platform::pathFromUtf8(trimmed(platform::utf8FromPath(dataFolder)));
+  const std::filesystem::path data =
+      platform::pathFromUtf8(trimmed(platform::utf8FromPath(dataFolder)));
   return !sameFolder(pda, data, workingFolder);
 }
 
@@ -94,8 +95,8 @@ std::optional<std::string> pdaFolderProblem(hostfiles::RoutineContext& context,
   if (const platform::IoStatus listed = context.env.listFiles(folder, names); !listed) {
     return platform::utf8FromPath(folder) + ": " + listed.describe();
   }
-  for (const char* name : {hostfiles::kAccountFileName, kPdaHeaderFile, kPdaBodyFile,
-                           kPdaLongBodyFile}) {
+  for (const char* name :
+       {hostfiles::kAccountFileName, kPdaHeaderFile, kPdaBodyFile, kPdaLongBodyFile}) {
     const std::filesystem::path file = folder / name;
     std::unique_ptr<platform::File> opened;
     const platform::IoStatus status = platform::retryWhileHeld(context.env, context.retry, [&] {

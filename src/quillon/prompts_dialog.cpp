@@ -43,8 +43,7 @@ void PromptsDialog::message(std::string_view text, hostfiles::Icon icon, std::st
   box.exec();
 }
 
-bool PromptsDialog::askYesNo(std::string_view text, hostfiles::Icon icon,
-                             std::string_view title) {
+bool PromptsDialog::askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) {
   return ask(text, icon, title, false);
 }
 
@@ -60,13 +59,12 @@ bool PromptsDialog::ask(std::string_view text, hostfiles::Icon icon, std::string
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> PromptsDialog::inputBox(std::string_view prompt,
-                                                   std::string_view title,
+std::optional<std::string> PromptsDialog::inputBox(std::string_view prompt, std::string_view title,
                                                    std::string_view defaultAnswer) {
   bool accepted = false;
-  const QString answer = QInputDialog::getText(parent_, titleOf(title), shownText(prompt),
-                                               QLineEdit::Normal, shownText(defaultAnswer),
-                                               &accepted);
+  const QString answer =
+      QInputDialog::getText(parent_, titleOf(title), shownText(prompt), QLineEdit::Normal,
+                            shownText(defaultAnswer), &accepted);
   if (!accepted) return std::nullopt;
   return answer.toStdString();
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
+#include "platform/terminal.h"
 #include "quillon/batch_options.h"
 #include "quillon/batch_run.h"
 #include "quillon/window_entry.h"
-#include "platform/arguments.h"
-#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   platform::useParentConsole();

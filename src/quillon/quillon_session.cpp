@@ -12,9 +12,9 @@
 #include "hostfiles/record_routines.h"
 #include "platform/codepage.h"
 #include "platform/overlay_env.h"
+#include "platform/path_text.h"
 #include "quillon/pda_folder.h"
 #include "quillon/progress_relay.h"
-#include "platform/path_text.h"
 
 namespace quillon {
 namespace {
@@ -85,8 +85,9 @@ std::string QuillonSession::caption() const {
 bool QuillonSession::loadSetup() {
   // A folder without the setup file is no data folder: the record would read as blank,
   // and correcting it would create the file there.
-  if (!context_.env.stamp(hostfiles::joinFolder(workingFolder_ / dataFolder_,
-                                                hostfiles::kInvoiceSetupFileName))
+  if (!context_.env
+           .stamp(hostfiles::joinFolder(workingFolder_ / dataFolder_,
+                                        hostfiles::kInvoiceSetupFileName))
            .present)
     return false;
   return hostfiles::loadoneN(context_, hostfiles::kInvoiceSetupFileName, dataFolder_,
@@ -153,12 +154,11 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
   }
   std::optional<std::string> stored = platform::utf8ToCp1252(folder);
   if (!stored || stored->size() > kUserPathRecordLength) {
-    context_.prompts.message(
-        "The folder " + folder +
-            (stored ? " is longer than the 100 characters Quillon can store."
-                    : " holds letters that Quillon cannot store.") +
-            " Please choose a PDA folder with a shorter, plain name.",
-        hostfiles::Icon::exclamation);
+    context_.prompts.message("The folder " + folder +
+                                 (stored ? " is longer than the 100 characters Quillon can store."
+                                         : " holds letters that Quillon cannot store.") +
+                                 " Please choose a PDA folder with a shorter, plain name.",
+                             hostfiles::Icon::exclamation);
     return std::nullopt;
   }
   pdaFolder_ = folder;

@@ -42,13 +42,12 @@ QString fromRecordText(const std::string& bytes) {
   return QString::fromStdString(platform::cp1252ToUtf8(bytes));
 }
 
-QString defaultChooseFile(QWidget* parent, const QString& initialFolder,
-                          const QString& fileName) {
+QString defaultChooseFile(QWidget* parent, const QString& initialFolder, const QString& fileName) {
   QFileDialog dialog(parent, "Select Server Path Of Main Tallywick Program.", initialFolder);
   dialog.setObjectName("cmdialog1");
   // The marker file in any letter case, as Windows would list it.
-  dialog.setNameFilters({"PDA_INVOICE ([Pp][Dd][Aa]-[Dd][Aa][Tt][Aa].[Dd][Aa][Tt])",
-                         "ALL FILES (*)"});
+  dialog.setNameFilters(
+      {"PDA_INVOICE ([Pp][Dd][Aa]-[Dd][Aa][Tt][Aa].[Dd][Aa][Tt])", "ALL FILES (*)"});
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::ReadOnly, true);
@@ -476,7 +475,8 @@ void QuillonWindow::datafrompath(QuillonSession::Store store) {
 
 void QuillonWindow::helpClick(const char* page) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::filesystem::path found = platform::findHelpPage(std::filesystem::current_path() / "help", page);
+  const std::filesystem::path found =
+      platform::findHelpPage(std::filesystem::current_path() / "help", page);
   openHelp_(forms::pathForWindow(found));
   QApplication::processEvents();
   QApplication::restoreOverrideCursor();

@@ -43,8 +43,8 @@ bool UserList::storeName(hostfiles::RoutineContext& context,
   if (userNumber > count_) {
     count_ = userNumber;
     hostfiles::putText(slots_[0].Name, std::to_string(count_));
-    hostfiles::saveonea(context, kUserNameFileName, dataFolder, hostfiles::RecordKind::userName,
-                        0, hostfiles::tableBytes(slots_));
+    hostfiles::saveonea(context, kUserNameFileName, dataFolder, hostfiles::RecordKind::userName, 0,
+                        hostfiles::tableBytes(slots_));
   }
   return true;
 }

@@ -157,8 +157,8 @@ void TGenericArrayList::Refresh() {
   if (viewMode_ == 1) FilterAndSort();
 }
 
-bool TGenericArrayList::StoreRecord(const std::filesystem::path& fileName,
-                                    std::int32_t position, std::span<const char> record) {
+bool TGenericArrayList::StoreRecord(const std::filesystem::path& fileName, std::int32_t position,
+                                    std::span<const char> record) {
   Type().checkLength(record.size());
   const bool sameFile = fileName.native() == FileName().native();
   bool copiedInMemory = false;
@@ -236,7 +236,8 @@ void TGenericArrayList::sortView() {
     entries.push_back({leadingBytes(foldedName), foldedName, viewIndex_[k]});
     at += name.size();
   }
-  quickSort(entries, 0, last, [](const SortEntry& a, const SortEntry& b) { return compareEntries(a, b); });
+  quickSort(entries, 0, last,
+            [](const SortEntry& a, const SortEntry& b) { return compareEntries(a, b); });
   for (std::size_t k = 0; k < entries.size(); ++k) viewIndex_[k] = entries[k].position;
 }
 

@@ -89,8 +89,7 @@ class TGenericArrayList : public TPlainArrayList {
   using FilterEvent = std::function<void(std::span<const char> record, bool& include)>;
   using KeyCompare = std::function<int(std::span<const char> key, std::span<const char> record)>;
 
-  explicit TGenericArrayList(const RecordType& type,
-                             platform::Env& env = platform::Env::system());
+  explicit TGenericArrayList(const RecordType& type, platform::Env& env = platform::Env::system());
 
   // When set, decides alone which records enter the view (instead of DefaultFilter).
   FilterEvent OnFilter;

@@ -8,9 +8,9 @@
 #include "fields/fixed_field.h"
 #include "fields/include_backslash.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 #include "recordlist/array_list.h"
 #include "recordlist/record_types.h"
-#include "platform/path_text.h"
 
 namespace recordlist {
 
@@ -26,10 +26,13 @@ std::string nativeSeparators(std::string path) {
 platform::IoStatus folderStatus(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return platform::IoStatus::success();
-  platform::IoStatus status = error ? platform::IoStatus::fromErrorCode(error)
-                                   : platform::IoStatus::fromErrno(std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT);
+  platform::IoStatus status =
+      error ? platform::IoStatus::fromErrorCode(error)
+            : platform::IoStatus::fromErrno(std::filesystem::exists(folder, error) ? ENOTDIR
+                                                                                   : ENOENT);
   // A folder that is not there, or a file in its place, leaves the path not found.
-  if (status.kind == platform::IoErrorKind::notFound) status.kind = platform::IoErrorKind::pathNotFound;
+  if (status.kind == platform::IoErrorKind::notFound)
+    status.kind = platform::IoErrorKind::pathNotFound;
   return status;
 }
 
@@ -41,8 +44,7 @@ DataFolderLookup usable(const std::string& folder) {
 
 }  // namespace
 
-DataFolderLookup LookUpDataFolder(const std::filesystem::path& workingFolder,
-                                  platform::Env& env) {
+DataFolderLookup LookUpDataFolder(const std::filesystem::path& workingFolder, platform::Env& env) {
   const std::string working = fields::IncludeBackslash(platform::utf8FromPath(workingFolder));
   const std::filesystem::path netPathFile = workingFolder / "NETPATH.FIL";
 

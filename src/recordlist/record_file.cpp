@@ -207,8 +207,7 @@ bool RecordFile::AccessRecordFile(const std::filesystem::path& fileName, AccessM
     case AccessMode::amLoadAll:
       if (list == nullptr) throw std::invalid_argument("amLoadAll needs a list");
       return retried([&](bool&) { return loadAll(fileName, *list); });
-    case AccessMode::amReadAt:
-      return retried([&](bool&) { return readAt(fileName, call); });
+    case AccessMode::amReadAt: return retried([&](bool&) { return readAt(fileName, call); });
     case AccessMode::amWriteAt:
       return retried([&](bool& stop) {
         return writeAt(fileName, call.CurrentIndex, call.CurrentRecord, stop);
@@ -216,10 +215,11 @@ bool RecordFile::AccessRecordFile(const std::filesystem::path& fileName, AccessM
     case AccessMode::amAppend:
       return WithAppendLock(
           fileName,
-          [&](LockedRecordFile& file) { return file.Append(call.CurrentRecord, call.CurrentIndex); },
+          [&](LockedRecordFile& file) {
+            return file.Append(call.CurrentRecord, call.CurrentIndex);
+          },
           list);
-    case AccessMode::amFind:
-      return retried([&](bool&) { return find(fileName, call); });
+    case AccessMode::amFind: return retried([&](bool&) { return find(fileName, call); });
   }
   return false;
 }

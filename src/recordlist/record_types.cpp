@@ -43,11 +43,11 @@ void keepNumberedStock(std::span<const char> record, bool& include) {
 
 }  // namespace
 
-const RecordType DocumentListRecordType{175, kScrivoHighestPosition, numberDocument,
-                                        compareDocumentNames, keepAll, documentName};
+const RecordType DocumentListRecordType{
+    175, kScrivoHighestPosition, numberDocument, compareDocumentNames, keepAll, documentName};
 const RecordType NetworkPathRecordType{30, kScrivoHighestPosition, noNumber, allEqual, keepAll};
-const RecordType StockFileRecordType{128, std::nullopt, numberStock, compareStock,
-                                     keepNumberedStock, partNumber};
+const RecordType StockFileRecordType{128,          std::nullopt,      numberStock,
+                                     compareStock, keepNumberedStock, partNumber};
 const RecordType StockDetailRecordType{227, std::nullopt, noNumber, allEqual, keepAll};
 
 }  // namespace recordlist

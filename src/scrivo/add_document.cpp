@@ -2,11 +2,11 @@
 
 #include "fields/fixed_field.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 #include "platform/temp_file.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -14,7 +14,9 @@ namespace {
 
 std::string trimmed(std::string_view text) { return std::string(fields::TrimControls(text)); }
 
-fs::path diskPath(std::string_view cp1252) { return platform::pathFromUtf8(platform::cp1252ToUtf8(cp1252)); }
+fs::path diskPath(std::string_view cp1252) {
+  return platform::pathFromUtf8(platform::cp1252ToUtf8(cp1252));
+}
 
 // The source already is the stored file: the same name, or the same file reached
 // another way (so that a move never deletes the only copy).
@@ -82,7 +84,8 @@ std::optional<TDocRecord> DocumentAdder::recordForFile(const fs::path& path, boo
   }
   std::error_code error;
   if (!fs::is_regular_file(platform::pathFromUtf8(source), error)) {
-    c_.prompts.message(messages::fileNotFound(platform::utf8FromPath(path)), texts::kAddCaption, Icon::error);
+    c_.prompts.message(messages::fileNotFound(platform::utf8FromPath(path)), texts::kAddCaption,
+                       Icon::error);
     return std::nullopt;
   }
   TDocRecord record = blankDocRecord();
@@ -101,8 +104,9 @@ AddOutcome DocumentAdder::addFiles(const std::vector<fs::path>& paths) {
   AddOutcome result{Outcome::done, -1};
   for (const fs::path& path : paths) {
     std::optional<TDocRecord> record = recordForFile(path, tooLong);
-    const AddOutcome added = record ? addFile(*record, platform::pathFromUtf8(trimmed(platform::utf8FromPath(path))))
-                                    : AddOutcome{};
+    const AddOutcome added =
+        record ? addFile(*record, platform::pathFromUtf8(trimmed(platform::utf8FromPath(path))))
+               : AddOutcome{};
     if (added.outcome == Outcome::done) result.recordNumber = added.recordNumber;
     result.outcome = combine(result.outcome, added.outcome);
   }
@@ -143,7 +147,8 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
   }
 
   const bool moveSelected = fieldText(settings.Note) == texts::kFileOptMove;
-  std::optional<NoteAnswer> answer = c_.prompts.askNote(platform::utf8FromPath(sourcePath), moveSelected);
+  std::optional<NoteAnswer> answer =
+      c_.prompts.askNote(platform::utf8FromPath(sourcePath), moveSelected);
   if (!answer) return {};
   std::optional<std::string> note = storable(trimmed(answer->note));
   if (!note) return {};
@@ -166,9 +171,9 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
       std::optional<std::string> newName = storable(platform::utf8FromPath(chosen->filename()));
       if (!newName) return {};
       if (!isBareName(*newName)) {
-        c_.prompts.message(
-            messages::notABareName(platform::utf8FromPath(chosen->filename()), "nothing was added."),
-            texts::kBadNameCaption, Icon::error);
+        c_.prompts.message(messages::notABareName(platform::utf8FromPath(chosen->filename()),
+                                                  "nothing was added."),
+                           texts::kBadNameCaption, Icon::error);
         return {};
       }
       if (!NameFits(*newName)) {
@@ -196,9 +201,10 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
   // The marker goes back first: a list that cannot be written stops the addition before
   // any file is copied or moved.
   if (!routine.WriteRecordAt(docList, 0, recordlist::recordBytes(settings))) {
-    c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), routine.LastStatus().describe(),
-                                                "Nothing was added."),
-                       texts::kAddCaption, Icon::error);
+    c_.prompts.message(
+        messages::listNotWritten(platform::utf8FromPath(docList), routine.LastStatus().describe(),
+                                 "Nothing was added."),
+        texts::kAddCaption, Icon::error);
     return {Outcome::writeFailed, -1};
   }
   if (!fileOp) return {};
@@ -213,8 +219,9 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
         });
     if (copied.cancelled) return {};
     if (!copied.status) {
-      c_.prompts.message(messages::copyFailed(platform::utf8FromPath(sourcePath), copied.status.describe()),
-                         texts::kAddCaption, Icon::error);
+      c_.prompts.message(
+          messages::copyFailed(platform::utf8FromPath(sourcePath), copied.status.describe()),
+          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
     }
   }
@@ -224,8 +231,8 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
   AddOutcome outcome = storeRecord(record, true, storedName);
   // A moved file leaves its old place only once its attachment is safely recorded.
   if (moving && outcome.outcome == Outcome::done && !fs::remove(sourcePath, error)) {
-    c_.prompts.message(messages::originalKept(platform::utf8FromPath(sourcePath)), texts::kAddCaption,
-                       Icon::warning);
+    c_.prompts.message(messages::originalKept(platform::utf8FromPath(sourcePath)),
+                       texts::kAddCaption, Icon::warning);
   }
   return outcome;
 }
@@ -244,12 +251,14 @@ AddOutcome DocumentAdder::storeRecord(TDocRecord& record, bool isFile,
     case TDocsFileList::WriteResult::written:
       return {Outcome::done, fields::FieldToInt(fieldText(record.RecNo))};
     case TDocsFileList::WriteResult::full:
-      c_.prompts.message(messages::listFull(platform::utf8FromPath(docList)), texts::kAddCaption, Icon::error);
+      c_.prompts.message(messages::listFull(platform::utf8FromPath(docList)), texts::kAddCaption,
+                         Icon::error);
       return {Outcome::nothingChanged, -1};
     default:
-      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), docs.WriteStatus().describe(),
-                                                  "Nothing was added."),
-                         texts::kAddCaption, Icon::error);
+      c_.prompts.message(
+          messages::listNotWritten(platform::utf8FromPath(docList), docs.WriteStatus().describe(),
+                                   "Nothing was added."),
+          texts::kAddCaption, Icon::error);
       return {Outcome::writeFailed, -1};
   }
 }

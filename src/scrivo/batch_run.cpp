@@ -3,12 +3,12 @@
 #include <ostream>
 
 #include "fields/fixed_field.h"
+#include "platform/path_text.h"
 #include "scrivo/add_document.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
 #include "scrivo/scrivo_texts.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -70,12 +70,9 @@ class BatchPrompts final : public ScrivoPrompts {
 
 int statusOf(Outcome outcome) {
   switch (outcome) {
-    case Outcome::done:
-      return kExitDone;
-    case Outcome::writeFailed:
-      return kExitWriteFailed;
-    default:
-      return kExitNothingChanged;
+    case Outcome::done: return kExitDone;
+    case Outcome::writeFailed: return kExitWriteFailed;
+    default: return kExitNothingChanged;
   }
 }
 
@@ -148,13 +145,10 @@ int runCommandLine(const CommandLine& line, platform::Env& env, platform::Shell&
       for (const std::string& path : line.paths) paths.push_back(platform::pathFromUtf8(path));
       return statusOf(DocumentAdder(context).addFiles(paths).outcome);
     }
-    case CommandLine::Action::addLink:
-      return statusOf(DocumentAdder(context).addAddress().outcome);
-    case CommandLine::Action::remove:
-      return deleteNumbers(line, context, err);
+    case CommandLine::Action::addLink: return statusOf(DocumentAdder(context).addAddress().outcome);
+    case CommandLine::Action::remove: return deleteNumbers(line, context, err);
     case CommandLine::Action::find: return findMissing(line, context, err);
-    default:
-      return kExitBadArguments;
+    default: return kExitBadArguments;
   }
 }
 

@@ -41,8 +41,8 @@ bool operandsComeFirst(const std::vector<std::string>& args) {
 
 }  // namespace
 
-cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
-                                         std::ostream& out, std::ostream& err) {
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                         std::ostream& err) {
   using Action = CommandLine::Action;
   cli::CommandLineParser parser("scrivo", kSynopsis, kDescription);
   CLI::App& app = parser.app();
@@ -57,15 +57,16 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
   bool copied = false;
   bool moved = false;
   bool emailed = false;
-  app.add_option("operands", operands, "KEY DOCLIST NAME: the item's key, the document list, the item's name")
+  app.add_option("operands", operands,
+                 "KEY DOCLIST NAME: the item's key, the document list, the item's name")
       ->type_name("");
 
   CLI::Option* list = app.add_flag("--list", listed, "List the item's attachments, tab-separated");
-  CLI::Option* add = app.add_option("--add", line.paths, "Attach these files")
-                          ->expected(1, -1)
-                          ->type_name("PATH");
-  CLI::Option* addLink = app.add_option("--add-link", line.address, "Attach an e-mail or web address")
-                              ->type_name("ADDRESS");
+  CLI::Option* add =
+      app.add_option("--add", line.paths, "Attach these files")->expected(1, -1)->type_name("PATH");
+  CLI::Option* addLink =
+      app.add_option("--add-link", line.address, "Attach an e-mail or web address")
+          ->type_name("ADDRESS");
   CLI::Option* remove =
       app.add_option("--delete", recordTexts, "Delete the attachments with these record numbers")
           ->expected(1, -1)
@@ -82,15 +83,22 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
       if (other != action) action->excludes(other);
   }
 
-  CLI::Option* noteOption = app.add_option("--note", note, "The attachment's note (--note=TEXT when it begins with a dash)")
-                                 ->type_name("TEXT");
-  CLI::Option* copy = app.add_flag("--copy", copied, "Copy the files into SCRIVO (default: the list's stored choice)");
+  CLI::Option* noteOption =
+      app.add_option("--note", note,
+                     "The attachment's note (--note=TEXT when it begins with a dash)")
+          ->type_name("TEXT");
+  CLI::Option* copy = app.add_flag(
+      "--copy", copied, "Copy the files into SCRIVO (default: the list's stored choice)");
   CLI::Option* move = app.add_flag("--move", moved, "Move the files into SCRIVO")->excludes(copy);
-  CLI::Option* clash = app.add_option("--on-clash", onClash, "When SCRIVO holds a file of that name: rename or replace")
+  CLI::Option* clash = app.add_option("--on-clash", onClash,
+                                      "When SCRIVO holds a file of that name: rename or replace")
                            ->check(CLI::IsMember({"rename", "replace"}));
-  CLI::Option* email = app.add_flag("--email", emailed, "The address is an e-mail address (the default)");
-  CLI::Option* web = app.add_flag("--web", line.web, "The address is a web address")->excludes(email);
-  CLI::Option* removeFile = app.add_flag("--remove-file", line.removeFile, "Also move the attachments' files to the trash");
+  CLI::Option* email =
+      app.add_flag("--email", emailed, "The address is an e-mail address (the default)");
+  CLI::Option* web =
+      app.add_flag("--web", line.web, "The address is a web address")->excludes(email);
+  CLI::Option* removeFile = app.add_flag("--remove-file", line.removeFile,
+                                         "Also move the attachments' files to the trash");
   for (CLI::Option* option : {copy, move, clash}) option->needs(add);
   for (CLI::Option* option : {email, web}) option->needs(addLink);
   removeFile->needs(remove);
@@ -116,7 +124,8 @@ cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
   }
   if (line.action == Action::window) return line;  // the further operands are unused
 
-  if (operands.size() > 3) return parser.mistake("unexpected argument \"" + operands[3] + "\"", err);
+  if (operands.size() > 3)
+    return parser.mistake("unexpected argument \"" + operands[3] + "\"", err);
   if (*noteOption) {
     if (line.action != Action::add && line.action != Action::addLink)
       return parser.mistake("--note goes with --add or --add-link", err);

@@ -53,7 +53,7 @@ enum ExitStatus : int {
 // given, as Tallywick may split an item name with spaces into several. Fewer than three
 // operands, an unknown option or a malformed action end the program with status 2; --help
 // and --version print on `out` and end it with 0.
-cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args,
-                                         std::ostream& out, std::ostream& err);
+cli::Parsed<CommandLine> readCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                         std::ostream& err);
 
 }  // namespace scrivo

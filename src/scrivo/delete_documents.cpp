@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -50,9 +50,10 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
       outcome = Outcome::nothingChanged;
       break;
     default:
-      c_.prompts.message(messages::listNotWritten(platform::utf8FromPath(docList), docs.WriteStatus().describe(),
-                                                  "Nothing was deleted."),
-                         texts::kDeleteItemCaption, Icon::error);
+      c_.prompts.message(
+          messages::listNotWritten(platform::utf8FromPath(docList), docs.WriteStatus().describe(),
+                                   "Nothing was deleted."),
+          texts::kDeleteItemCaption, Icon::error);
       outcome = Outcome::writeFailed;
       break;
   }

@@ -6,9 +6,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QPushButton>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -19,6 +16,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -29,18 +28,18 @@
 #include <atomic>
 #include <thread>
 
+#include "forms/caption_fit.h"
+#include "forms/classic_form.h"
 #include "forms/path_in_window.h"
+#include "platform/path_text.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
-#include "scrivo/scrivo_messages.h"
 #include "scrivo/note_dialog.h"
-#include "forms/caption_fit.h"
-#include "forms/classic_form.h"
+#include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/show_document.h"
 #include "scrivo/special_dialog.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 namespace {
@@ -498,18 +497,10 @@ void TfrmDocs::message(std::string_view text, std::string_view caption, Icon ico
   box.setWindowTitle(qt(caption));
   box.setText(qt(text));
   switch (icon) {
-    case Icon::error:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case Icon::warning:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case Icon::question:
-      box.setIcon(QMessageBox::Question);
-      break;
-    default:
-      box.setIcon(QMessageBox::Information);
-      break;
+    case Icon::error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::question: box.setIcon(QMessageBox::Question); break;
+    default: box.setIcon(QMessageBox::Information); break;
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();

@@ -11,7 +11,6 @@
 #include "forms/caption_fit.h"
 #include "forms/classic_form.h"
 
-
 TfrmNote::TfrmNote(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmNote");
@@ -44,11 +43,12 @@ TfrmNote::TfrmNote(QWidget* parent)
   txtNote = forms::placeControl(new QLineEdit(this), "txtNote", 112, 88, 321, 21);
   txtNote->setMaxLength(50);
 
-  grpFileOps = forms::placeControl(new QGroupBox("File Options:", this), "grpFileOps", 56, 116, 377, 64);
-  optCopy = forms::placeControl(new QRadioButton("&Copy file to SCRIVO Directory.", grpFileOps), "optCopy",
-                         8, 17, 361, 17);
+  grpFileOps =
+      forms::placeControl(new QGroupBox("File Options:", this), "grpFileOps", 56, 116, 377, 64);
+  optCopy = forms::placeControl(new QRadioButton("&Copy file to SCRIVO Directory.", grpFileOps),
+                                "optCopy", 8, 17, 361, 17);
   optMove = forms::placeControl(new QRadioButton("&Move file into SCRIVO Directory.", grpFileOps),
-                         "optMove", 8, 37, 361, 17);
+                                "optMove", 8, 37, 361, 17);
   optCopy->setChecked(true);
 
   btnOk = forms::placeControl(new QPushButton("OK", this), "btnOk", 271, 188, 83, 25);

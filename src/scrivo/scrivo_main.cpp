@@ -5,21 +5,23 @@
 
 #include <iostream>
 
+#include "platform/arguments.h"
+#include "platform/terminal.h"
 #include "recordlist/range_error.h"
 #include "scrivo/batch_run.h"
 #include "scrivo/command_line.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/window_entry.h"
-#include "platform/arguments.h"
-#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   platform::useParentConsole();
   const std::vector<std::string> args = platform::programArguments(argc, argv);
-  const cli::Parsed<scrivo::CommandLine> parsed = scrivo::readCommandLine(args, std::cout, std::cerr);
+  const cli::Parsed<scrivo::CommandLine> parsed =
+      scrivo::readCommandLine(args, std::cout, std::cerr);
   if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) return exit->status;
   const scrivo::CommandLine& line = std::get<scrivo::CommandLine>(parsed);
-  if (line.action == scrivo::CommandLine::Action::window) return scrivo::runWindow(argc, argv, line);
+  if (line.action == scrivo::CommandLine::Action::window)
+    return scrivo::runWindow(argc, argv, line);
   try {
     return scrivo::runCommandLine(line, platform::Env::system(), platform::Shell::system(),
                                   std::cout, std::cerr);

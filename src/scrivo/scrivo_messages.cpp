@@ -24,8 +24,8 @@ std::string fileNotFound(std::string_view path) {
 
 std::string listNotWritten(std::string_view docList, std::string_view reason,
                            std::string_view whatNot) {
-  return joined({"The document list \"", docList, "\" could not be written (", reason, "). ",
-                 whatNot});
+  return joined(
+      {"The document list \"", docList, "\" could not be written (", reason, "). ", whatNot});
 }
 
 std::string listFull(std::string_view docList) {
@@ -43,8 +43,8 @@ std::string originalKept(std::string_view path) {
 }
 
 std::string alreadyStored(std::string_view name) {
-  return joined({"A file named \"", name,
-                 "\" is already in the SCRIVO folder. Nothing was added."});
+  return joined(
+      {"A file named \"", name, "\" is already in the SCRIVO folder. Nothing was added."});
 }
 
 std::string changedMeanwhile() {

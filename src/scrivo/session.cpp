@@ -5,11 +5,11 @@
 #include "fields/include_backslash.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/path_text.h"
 #include "recordlist/network_path.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 

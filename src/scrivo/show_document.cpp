@@ -2,11 +2,11 @@
 
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
+#include "platform/path_text.h"
 #include "scrivo/document_names.h"
 #include "scrivo/missing_documents.h"
 #include "scrivo/scrivo_messages.h"
 #include "scrivo/scrivo_texts.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -41,8 +41,8 @@ void DocumentOpener::showDocument(int viewPosition) {
 }
 
 void DocumentOpener::showHelp() {
-  c_.shell.openFile(platform::findHelpPage(platform::pathFromUtf8(c_.session.DataFolder) / texts::kHelpFolder,
-                                           texts::kHelpPage));
+  c_.shell.openFile(platform::findHelpPage(
+      platform::pathFromUtf8(c_.session.DataFolder) / texts::kHelpFolder, texts::kHelpPage));
 }
 
 }  // namespace scrivo

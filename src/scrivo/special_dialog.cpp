@@ -9,7 +9,6 @@
 #include "forms/caption_fit.h"
 #include "forms/classic_form.h"
 
-
 TfrmSpecial::TfrmSpecial(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
@@ -20,8 +19,10 @@ TfrmSpecial::TfrmSpecial(QWidget* parent)
   lblAddress = forms::placeControl(new QLabel("Address:", this), "lblAddress", 8, 11, 46, 16);
   txtAddress = forms::placeControl(new QLineEdit(this), "txtAddress", 56, 8, 345, 21);
   txtAddress->setMaxLength(90);
-  radEmail = forms::placeControl(new QRadioButton("Email Address.", this), "radEmail", 56, 36, 113, 17);
-  radWeb = forms::placeControl(new QRadioButton("Web Page Address.", this), "radWeb", 178, 37, 121, 17);
+  radEmail =
+      forms::placeControl(new QRadioButton("Email Address.", this), "radEmail", 56, 36, 113, 17);
+  radWeb =
+      forms::placeControl(new QRadioButton("Web Page Address.", this), "radWeb", 178, 37, 121, 17);
   radEmail->setChecked(true);
 
   Bevel1 = forms::placeControl(new QFrame(this), "Bevel1", 56, 58, 345, 2);

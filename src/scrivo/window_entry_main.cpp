@@ -9,7 +9,6 @@
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/session.h"
 #include "scrivo/window_entry.h"
-#include "platform/path_text.h"
 
 namespace scrivo {
 

@@ -20,10 +20,10 @@
 #include "hostfiles/net_path.h"
 #include "hostfiles/price_book_records.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 #include "quillon/copy_set.h"
 #include "quillon/pda_folder.h"
 #include "quillon/user_records.h"
-#include "platform/path_text.h"
 
 namespace tools {
 namespace {
@@ -39,23 +39,23 @@ std::string ansi(std::string_view utf8) {
   return *bytes;
 }
 
-const char* const kFirstNames[] = {"Anne",   "Björn",  "Chloé", "Dieter", "Élodie",  "François",
-                                   "Greta",  "Håkon",  "Inès",  "Jürgen", "Karin",   "Léa",
-                                   "Märta",  "Nils",   "Øystein", "Paula", "Renée",  "Søren"};
-const char* const kLastNames[] = {"Müller",  "Østergaard", "Nuñez",    "Dubois",  "García",
-                                  "Schröder", "Lindqvist", "O'Brien",  "Sørensen", "Bäcker",
-                                  "Fernández", "Le Maître", "Åberg",   "Brontë",   "Weiß"};
-const char* const kCompanies[] = {"Bäckerei", "Café",  "Autohaus", "Électricité", "Tischlerei",
-                                  "Ferretería", "Blomsterhandel", "Garage", "Épicerie"};
-const char* const kStreets[] = {"Hauptstraße", "Rue de la Paix", "Calle Mayor", "Storgatan",
+const char* const kFirstNames[] = {"Anne",  "Björn", "Chloé",   "Dieter", "Élodie", "François",
+                                   "Greta", "Håkon", "Inès",    "Jürgen", "Karin",  "Léa",
+                                   "Märta", "Nils",  "Øystein", "Paula",  "Renée",  "Søren"};
+const char* const kLastNames[] = {"Müller",    "Østergaard", "Nuñez",   "Dubois",   "García",
+                                  "Schröder",  "Lindqvist",  "O'Brien", "Sørensen", "Bäcker",
+                                  "Fernández", "Le Maître",  "Åberg",   "Brontë",   "Weiß"};
+const char* const kCompanies[] = {"Bäckerei",       "Café",       "Autohaus",
+                                  "Électricité",    "Tischlerei", "Ferretería",
+                                  "Blomsterhandel", "Garage",     "Épicerie"};
+const char* const kStreets[] = {"Hauptstraße", "Rue de la Paix",  "Calle Mayor",    "Storgatan",
                                 "Königsallee", "Place Bellecour", "Drottninggatan", "Gran Vía"};
-const char* const kTowns[] = {"München", "Malmö",   "Zürich",  "Besançon", "Århus",
-                              "Göteborg", "Córdoba", "Köln",    "Genève",   "Tromsø"};
-const char* const kPartWords[] = {"Schraube M6 verzinkt", "Câble électrique 3×1,5 mm²",
-                                  "Ventil ½ Zoll",        "Dübel 8 mm",
-                                  "Tuerca hexagonal M8",  "Kabelbinder 200 mm",
-                                  "Rörböj 90°",           "Scie égoïne",
-                                  "Wasserwaage 60 cm",    "Pinceau plat 50 mm"};
+const char* const kTowns[] = {"München",  "Malmö",   "Zürich", "Besançon", "Århus",
+                              "Göteborg", "Córdoba", "Köln",   "Genève",   "Tromsø"};
+const char* const kPartWords[] = {
+    "Schraube M6 verzinkt", "Câble électrique 3×1,5 mm²", "Ventil ½ Zoll", "Dübel 8 mm",
+    "Tuerca hexagonal M8",  "Kabelbinder 200 mm",         "Rörböj 90°",    "Scie égoïne",
+    "Wasserwaage 60 cm",    "Pinceau plat 50 mm"};
 
 class Random {
  public:
@@ -65,7 +65,9 @@ class Random {
   int below(int n) { return static_cast<int>(engine_() % static_cast<std::uint32_t>(n)); }
   int between(int low, int high) { return low + below(high - low + 1); }
   template <std::size_t N>
-  const char* pick(const char* const (&words)[N]) { return words[below(N)]; }
+  const char* pick(const char* const (&words)[N]) {
+    return words[below(N)];
+  }
 
  private:
   std::mt19937 engine_;
@@ -135,8 +137,8 @@ hostfiles::AccountRecord customer(Random& random, int index) {
   putText(record.unused44, "0" + std::to_string(random.between(100000000, 999999999)));
   putText(record.ShownLine1,
           ansi(std::string(random.pick(kStreets)) + " " + std::to_string(random.between(1, 120))));
-  putText(record.ShownLine2, ansi(std::to_string(random.between(10000, 99999)) + " " +
-                                  random.pick(kTowns)));
+  putText(record.ShownLine2,
+          ansi(std::to_string(random.between(10000, 99999)) + " " + random.pick(kTowns)));
   putText(record.ListMarkSource, std::to_string(random.below(3)));
   putText(record.ChangeFlag, "0");
   return record;
@@ -167,8 +169,8 @@ void makePriceBook(Sample& sample, const fs::path& data, const std::string& stem
               Currency::fromUnits(sample.random.between(50, 25000) * 100)};
     auto entry = blankRecord<hostfiles::PriceBookRecord>();
     putText(entry.PartCode, part.code);
-    putText(entry.Description, ansi(std::string(sample.random.pick(kPartWords)) + " #" +
-                                    std::to_string(i)));
+    putText(entry.Description,
+            ansi(std::string(sample.random.pick(kPartWords)) + " #" + std::to_string(i)));
     putText(entry.unused75, fields::numberText(part.price));
     putText(entry.DetailIndex, std::to_string(i));
     list.add(entry);
@@ -249,11 +251,10 @@ void makeBookFiles(Sample& sample, const fs::path& data) {
   writeFile(data / "AINVBOT.IV1", bodies.bytes());
   writeFile(data / "AINVBOT2.IV1", longBodies.bytes());
   for (const char* name : {"QINVTOP.IV1", "QINVBOT.IV1", "QINVBOT2.IV1"}) {
-    const std::size_t length = std::string_view(name).ends_with("TOP.IV1")
-                                   ? hostfiles::kInvoiceHeaderLength
-                                   : std::string_view(name).ends_with("BOT.IV1")
-                                         ? hostfiles::kInvoiceBodyLength
-                                         : hostfiles::kLongInvoiceBodyLength;
+    const std::size_t length =
+        std::string_view(name).ends_with("TOP.IV1")   ? hostfiles::kInvoiceHeaderLength
+        : std::string_view(name).ends_with("BOT.IV1") ? hostfiles::kInvoiceBodyLength
+                                                      : hostfiles::kLongInvoiceBodyLength;
     CountedImage empty(length);
     empty.setCount(0);
     writeFile(data / name, empty.bytes());
@@ -296,8 +297,8 @@ void makeUsers(Sample& sample, const SampleFolder& folder) {
   CountedImage names(quillon::kUserNameRecordLength);
   for (int user = 1; user <= sample.sizes.users; ++user) {
     quillon::UserNameRecord name;
-    putText(name.Name, ansi(std::string(kFirstNames[(user * 5) % 18]) + " " +
-                            kLastNames[(user * 7) % 15]));
+    putText(name.Name,
+            ansi(std::string(kFirstNames[(user * 5) % 18]) + " " + kLastNames[(user * 7) % 15]));
     names.add(name);
 
     // Stored as Quillon stores a chosen folder: ending in the system's separator.
@@ -390,14 +391,17 @@ void makePdaDocuments(Sample& sample, const fs::path& pda,
     putText(header.SendFlag, held ? " " : "1");
 
     int lines = sample.sizes.linesPerDocument;
-    if (g % 4 == 1) lines = std::min(lines + hostfiles::kBodyLines, hostfiles::kBodyLines + hostfiles::kLongBodyLines);
+    if (g % 4 == 1)
+      lines = std::min(lines + hostfiles::kBodyLines,
+                       hostfiles::kBodyLines + hostfiles::kLongBodyLines);
     auto body = blankRecord<hostfiles::InvoiceBodyRecord>();
     auto longBody = blankRecord<hostfiles::LongInvoiceBodyRecord>();
     Currency net;
     for (int k = 0; k < lines; ++k) {
       const Part& part = sample.parts[random.below(static_cast<int>(sample.parts.size()))];
       hostfiles::ItemLine line = itemLine(random, part);
-      if (sample.sizes.staleIndexPercent > 0 && random.below(100) < sample.sizes.staleIndexPercent) {
+      if (sample.sizes.staleIndexPercent > 0 &&
+          random.below(100) < sample.sizes.staleIndexPercent) {
         putText(line.PartIndex, std::to_string(part.index % sample.sizes.parts + 1));
       }
       net += part.price * Currency::fromDouble(hostfiles::fieldValue(line.Quantity));
@@ -418,10 +422,10 @@ void makePdaDocuments(Sample& sample, const fs::path& pda,
     putText(header.InvoiceAmount, fields::numberText(total));
     putText(header.TaxAmount, fields::numberText(tax));
     const int payment = quote ? 0 : random.below(3);  // 0 unpaid, 1 paid, 2 part paid
-    putText(header.PaidAmount, payment == 0   ? std::string("0")
-                               : payment == 1 ? fields::numberText(total)
-                                              : fields::numberText(Currency::fromUnits(
-                                                    total.units() / 200 * 100)));
+    putText(header.PaidAmount,
+            payment == 0   ? std::string("0")
+            : payment == 1 ? fields::numberText(total)
+                           : fields::numberText(Currency::fromUnits(total.units() / 200 * 100)));
     headers.add(header);
     bodies.add(body);
   }
@@ -441,7 +445,8 @@ void makePdaFolder(Sample& sample, const SampleFolder& folder, int user) {
     const std::string lower = quillon::lowerAscii(name);
     if (lower.ends_with(".pb9") || lower.ends_with(".2pb") || lower.ends_with(".yr1") ||
         lower == "lhead.fil") {
-      if (lower != "saledate.2pb") fs::copy_file(entry.path(), pda / name, fs::copy_options::overwrite_existing);
+      if (lower != "saledate.2pb")
+        fs::copy_file(entry.path(), pda / name, fs::copy_options::overwrite_existing);
     }
   }
   std::vector<int> created;
@@ -455,8 +460,7 @@ void checkSizes(const SampleSizes& sizes) {
   auto check = [](int value, int low, int high, const char* name) {
     if (value < low || value > high) {
       throw std::invalid_argument(std::string(name) + " must be from " + std::to_string(low) +
-                                  " to " + std::to_string(high) + ", not " +
-                                  std::to_string(value));
+                                  " to " + std::to_string(high) + ", not " + std::to_string(value));
     }
   };
   check(sizes.accounts, 2, hostfiles::kAccountLimit, "accounts");

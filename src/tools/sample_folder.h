@@ -28,8 +28,8 @@ struct SampleSizes {
 };
 
 struct SampleFolder {
-  std::filesystem::path working;  // holds NETPATH.FIL; Quillon runs here
-  std::filesystem::path data;     // Tallywick's data folder
+  std::filesystem::path working;                  // holds NETPATH.FIL; Quillon runs here
+  std::filesystem::path data;                     // Tallywick's data folder
   std::vector<std::filesystem::path> pdaFolders;  // one per user, user 1 first
 };
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/arguments.h"
 #include "tools/record_dump.h"
 #include "tools/record_layouts.h"
 #include "tools/whole_file.h"
-#include "platform/arguments.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ const char kFooter[] =
 void printLayouts(std::ostream& out) {
   for (const tools::FileLayout& layout : tools::fileLayouts())
     out << layout.id << "  " << layout.description << " ("
-        << (layout.namePattern.empty() ? "named with --as" : layout.namePattern) << ", " << layout.recordLength
-        << " bytes)\n";
+        << (layout.namePattern.empty() ? "named with --as" : layout.namePattern) << ", "
+        << layout.recordLength << " bytes)\n";
 }
 
 }  // namespace
@@ -45,9 +45,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   app.add_flag("--json", options.json, "One JSON object per line: the file, then one per record");
   app.add_flag("--all", options.allFields, "Also the fields the programs only carry along");
-  app.add_option("--as", layoutId, "Read the files with this layout instead of the one their names show")
+  app.add_option("--as", layoutId,
+                 "Read the files with this layout instead of the one their names show")
       ->type_name("LAYOUT");
-  app.add_flag("--layouts", listLayouts, "List the layouts and the file names they are guessed from");
+  app.add_flag("--layouts", listLayouts,
+               "List the layouts and the file names they are guessed from");
   app.add_option("FILE", files, "The record files to show");
 
   const std::vector<std::string> args = platform::programArguments(argc, argv);
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     const std::string fileName = path.filename().string();
     const tools::FileLayout* layout = chosen ? chosen : tools::layoutForFileName(fileName);
     if (!layout) {
-      std::cerr << "tallydump: " << name << ": the name shows no known layout; name one with --as\n";
+      std::cerr << "tallydump: " << name
+                << ": the name shows no known layout; name one with --as\n";
       result = cli::kExitUsage;
       continue;
     }

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "tools/sample_folder.h"
-#include "platform/path_text.h"
 #include "platform/arguments.h"
+#include "platform/path_text.h"
+#include "tools/sample_folder.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ const char kDescription[] =
 const char kFooter[] = "Exit status: 0 made, 1 a file could not be written, 2 wrong command line.";
 
 // Options above 2^30 mean "as many as allowed": the sample's own check names the limit.
-int clamped(std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, 1u << 30)); }
+int clamped(std::uint32_t value) {
+  return static_cast<int>(std::min<std::uint32_t>(value, 1u << 30));
+}
 
 bool isEmptyOrMissing(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -56,22 +58,26 @@ int main(int argc, char** argv) {
                 editedCustomers = defaults.editedCustomers, invoices = defaults.invoices;
   bool force = false;
   std::string folder;
-  app.add_option("--seed", seed, "Seed of the random sample (same seed, same sample)")->type_name("N");
+  app.add_option("--seed", seed, "Seed of the random sample (same seed, same sample)")
+      ->type_name("N");
   app.add_option("--accounts", accounts, "Accounts in the data folder (2-9000)")->type_name("N");
   app.add_option("--parts", parts, "Parts in each of the two price books (1-9999)")->type_name("N");
   app.add_option("--documents", documents, "Documents in each PDA folder (0-1000)")->type_name("N");
   app.add_option("--lines", lines, "Item lines of a document (1-80)")->type_name("N");
   app.add_option("--users", users, "PDA users (1-20)")->type_name("N");
   app.add_option("--new-customers", newCustomers, "Customers created on each PDA")->type_name("N");
-  app.add_option("--edited-customers", editedCustomers, "Customers changed on each PDA")->type_name("N");
+  app.add_option("--edited-customers", editedCustomers, "Customers changed on each PDA")
+      ->type_name("N");
   app.add_option("--invoices", invoices, "Invoices already in book A (0-32000)")->type_name("N");
-  app.add_flag("--force", force, "Write into FOLDER even when it is not empty (its files are written over)");
+  app.add_flag("--force", force,
+               "Write into FOLDER even when it is not empty (its files are written over)");
   app.add_option("FOLDER", folder, "The folder to make the sample in")->required();
 
   const std::vector<std::string> args = platform::programArguments(argc, argv);
   if (std::optional<cli::Exit> exit = parser.parse(args, std::cout, std::cerr)) return exit->status;
   if (!force && !isEmptyOrMissing(folder)) {
-    return parser.mistake("the folder " + folder + " is not empty; give --force to write into it", std::cerr)
+    return parser
+        .mistake("the folder " + folder + " is not empty; give --force to write into it", std::cerr)
         .status;
   }
   tools::SampleSizes sizes;
@@ -85,8 +91,10 @@ int main(int argc, char** argv) {
   sizes.invoices = clamped(invoices);
   try {
     const tools::SampleFolder sample = tools::makeSampleFolder(folder, seed, sizes);
-    std::cout << "Working folder (run quillon here): " << platform::utf8FromPath(sample.working) << '\n'
-              << "Data folder:                       " << platform::utf8FromPath(sample.data) << '\n';
+    std::cout << "Working folder (run quillon here): " << platform::utf8FromPath(sample.working)
+              << '\n'
+              << "Data folder:                       " << platform::utf8FromPath(sample.data)
+              << '\n';
     for (std::size_t user = 0; user < sample.pdaFolders.size(); ++user) {
       std::cout << "PDA folder of user " << user + 1 << ":               "
                 << platform::utf8FromPath(sample.pdaFolders[user]) << '\n';

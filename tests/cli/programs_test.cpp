@@ -43,11 +43,13 @@ class ProgramsTest : public test_support::TempFolderTest {
   Outcome run(const char* program, const std::vector<std::string>& args) {
 #ifdef _WIN32
     // Windows has no display to take away: a window would open on the desktop instead.
-    const test_support::ProgramRun done = test_support::runProgram(program, args, platform::utf8FromPath(folder_));
+    const test_support::ProgramRun done =
+        test_support::runProgram(program, args, platform::utf8FromPath(folder_));
     return {done.status, done.out, done.err};
 #else
     std::string command = "cd '" + folder_.string() +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "'";
+                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program +
+                          "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + path("out").string() + "' 2>'" + path("err").string() + "'";
     const int status = std::system(command.c_str());
@@ -85,11 +87,14 @@ TEST_F(ProgramsTest, MisspelledOptionIsStatusTwoWithAHintAndNoWindow) {
     const Outcome wrong = run(program.path, program.misspelled);
     EXPECT_EQ(wrong.status, 2) << program.name << "\n" << wrong.err;
     EXPECT_EQ(wrong.out, "") << program.name;
-    const std::string typed = *std::find_if(program.misspelled.begin(), program.misspelled.end(),
-                                            [](const std::string& arg) { return arg.starts_with("--"); });
-    EXPECT_TRUE(wrong.err.starts_with(std::string(program.name) + ": unknown option " + typed + "; did you mean"))
+    const std::string typed =
+        *std::find_if(program.misspelled.begin(), program.misspelled.end(),
+                      [](const std::string& arg) { return arg.starts_with("--"); });
+    EXPECT_TRUE(wrong.err.starts_with(std::string(program.name) + ": unknown option " + typed +
+                                      "; did you mean"))
         << wrong.err;
-    EXPECT_TRUE(wrong.err.ends_with(std::string("\nTry '") + program.name + " --help' for more information.\n"))
+    EXPECT_TRUE(wrong.err.ends_with(std::string("\nTry '") + program.name +
+                                    " --help' for more information.\n"))
         << wrong.err;
   }
   EXPECT_FALSE(std::filesystem::exists(path("sample")));
@@ -120,13 +125,15 @@ namespace {
 
 TEST_F(ProgramsTest, PzconvertShowsProgressOnATerminalOnly) {
   // `script` gives the program a terminal; two pictures that cannot be read still count.
-  const std::string command = std::string("\"") + PZCONVERT_PROGRAM + "\" --out \"" + folder_.string() + "\" \"" +
-                              path("a.jpg").string() + "\" \"" + path("b.png").string() + "\"";
+  const std::string command = std::string("\"") + PZCONVERT_PROGRAM + "\" --out \"" +
+                              folder_.string() + "\" \"" + path("a.jpg").string() + "\" \"" +
+                              path("b.png").string() + "\"";
   const Outcome onTerminal = run("script", {"-qec", command, "/dev/null"});
   EXPECT_EQ(onTerminal.status, 1) << onTerminal.out;
   EXPECT_NE(onTerminal.out.find("2 of 2 pictures"), std::string::npos) << onTerminal.out;
 
-  const Outcome toFiles = run(PZCONVERT_PROGRAM, {"--out", folder_.string(), path("a.jpg").string(), path("b.png").string()});
+  const Outcome toFiles = run(PZCONVERT_PROGRAM, {"--out", folder_.string(), path("a.jpg").string(),
+                                                  path("b.png").string()});
   EXPECT_EQ(toFiles.status, 1);
   EXPECT_EQ(toFiles.err.find("of 2 pictures"), std::string::npos) << toFiles.err;
 }

@@ -19,16 +19,16 @@ struct ReadCase {
 
 TEST(TextValue, ReadsTheLongestLeadingNumber) {
   const ReadCase cases[] = {
-      {"", 0},           {"     ", 0},        {"abc", 0},         {"12AB", 12},
-      {"12   ", 12},     {" 12  ", 12},       {"1 2 3", 123},     {"\t4\n2", 42},
-      {"-7", -7},        {"+7", 7},           {"- 7", -7},        {"--7", 0},
-      {"12.50", 12.5},   {".5", 0.5},         {"-.25", -0.25},    {"1.2.3", 1.2},
-      {"1E3", 1000},     {"1e-2", 0.01},      {"2D2", 200},       {"1.5E+1x", 15},
-      {"3E", 3},         {"3E+", 3},          {"&H1F", 31},       {"&hff", 255},
-      {"&O17", 15},      {"&O19", 1},         {"&HZZ", 0},        {"1,5", 1},
-      {"-", 0},          {".", 0},            {"7.", 7},          {"0.0001", 0.0001},
+      {"", 0},        {"     ", 0},       {"abc", 0},      {"12AB", 12},  {"12   ", 12},
+      {" 12  ", 12},  {"1 2 3", 123},     {"\t4\n2", 42},  {"-7", -7},    {"+7", 7},
+      {"- 7", -7},    {"--7", 0},         {"12.50", 12.5}, {".5", 0.5},   {"-.25", -0.25},
+      {"1.2.3", 1.2}, {"1E3", 1000},      {"1e-2", 0.01},  {"2D2", 200},  {"1.5E+1x", 15},
+      {"3E", 3},      {"3E+", 3},         {"&H1F", 31},    {"&hff", 255}, {"&O17", 15},
+      {"&O19", 1},    {"&HZZ", 0},        {"1,5", 1},      {"-", 0},      {".", 0},
+      {"7.", 7},      {"0.0001", 0.0001},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(fields::TextValue(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(fields::TextValue(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(TextValue, HugeExponentIsInfiniteAndOverflowsEveryConversion) {
@@ -60,15 +60,16 @@ TEST(TextValue, NumbersBeyondADoubleReadByTheirSize) {
     if (std::isinf(value)) {
       EXPECT_EQ(read, value) << text.substr(0, 12) << "... of " << text.size() << " characters";
     } else {
-      EXPECT_NEAR(read, value, std::fabs(value) * 1e-9) << text.substr(0, 12) << "... of " << text.size() << " characters";
+      EXPECT_NEAR(read, value, std::fabs(value) * 1e-9)
+          << text.substr(0, 12) << "... of " << text.size() << " characters";
     }
   }
 }
 
 TEST(TextValue, IntegersRoundHalfToEvenAndOverflowPast16Bits) {
   const std::pair<const char*, int> cases[] = {
-      {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"75.5", 76}, {"76.5", 76}, {"2.51", 3},
-      {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767},
+      {"2.5", 2},  {"3.5", 4},       {"-2.5", -2},       {"75.5", 76},       {"76.5", 76},
+      {"2.51", 3}, {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(fields::textValueInt16(text), value) << text;
   for (const char* text : {"32768", "-32769", "99999", "32767.5"})
@@ -103,12 +104,18 @@ TEST(NumberText, WritesIntegersAndCurrencyWithoutTrailingZeros) {
   EXPECT_EQ(fields::numberText(42), "42");
   EXPECT_EQ(fields::numberText(std::int64_t{-9000}), "-9000");
   const std::pair<std::int64_t, const char*> cases[] = {
-      {125000, "12.5"}, {70000, "7"}, {1, "0.0001"}, {-1, "-0.0001"}, {0, "0"},
-      {-123456, "-12.3456"}, {454545454, "45454.5454"},
+      {125000, "12.5"},
+      {70000, "7"},
+      {1, "0.0001"},
+      {-1, "-0.0001"},
+      {0, "0"},
+      {-123456, "-12.3456"},
+      {454545454, "45454.5454"},
       {std::numeric_limits<std::int64_t>::max(), "922337203685477.5807"},
       {std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"},
   };
-  for (const auto& [units, text] : cases) EXPECT_EQ(fields::numberText(Currency::fromUnits(units)), text);
+  for (const auto& [units, text] : cases)
+    EXPECT_EQ(fields::numberText(Currency::fromUnits(units)), text);
 }
 
 TEST(NumberText, LeadingSpaceFormForNonNegativeNumbers) {
@@ -120,11 +127,13 @@ TEST(NumberText, LeadingSpaceFormForNonNegativeNumbers) {
 
 TEST(Currency, ConvertsFromDoubleRoundingHalfToEven) {
   const std::pair<double, std::int64_t> cases[] = {
-      {12.5, 125000},        {0.00005, 0},     {0.00015, 2},      {0.00025, 2},
-      {-0.00015, -2},        {1.23456, 12346}, {-1.23454, -12345}, {4.54545454, 45455},
-      {900000000000.5, 9000000000005000}, {0.07 * 10.15, 7105}, {1e-30, 0},
+      {12.5, 125000},       {0.00005, 0},        {0.00015, 2},
+      {0.00025, 2},         {-0.00015, -2},      {1.23456, 12346},
+      {-1.23454, -12345},   {4.54545454, 45455}, {900000000000.5, 9000000000005000},
+      {0.07 * 10.15, 7105}, {1e-30, 0},
   };
-  for (const auto& [value, units] : cases) EXPECT_EQ(Currency::fromDouble(value).units(), units) << value;
+  for (const auto& [value, units] : cases)
+    EXPECT_EQ(Currency::fromDouble(value).units(), units) << value;
   EXPECT_THROW(Currency::fromDouble(1e15), fields::NumberOverflow);
   EXPECT_THROW(Currency::fromDouble(-1e15), fields::NumberOverflow);
   EXPECT_THROW(Currency::fromDouble(std::nan("")), fields::NumberOverflow);
@@ -132,7 +141,7 @@ TEST(Currency, ConvertsFromDoubleRoundingHalfToEven) {
 }
 
 TEST(Currency, SumsAndProductsAreExactAndOverflowIsAnError) {
-  const Currency price = Currency::fromUnits(115500);  // 11.55
+  const Currency price = Currency::fromUnits(115500);    // 11.55
   const Currency quantity = Currency::fromUnits(20000);  // 2
   EXPECT_EQ((price * quantity).units(), 231000);
   // 0.0005 x 0.5 = 0.00025, a tie between 0.0002 and 0.0003: the even one.

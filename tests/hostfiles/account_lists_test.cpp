@@ -31,7 +31,9 @@ AccountRecord accountRecord(int storedIndex, std::string_view name) {
   return record;
 }
 
-std::string bytesOf(const AccountRecord& record) { return std::string(hostfiles::recordBytes(record).data(), 400); }
+std::string bytesOf(const AccountRecord& record) {
+  return std::string(hostfiles::recordBytes(record).data(), 400);
+}
 
 class AccountLists : public ::testing::Test {
  protected:
@@ -50,17 +52,19 @@ TEST(AccountListEntry, MapsTheRecordFieldByField) {
   EXPECT_EQ(listed.substr(0, 40), padded("Müller GmbH", 40));
   const struct {
     std::size_t at, width, recordOffset;
-  } copies[] = {{40, 15, 44},  {59, 30, 59},   {89, 40, 89},   {129, 30, 129}, {159, 8, 159},
+  } copies[] = {{40, 15, 44},   {59, 30, 59},   {89, 40, 89},   {129, 30, 129}, {159, 8, 159},
                 {167, 14, 167}, {182, 16, 211}, {198, 10, 227}, {208, 14, 181}, {222, 14, 195},
                 {236, 3, 267},  {239, 10, 242}, {249, 5, 237},  {254, 1, 399},  {255, 1, 314}};
   for (const auto& c : copies)
-    EXPECT_EQ(listed.substr(c.at, c.width), std::string(from + c.recordOffset, c.width)) << "list offset " << c.at;
+    EXPECT_EQ(listed.substr(c.at, c.width), std::string(from + c.recordOffset, c.width))
+        << "list offset " << c.at;
   EXPECT_EQ(listed.substr(55, 4), "7   ");
   EXPECT_EQ(listed.substr(181, 1), "1");
 }
 
 TEST(AccountListEntry, ListMarkIsOneOnlyAboveOne) {
-  for (const auto& [source, mark] : {std::pair{"1", "0"}, {"2", "1"}, {"", "0"}, {"1.6", "1"}, {"x", "0"}}) {
+  for (const auto& [source, mark] :
+       {std::pair{"1", "0"}, {"2", "1"}, {"", "0"}, {"1.6", "1"}, {"x", "0"}}) {
     AccountRecord record = accountRecord(2, "A");
     hostfiles::putText(record.ListMarkSource, source);
     EXPECT_EQ(std::string(hostfiles::accountListEntry(record, 2).ListMark, 1), mark) << source;
@@ -90,8 +94,8 @@ TEST_F(AccountLists, AnEmptyHostFileGetsTheCashCustomerOnly) {
 TEST_F(AccountLists, WrongAccountIndexesAreRenumberedDuringTheLoad) {
   const AccountRecord anna = accountRecord(2, "Anna");
   const AccountRecord misnumbered = accountRecord(7, "Bert");
-  writeBytes(folder / "actnam.ab1", padded("4", 400) + padded("cash", 400) + bytesOf(anna) + bytesOf(anna) +
-                                        bytesOf(misnumbered));
+  writeBytes(folder / "actnam.ab1", padded("4", 400) + padded("cash", 400) + bytesOf(anna) +
+                                        bytesOf(anna) + bytesOf(misnumbered));
   EXPECT_EQ(hostfiles::loadaccounts(context, "actnam.ab1", folder.path(), list), 4);
   EXPECT_EQ(env.opens, 1);
   const std::string bytes = readBytes(folder / "actnam.ab1");
@@ -101,7 +105,8 @@ TEST_F(AccountLists, WrongAccountIndexesAreRenumberedDuringTheLoad) {
   AccountRecord third = anna;
   hostfiles::putText(third.AccountIndex, "3");
   EXPECT_EQ(recordAt(bytes, 400, 3), bytesOf(third));
-  EXPECT_EQ(recordAt(bytes, 400, 2), bytesOf(anna)) << "a record with the right index is left alone";
+  EXPECT_EQ(recordAt(bytes, 400, 2), bytesOf(anna))
+      << "a record with the right index is left alone";
   EXPECT_EQ(recordAt(bytes, 400, 1), padded("1", 400));
   EXPECT_EQ(std::string(list[4].ListName, 4), "Bert");
   EXPECT_EQ(std::string(list[4].ListAccountNo, 4), "4   ");
@@ -123,10 +128,12 @@ TEST_F(AccountLists, PdaCountComesFromTheRoundedFileLength) {
   } cases[] = {{11 * 400, 10}, {11 * 400 + 240, 11}, {11 * 400 + 160, 10}, {400, 0}, {0, 0}};
   for (const auto& c : cases) {
     std::string file = padded("", 400);
-    for (int i = 1; file.size() < c.bytes; ++i) file += bytesOf(accountRecord(i, "P" + std::to_string(i)));
+    for (int i = 1; file.size() < c.bytes; ++i)
+      file += bytesOf(accountRecord(i, "P" + std::to_string(i)));
     file.resize(c.bytes);
     writeBytes(folder / "actnam.ab1", file);
-    EXPECT_EQ(hostfiles::loadaccountsbysize(context, "actnam.ab1", folder.path(), list), c.count) << c.bytes;
+    EXPECT_EQ(hostfiles::loadaccountsbysize(context, "actnam.ab1", folder.path(), list), c.count)
+        << c.bytes;
     const std::string after = readBytes(folder / "actnam.ab1");
     EXPECT_EQ(after.substr(0, 5), padded(std::to_string(c.count == 0 ? 1 : c.count), 5)) << c.bytes;
   }

@@ -39,11 +39,11 @@ TEST_P(FinancialYear, EndsInTheYearOfItsLastMonth) {
 
 INSTANTIATE_TEST_SUITE_P(
     StartMonths, FinancialYear,
-    ::testing::Values(FinYearCase{7, {2006, 3, 15}, 6, "2006"},   // July start, March
-                      FinYearCase{7, {2006, 8, 15}, 6, "2007"},   // July start, August
-                      FinYearCase{7, {2006, 6, 30}, 6, "2006"},   // last month of the year
-                      FinYearCase{7, {2006, 7, 1}, 6, "2007"},    // first month of the next
-                      FinYearCase{1, {2006, 1, 1}, 12, "2006"},   // calendar year
+    ::testing::Values(FinYearCase{7, {2006, 3, 15}, 6, "2006"},  // July start, March
+                      FinYearCase{7, {2006, 8, 15}, 6, "2007"},  // July start, August
+                      FinYearCase{7, {2006, 6, 30}, 6, "2006"},  // last month of the year
+                      FinYearCase{7, {2006, 7, 1}, 6, "2007"},   // first month of the next
+                      FinYearCase{1, {2006, 1, 1}, 12, "2006"},  // calendar year
                       FinYearCase{1, {2006, 12, 31}, 12, "2006"},
                       FinYearCase{12, {2006, 12, 1}, 11, "2007"},
                       FinYearCase{0, {2006, 8, 15}, 12, "2006"},  // blank category: January

@@ -19,7 +19,8 @@ class HeldFileEnv : public FaultEnv {
   }
 
   platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
-                              platform::CreateMode create, std::unique_ptr<platform::File>& file) override {
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
     if (path.filename() == heldName_ && triesLeft_ != 0) {
       if (triesLeft_ > 0) --triesLeft_;
       ++opens;

@@ -23,7 +23,8 @@ class TempFolder {
  public:
   TempFolder() {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("hostfiles-" + std::to_string(seed()) + std::to_string(seed()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("hostfiles-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {
@@ -82,7 +83,8 @@ class FaultEnv : public platform::EnvWrapper {
   }
 
   platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
-                              platform::CreateMode create, std::unique_ptr<platform::File>& file) override {
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
     ++opens;
     if (failures_ > 0) {
       --failures_;

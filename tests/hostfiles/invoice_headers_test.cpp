@@ -55,14 +55,17 @@ TEST_F(InvoiceHeaders, CountIsTheRoundedLengthLessTheHeader) {
     } else {
       writeHeaders(c.records, c.extra);
     }
-    EXPECT_EQ(hostfiles::loadivaray(context, "0INVTOP.IV1", folder.path(), table), c.count) << c.records;
+    EXPECT_EQ(hostfiles::loadivaray(context, "0INVTOP.IV1", folder.path(), table), c.count)
+        << c.records;
   }
-  EXPECT_FALSE(std::filesystem::exists(folder / "0INVTOP.IV1")) << "reading does not create the file";
+  EXPECT_FALSE(std::filesystem::exists(folder / "0INVTOP.IV1"))
+      << "reading does not create the file";
 }
 
 TEST_F(InvoiceHeaders, InvoicesPastTheTableAreReportedAfterTheFirstThousand) {
   writeHeaders(1002);
-  prompts.expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1", Icon::critical);
+  prompts.expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1",
+                        Icon::critical);
   EXPECT_EQ(hostfiles::loadivaray(context, "0INVTOP.IV1", folder.path(), table), 1001);
   EXPECT_EQ(hostfiles::trimmedText(table[1000].InvCustomerName), "Customer 1000");
   EXPECT_EQ(table.size(), 1001u);

@@ -16,7 +16,9 @@ using testing_support::writeBytes;
 class NetPath : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directories(data); }
-  std::optional<std::filesystem::path> read() { return hostfiles::readnetpath(context, work.path()); }
+  std::optional<std::filesystem::path> read() {
+    return hostfiles::readnetpath(context, work.path());
+  }
 
   // The data folder, named in NETPATH.FIL relative to the working folder (a temporary
   // folder's full name may not fit the 30-byte record).
@@ -36,8 +38,8 @@ TEST_F(NetPath, ThePathIsTrimmedOfSpacesAndGetsItsSeparator) {
   writeBytes(data / "category.fil", "x");
   const std::string folder = dataName;
   // Tallywick writes the path with backslashes; they name the same folder here.
-  for (const std::string& field :
-       {"  " + folder + "  ", folder + "/", folder, std::string("shared\\tally\\"), std::string("shared\\tally")}) {
+  for (const std::string& field : {"  " + folder + "  ", folder + "/", folder,
+                                   std::string("shared\\tally\\"), std::string("shared\\tally")}) {
     writeBytes(work / "NETPATH.FIL", padded(field, 30) + padded("/elsewhere/", 30));
     EXPECT_EQ(read(), std::filesystem::path(folder + "/")) << field;
   }
@@ -68,13 +70,15 @@ TEST_F(NetPath, OnlySpacesAreTrimmed) {
                           (work.path() / "\tdata" / "category.fil").string() + ": " +
                           test_support::controlCharacterInNameWords(),
                       Icon::critical, true, "Invalid Network Path");
-  EXPECT_EQ(read(), std::filesystem::path()) << "the tab stays part of the folder name, so data/category.fil is not found";
+  EXPECT_EQ(read(), std::filesystem::path())
+      << "the tab stays part of the folder name, so data/category.fil is not found";
 }
 
 TEST_F(NetPath, AFolderWithoutCategoryFileAsksWhetherToGoOn) {
   writeBytes(work / "NETPATH.FIL", padded(dataName, 30));
   const std::string question = "Network Files were not found, Continue?\r" +
-                               (data / "category.fil").string() + ": " + test_support::missingFileWords();
+                               (data / "category.fil").string() + ": " +
+                               test_support::missingFileWords();
   prompts.expectYesNo(question, Icon::critical, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path());
   prompts.expectYesNo(question, Icon::critical, false, "Invalid Network Path");
@@ -87,7 +91,8 @@ TEST_F(NetPath, AFileThatCannotBeReadEndsQuillonWithItsReason) {
   writeBytes(work / "category.fil", "x");
   std::filesystem::create_directory(work / "NETPATH.FIL");
   prompts.expectMessage("Network Path record could not be loaded. 70\r" +
-                            (work / "NETPATH.FIL").string() + ": " + test_support::aFolderOpenedAsFileWords(),
+                            (work / "NETPATH.FIL").string() + ": " +
+                            test_support::aFolderOpenedAsFileWords(),
                         Icon::critical);
   EXPECT_EQ(read(), std::nullopt);
 }
@@ -123,7 +128,8 @@ class FailingReadEnv : public testing_support::FaultEnv {
   };
 
   explicit FailingReadEnv(platform::IoErrorKind kind) : kind_(kind) {}
-  platform::IoStatus openFile(const std::filesystem::path&, platform::ShareMode, platform::CreateMode,
+  platform::IoStatus openFile(const std::filesystem::path&, platform::ShareMode,
+                              platform::CreateMode,
                               std::unique_ptr<platform::File>& file) override {
     ++opens;
     file = std::make_unique<FailingFile>(kind_);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host_folder.h"
 #include "hostfiles/binary_fields.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/routine_context.h"
-#include "host_folder.h"
 #include "posting_records.h"
 #include "scripted_prompts.h"
 
@@ -33,7 +33,8 @@ constexpr int kMarch = 3;
 
 Currency money(double value) { return Currency::fromDouble(value); }
 
-InvoiceHeaderRecord invoice(const std::string& paid, const std::string& amount, const std::string& tax) {
+InvoiceHeaderRecord invoice(const std::string& paid, const std::string& amount,
+                            const std::string& tax) {
   auto header = blankRecord<InvoiceHeaderRecord>();
   putText(header.DocType, "Y");
   putText(header.InvCustomerName, "M\xFCller Gartenbau und Landschaftspflege");  // Windows-1252
@@ -55,8 +56,9 @@ InvoiceSetupRecord setupRecord(int category, char bank) {
   return setup;
 }
 
-MonthBookRecord entry(const std::string& category, const std::string& bank, const std::string& status,
-                      const std::string& amount, const std::string& tax) {
+MonthBookRecord entry(const std::string& category, const std::string& bank,
+                      const std::string& status, const std::string& amount,
+                      const std::string& tax) {
   auto record = blankRecord<MonthBookRecord>();
   putText(record.EntryCategory, category);
   putText(record.EntryBank, bank);
@@ -129,11 +131,11 @@ TEST_F(PaymentPosting, PostsAPartPaymentWithItsShareOfTheTax) {
 TEST_F(PaymentPosting, RecomputesTheMonthsTotalsIntoNewYearFiles) {
   // Entries already in the month: an outgoing of 20 (bank 1), a taking of 5 with another
   // status (bank 2), and two without a category that count nowhere.
-  writeBytes(folder / "03-2006.ab0",
-             countedFileOf(" 4", std::vector<MonthBookRecord>{entry("10", "1", "N", "20", "2"),
-                                                              entry("75", "2", "X", "5", "0"),
-                                                              entry("0", "1", "N", "999", "9"),
-                                                              entry("", "1", "N", "999", "9")}));
+  writeBytes(
+      folder / "03-2006.ab0",
+      countedFileOf(" 4", std::vector<MonthBookRecord>{
+                              entry("10", "1", "N", "20", "2"), entry("75", "2", "X", "5", "0"),
+                              entry("0", "1", "N", "999", "9"), entry("", "1", "N", "999", "9")}));
   ASSERT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::posted);
 
   YearTotalsRecord expected{};
@@ -147,7 +149,8 @@ TEST_F(PaymentPosting, RecomputesTheMonthsTotalsIntoNewYearFiles) {
   EXPECT_EQ(totals.substr(0, 5), " 13  ");
   const YearTotalsRecord zero{};
   for (int m = 1; m <= 13; ++m) {
-    EXPECT_EQ(recordAt(totals, kYearTotalsRecordLength, m), bytesOf(m == kMarch ? expected : zero)) << m;
+    EXPECT_EQ(recordAt(totals, kYearTotalsRecordLength, m), bytesOf(m == kMarch ? expected : zero))
+        << m;
   }
 
   BankTotalsRecord expectedBanks{};
@@ -183,10 +186,10 @@ TEST_P(PostedAmount, AndItsTaxPart) {
 INSTANTIATE_TEST_SUITE_P(
     Payments, PostedAmount,
     ::testing::Values(AmountCase{"50", "110", "10", "50", "4.54545454"},
-                      AmountCase{"0", "110", " 10.00", "110", "10.00"},      // the whole invoice
-                      AmountCase{"", "12.50", "1.25", "12.5", "1.25"},       // blank reads as 0
-                      AmountCase{"50", "0", "10", "50", "0"},                // no invoice amount: no tax to share
-                      AmountCase{"50", "0.0001", "10", "50", "0"},           // ratio rounds to 0
+                      AmountCase{"0", "110", " 10.00", "110", "10.00"},  // the whole invoice
+                      AmountCase{"", "12.50", "1.25", "12.5", "1.25"},   // blank reads as 0
+                      AmountCase{"50", "0", "10", "50", "0"},  // no invoice amount: no tax to share
+                      AmountCase{"50", "0.0001", "10", "50", "0"},  // ratio rounds to 0
                       AmountCase{"110", "110", "10", "110", "10"},
                       AmountCase{"-20", "110", "10", "-20", "-1.8181818"}));  // a refund
 
@@ -214,8 +217,10 @@ TEST_P(PaymentSettings, AreBroughtIntoRangeInTheSetupRecordToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Setup, PaymentSettings,
-                         ::testing::Values(SettingCase{85, '3', "85", "3"}, SettingCase{50, '0', "70", "1"},
-                                           SettingCase{69, ' ', "70", "1"}, SettingCase{0, 'x', "70", "1"},
+                         ::testing::Values(SettingCase{85, '3', "85", "3"},
+                                           SettingCase{50, '0', "70", "1"},
+                                           SettingCase{69, ' ', "70", "1"},
+                                           SettingCase{0, 'x', "70", "1"},
                                            SettingCase{120, '9', "70", "9"}));
 
 struct FinancialYearCase {
@@ -224,7 +229,8 @@ struct FinancialYearCase {
   const char* yearFile;
 };
 
-class PostingYear : public PaymentPosting, public ::testing::WithParamInterface<FinancialYearCase> {};
+class PostingYear : public PaymentPosting,
+                    public ::testing::WithParamInterface<FinancialYearCase> {};
 
 TEST_P(PostingYear, FollowsTheFinancialYearStartingInJuly) {
   const FinancialYearCase& c = GetParam();
@@ -241,29 +247,34 @@ INSTANTIATE_TEST_SUITE_P(Dates, PostingYear,
                                            FinancialYearCase{"2006-08-15", "08-2006.ab0", "2007"}));
 
 TEST_F(PaymentPosting, AFullMonthRefusesThePaymentAndPrintsIt) {
-  const std::string full = countedFileOf("3000", std::vector<MonthBookRecord>{entry("75", "1", "N", "1", "0")});
+  const std::string full =
+      countedFileOf("3000", std::vector<MonthBookRecord>{entry("75", "1", "N", "1", "0")});
   writeBytes(folder / "03-2006.ab0", full);
-  prompts.expectMessage("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
+  prompts.expectMessage("This Months Accountancy file is full. Invoice Payment will not be saved.",
+                        Icon::none);
 
   EXPECT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::monthFull);
 
   EXPECT_EQ(readBytes(folder / "03-2006.ab0"), full);
   EXPECT_FALSE(std::filesystem::exists(folder / "2006YTot.ab6"));
   EXPECT_TRUE(books.PaymentErrors);
-  EXPECT_EQ(prompts.printedLines(),
-            (std::vector<std::string>{"A123 M\xC3\xBCller Gartenbau und Landschaftspflege", "$50"}));
+  EXPECT_EQ(
+      prompts.printedLines(),
+      (std::vector<std::string>{"A123 M\xC3\xBCller Gartenbau und Landschaftspflege", "$50"}));
   EXPECT_EQ(prompts.printJobsEnded(), 0);  // the run ends the job after the last document
 }
 
 TEST_F(PaymentPosting, TheThreeThousandthEntryIsStillPosted) {
-  writeBytes(folder / "03-2006.ab0",
-             countedFileOf("2999", std::vector<MonthBookRecord>(2999, entry("75", "1", "N", "1", "0"))));
+  writeBytes(
+      folder / "03-2006.ab0",
+      countedFileOf("2999", std::vector<MonthBookRecord>(2999, entry("75", "1", "N", "1", "0"))));
   ASSERT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::posted);
   const std::string month = readBytes(folder / "03-2006.ab0");
   EXPECT_EQ(month.substr(0, 5), " 3000");
   EXPECT_EQ(month.size(), 3001 * kMonthBookRecordLength);
 
-  prompts.expectMessage("This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
+  prompts.expectMessage("This Months Accountancy file is full. Invoice Payment will not be saved.",
+                        Icon::none);
   EXPECT_EQ(post(invoice("50", "110", "10")), PaymentOutcome::monthFull);
   EXPECT_EQ(readBytes(folder / "03-2006.ab0"), month);
 }
@@ -277,11 +288,13 @@ TEST_F(PaymentPosting, AHeldMonthFileIsWaitedFor) {
 
 TEST_F(PaymentPosting, AMonthThatCannotBeLoadedLeavesItsTotalsAlone) {
   // A damaged month file counting more entries than a month can hold.
-  writeBytes(folder / "03-2006.ab0",
-             countedFileOf("3001", std::vector<MonthBookRecord>(3001, entry("75", "1", "N", "1", "0"))));
+  writeBytes(
+      folder / "03-2006.ab0",
+      countedFileOf("3001", std::vector<MonthBookRecord>(3001, entry("75", "1", "N", "1", "0"))));
   YearTotalsRecord earlier{};
   setLine(earlier, 74, money(123), money(0), money(0));
-  writeBytes(folder / "2006YTot.ab6", countedFileOf(" 13", std::vector<YearTotalsRecord>(13, earlier)));
+  writeBytes(folder / "2006YTot.ab6",
+             countedFileOf(" 13", std::vector<YearTotalsRecord>(13, earlier)));
   const std::string totalsBefore = readBytes(folder / "2006YTot.ab6");
   prompts.expectMessage("LOADFILE1 could not be loaded  9", Icon::none);
 
@@ -306,7 +319,8 @@ TEST(MonthTotals, AnEntryOfCategory75Bank2CountsInLine74Line100AndSlot10) {
   YearTotalsRecord totals{};
   BankTotalsRecord banks{};
   addEntryToTotals(entry("75", "2", "N", "12.5", "1.25"), totals, banks);
-  for (const char* noCategory : {"0", "", "-1", "ab"}) addEntryToTotals(entry(noCategory, "2", "N", "7", "1"), totals, banks);
+  for (const char* noCategory : {"0", "", "-1", "ab"})
+    addEntryToTotals(entry(noCategory, "2", "N", "7", "1"), totals, banks);
   settleBalanceLine(totals);
 
   YearTotalsRecord expected{};

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "held_file_env.h"
+#include "host_folder.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/binary_fields.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/routine_context.h"
-#include "held_file_env.h"
-#include "host_folder.h"
 #include "posting_records.h"
 #include "scripted_prompts.h"
 
@@ -71,12 +71,14 @@ class PlaceInvoice : public ::testing::Test {
     writeSetup(setupRecord(0));
     writeBook("A", "5", 5);
     writeBytes(data / "AINVBOT2.IV1",
-               countedFileOf("2", std::vector<LongInvoiceBodyRecord>{filledRecord<LongInvoiceBodyRecord>('k'),
-                                                                     filledRecord<LongInvoiceBodyRecord>('l')}));
+               countedFileOf("2", std::vector<LongInvoiceBodyRecord>{
+                                      filledRecord<LongInvoiceBodyRecord>('k'),
+                                      filledRecord<LongInvoiceBodyRecord>('l')}));
     writeBytes(pda / "0INVBOT2.IV1",
-               countedFileOf("3", std::vector<LongInvoiceBodyRecord>{filledRecord<LongInvoiceBodyRecord>('p'),
-                                                                     filledRecord<LongInvoiceBodyRecord>('q'),
-                                                                     filledRecord<LongInvoiceBodyRecord>('r')}));
+               countedFileOf("3", std::vector<LongInvoiceBodyRecord>{
+                                      filledRecord<LongInvoiceBodyRecord>('p'),
+                                      filledRecord<LongInvoiceBodyRecord>('q'),
+                                      filledRecord<LongInvoiceBodyRecord>('r')}));
     std::vector<AccountRecord> accounts;
     for (char c = '1'; c <= '4'; ++c) accounts.push_back(filledRecord<AccountRecord>(c));
     for (int i = 0; i < 4; ++i) putText(accounts[i].AccountIndex, std::to_string(i + 1));
@@ -90,9 +92,11 @@ class PlaceInvoice : public ::testing::Test {
 
   void writeBook(const std::string& book, const std::string& count, int records) {
     writeBytes(data / (book + "INVTOP.IV1"),
-               countedFileOf(count, std::vector<InvoiceHeaderRecord>(records, filledRecord<InvoiceHeaderRecord>('h'))));
+               countedFileOf(count, std::vector<InvoiceHeaderRecord>(
+                                        records, filledRecord<InvoiceHeaderRecord>('h'))));
     writeBytes(data / (book + "INVBOT.IV1"),
-               countedFileOf(count, std::vector<InvoiceBodyRecord>(records, filledRecord<InvoiceBodyRecord>('b'))));
+               countedFileOf(count, std::vector<InvoiceBodyRecord>(
+                                        records, filledRecord<InvoiceBodyRecord>('b'))));
   }
 
   // Every file of the data folder, by name.
@@ -144,11 +148,13 @@ TEST_F(PlaceInvoice, AppendsHeaderLongBodyAndBodyAndRecordsTheLastInvoice) {
 
   const std::string longBodies = readBytes(data / "AINVBOT2.IV1");
   EXPECT_EQ(longBodies.substr(0, 5), "3    ");
-  EXPECT_EQ(recordAt(longBodies, kLongInvoiceBodyLength, 3), bytesOf(filledRecord<LongInvoiceBodyRecord>('q')));
+  EXPECT_EQ(recordAt(longBodies, kLongInvoiceBodyLength, 3),
+            bytesOf(filledRecord<LongInvoiceBodyRecord>('q')));
 
   InvoiceBodyRecord expectedBody = body("3");
   EXPECT_EQ(bytesOf(b), bytesOf(expectedBody));
-  EXPECT_EQ(recordAt(readBytes(data / "AINVBOT.IV1"), kInvoiceBodyLength, 6), bytesOf(expectedBody));
+  EXPECT_EQ(recordAt(readBytes(data / "AINVBOT.IV1"), kInvoiceBodyLength, 6),
+            bytesOf(expectedBody));
 
   AccountRecord expectedAccount = filledRecord<AccountRecord>('3');
   putText(expectedAccount.AccountIndex, "3");
@@ -156,10 +162,13 @@ TEST_F(PlaceInvoice, AppendsHeaderLongBodyAndBodyAndRecordsTheLastInvoice) {
   putText(expectedAccount.LastInvoiceDate, "03-07-2006");
   const std::string accounts = readBytes(data / "actnam.ab1");
   EXPECT_EQ(recordAt(accounts, kAccountRecordLength, 3), bytesOf(expectedAccount));
-  EXPECT_EQ(accounts.substr(0, 3 * kAccountRecordLength), accountsBefore.substr(0, 3 * kAccountRecordLength));
-  EXPECT_EQ(accounts.substr(4 * kAccountRecordLength), accountsBefore.substr(4 * kAccountRecordLength));
+  EXPECT_EQ(accounts.substr(0, 3 * kAccountRecordLength),
+            accountsBefore.substr(0, 3 * kAccountRecordLength));
+  EXPECT_EQ(accounts.substr(4 * kAccountRecordLength),
+            accountsBefore.substr(4 * kAccountRecordLength));
 
-  EXPECT_EQ(readBytes(data / "ivsetup.fil"), bytesOf(setupRecord(0)));  // "A" again, nothing else touched
+  EXPECT_EQ(readBytes(data / "ivsetup.fil"),
+            bytesOf(setupRecord(0)));  // "A" again, nothing else touched
   EXPECT_EQ(bytesOf(setup), bytesOf(setupRecord(0)));
 }
 
@@ -195,11 +204,13 @@ TEST_P(BookQuestion, RepeatsUntilTheAnswerStartsWithALetter) {
   EXPECT_EQ(readBytes(data / (book + "INVTOP.IV1")).substr(0, 5), book == "A" ? "6    " : "1    ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, BookQuestion,
-    ::testing::Values(AnswerCase{{"b"}, 'B'}, AnswerCase{{"1", " c "}, 'C'}, AnswerCase{{"-x", "\xC3\xA9", "Zed"}, 'Z'},
-                      AnswerCase{{"a"}, 'A'}, AnswerCase{{""}, std::nullopt}, AnswerCase{{"   "}, std::nullopt},
-                      AnswerCase{{std::nullopt}, std::nullopt}, AnswerCase{{"7", std::nullopt}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Answers, BookQuestion,
+                         ::testing::Values(AnswerCase{{"b"}, 'B'}, AnswerCase{{"1", " c "}, 'C'},
+                                           AnswerCase{{"-x", "\xC3\xA9", "Zed"}, 'Z'},
+                                           AnswerCase{{"a"}, 'A'}, AnswerCase{{""}, std::nullopt},
+                                           AnswerCase{{"   "}, std::nullopt},
+                                           AnswerCase{{std::nullopt}, std::nullopt},
+                                           AnswerCase{{"7", std::nullopt}, std::nullopt}));
 
 TEST_F(PlaceInvoice, AFullBookAsksForAnotherOne) {
   writeBook("A", "999", 2);
@@ -281,9 +292,11 @@ TEST_F(PlaceInvoice, ABookFullOfLongBodiesRefusesTheDocumentBeforeWritingAnythin
   writeBytes(data / "AINVBOT2.IV1", full);
   const auto filesBefore = dataFiles();
   prompts.expectInput(kInvoiceQuestion, "A", "", "A")
-      .expectMessage("Invoice book A already holds 3500 long invoices. This document was not placed and stays on "
-                     "the PDA for a later import.",
-                     Icon::exclamation);
+      .expectMessage(
+          "Invoice book A already holds 3500 long invoices. This document was not placed and stays "
+          "on "
+          "the PDA for a later import.",
+          Icon::exclamation);
   InvoiceHeaderRecord h = header("N", "3");
   InvoiceBodyRecord b = body("2");
   const std::string bodyBefore = bytesOf(b);
@@ -298,7 +311,8 @@ TEST_F(PlaceInvoice, ABookFullOfLongBodiesRefusesTheDocumentBeforeWritingAnythin
 
 TEST_F(PlaceInvoice, AnUnreadablePdaLongBodyRefusesTheDocument) {
   const auto filesBefore = dataFiles();
-  prompts.expectMessage("Record could not be loaded  62\r loadonea0INVBOT2.IV1 11 9", Icon::critical);
+  prompts.expectMessage("Record could not be loaded  62\r loadonea0INVBOT2.IV1 11 9",
+                        Icon::critical);
   InvoiceHeaderRecord h = header("N", "3");
   InvoiceBodyRecord b = body("9");
 
@@ -310,7 +324,8 @@ TEST_F(PlaceInvoice, UnreadableSettingsRefuseTheDocumentAndAreNeverOverwritten) 
   setup = InvoiceSetupRecord{};  // the run's buffer before the first placement
   env.failOpens(1, platform::IoErrorKind::other);
   const auto filesBefore = dataFiles();
-  prompts.expectMessage("Record could not be loaded  57\r loadoneNivsetup.fil 13 0", Icon::critical);
+  prompts.expectMessage("Record could not be loaded  57\r loadoneNivsetup.fil 13 0",
+                        Icon::critical);
   InvoiceHeaderRecord h = header("N", "3");
   InvoiceBodyRecord b = body("2");
 
@@ -336,7 +351,8 @@ TEST_F(PlaceInvoice, WithoutALongBodyNothingGoesToTheLongBodyFile) {
     EXPECT_TRUE(result.placed) << noLongBody;
     EXPECT_EQ(bytesOf(b), bodyBefore) << noLongBody;
     EXPECT_EQ(readBytes(data / "AINVBOT2.IV1"), longBodiesBefore) << noLongBody;
-    EXPECT_EQ(recordAt(readBytes(data / "AINVBOT.IV1"), kInvoiceBodyLength, result.invoiceNumber), bodyBefore);
+    EXPECT_EQ(recordAt(readBytes(data / "AINVBOT.IV1"), kInvoiceBodyLength, result.invoiceNumber),
+              bodyBefore);
   }
 }
 
@@ -346,8 +362,8 @@ TEST_F(PlaceInvoice, OnlyAnAccountTheFolderHoldsGetsTheLastInvoice) {
     const char* recordLastInvoice;
   };
   const std::string accountsBefore = readBytes(data / "actnam.ab1");
-  for (const Case& c : {Case{"1", "1"}, Case{"0", "1"}, Case{"", "1"}, Case{"5", "1"}, Case{"40000", "1"},
-                        Case{"3", "0"}, Case{"3", " "}}) {
+  for (const Case& c : {Case{"1", "1"}, Case{"0", "1"}, Case{"", "1"}, Case{"5", "1"},
+                        Case{"40000", "1"}, Case{"3", "0"}, Case{"3", " "}}) {
     InvoiceSetupRecord noRecording = setupRecord(0);
     putText(noRecording.RecordLastInvoice, c.recordLastInvoice);
     writeSetup(noRecording);
@@ -357,7 +373,8 @@ TEST_F(PlaceInvoice, OnlyAnAccountTheFolderHoldsGetsTheLastInvoice) {
     InvoiceBodyRecord b = body("");
 
     EXPECT_TRUE(place(h, b).placed) << c.account;
-    EXPECT_EQ(readBytes(data / "actnam.ab1"), accountsBefore) << c.account << "/" << c.recordLastInvoice;
+    EXPECT_EQ(readBytes(data / "actnam.ab1"), accountsBefore)
+        << c.account << "/" << c.recordLastInvoice;
   }
 }
 

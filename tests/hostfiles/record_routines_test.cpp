@@ -27,7 +27,9 @@ using testing_support::writeBytes;
 class RecordRoutines : public ::testing::Test {
  protected:
   std::string file(std::string_view name) const { return readBytes(folder / name); }
-  void put(std::string_view name, std::string_view bytes) const { writeBytes(folder / name, bytes); }
+  void put(std::string_view name, std::string_view bytes) const {
+    writeBytes(folder / name, bytes);
+  }
   std::string folderPrefix() const { return (folder.path() / "").string(); }
 
   testing_support::TempFolder folder;
@@ -37,7 +39,8 @@ class RecordRoutines : public ::testing::Test {
 };
 
 std::vector<char> table(RecordKind kind, int lastEntry, char fill = '?') {
-  return std::vector<char>(hostfiles::recordLength(kind) * static_cast<std::size_t>(lastEntry + 1), fill);
+  return std::vector<char>(hostfiles::recordLength(kind) * static_cast<std::size_t>(lastEntry + 1),
+                           fill);
 }
 
 std::string entry(const std::vector<char>& table, std::size_t length, int index) {
@@ -50,26 +53,31 @@ TEST_F(RecordRoutines, HeaderCountReadsInBothSpellingsAndAsNumberText) {
     int records;
     int count;
   } cases[] = {
-      {"3    ", 3, 3},  {" 3   ", 3, 3}, {"12   ", 12, 12}, {" 12  ", 12, 12}, {"12AB", 12, 12},
-      {"     ", 2, 0},  {"abc  ", 2, 0}, {"0", 2, 0},       {"-2", 2, 0},       {"2.5", 3, 2},
+      {"3    ", 3, 3}, {" 3   ", 3, 3}, {"12   ", 12, 12}, {" 12  ", 12, 12}, {"12AB", 12, 12},
+      {"     ", 2, 0}, {"abc  ", 2, 0}, {"0", 2, 0},       {"-2", 2, 0},      {"2.5", 3, 2},
   };
   for (const auto& c : cases) {
     std::string bytes = padded(c.header, 18);
     for (int i = 1; i <= c.records; ++i) bytes += padded("user" + std::to_string(i), 18);
     put("USERNAM.FIL", bytes);
     auto users = table(RecordKind::userName, 20);
-    EXPECT_EQ(hostfiles::loadfile(context, "USERNAM.FIL", folder.path(), RecordKind::userName, users), c.count)
+    EXPECT_EQ(
+        hostfiles::loadfile(context, "USERNAM.FIL", folder.path(), RecordKind::userName, users),
+        c.count)
         << c.header;
     if (c.count > 0) {
       EXPECT_EQ(entry(users, 18, c.count), padded("user" + std::to_string(c.count), 18));
     }
-    EXPECT_EQ(entry(users, 18, c.count + 1), std::string(18, '?')) << "entries above the count keep their contents";
+    EXPECT_EQ(entry(users, 18, c.count + 1), std::string(18, '?'))
+        << "entries above the count keep their contents";
   }
 }
 
 TEST_F(RecordRoutines, LoadfileOfAnAbsentFileFindsNothingAndCreatesNothing) {
   auto categories = table(RecordKind::category, 102);
-  EXPECT_EQ(hostfiles::loadfile(context, "category.fil", folder.path(), RecordKind::category, categories), 0);
+  EXPECT_EQ(
+      hostfiles::loadfile(context, "category.fil", folder.path(), RecordKind::category, categories),
+      0);
   EXPECT_FALSE(std::filesystem::exists(folder / "category.fil"));
 }
 
@@ -78,16 +86,21 @@ TEST_F(RecordRoutines, LoadfilePastTheTableLoadsWhatFitsThenFails) {
   for (int i = 1; i <= 21; ++i) bytes += padded("user" + std::to_string(i), 18);
   put("USERNAM.FIL", bytes);
   auto users = table(RecordKind::userName, 20);
-  prompts.expectMessage("File could not be loaded " + folderPrefix() + "USERNAM.FIL", Icon::critical);
-  EXPECT_EQ(hostfiles::loadfile(context, "USERNAM.FIL", folder.path(), RecordKind::userName, users), 0);
+  prompts.expectMessage("File could not be loaded " + folderPrefix() + "USERNAM.FIL",
+                        Icon::critical);
+  EXPECT_EQ(hostfiles::loadfile(context, "USERNAM.FIL", folder.path(), RecordKind::userName, users),
+            0);
   EXPECT_EQ(entry(users, 18, 20), padded("user20", 18));
 }
 
 TEST_F(RecordRoutines, LoadfileWithACountPastTheFileEndFails) {
   put("category.fil", countedFile(28, "5", {"a", "b"}));
   auto categories = table(RecordKind::category, 102);
-  prompts.expectMessage("File could not be loaded " + folderPrefix() + "category.fil", Icon::critical);
-  EXPECT_EQ(hostfiles::loadfile(context, "category.fil", folder.path(), RecordKind::category, categories), 0);
+  prompts.expectMessage("File could not be loaded " + folderPrefix() + "category.fil",
+                        Icon::critical);
+  EXPECT_EQ(
+      hostfiles::loadfile(context, "category.fil", folder.path(), RecordKind::category, categories),
+      0);
   EXPECT_EQ(entry(categories, 28, 1), padded("a", 28)) << "the records the file holds are loaded";
   EXPECT_EQ(entry(categories, 28, 2), padded("b", 28));
 }
@@ -96,7 +109,8 @@ TEST_F(RecordRoutines, HeaderThatOverflows16BitsIsError6) {
   put("01-2024.ab0", countedFile(128, "99999"));
   auto month = table(RecordKind::monthBook, 3000);
   prompts.expectMessage("LOADFILE1 could not be loaded  6", Icon::none);
-  EXPECT_EQ(hostfiles::LOADFILE1(context, "01-2024.ab0", folder.path(), RecordKind::monthBook, month), 0);
+  EXPECT_EQ(
+      hostfiles::LOADFILE1(context, "01-2024.ab0", folder.path(), RecordKind::monthBook, month), 0);
 }
 
 TEST_F(RecordRoutines, LOADFILE1LetsOthersReadAndReportsTheTableLimit) {
@@ -105,7 +119,8 @@ TEST_F(RecordRoutines, LOADFILE1LetsOthersReadAndReportsTheTableLimit) {
   put("2024Rec.ab6", bytes);
   auto bank = table(RecordKind::bankTotals, 13);
   prompts.expectMessage("LOADFILE1 could not be loaded  9", Icon::none);
-  EXPECT_EQ(hostfiles::LOADFILE1(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, bank), 0);
+  EXPECT_EQ(
+      hostfiles::LOADFILE1(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, bank), 0);
   EXPECT_EQ(env.lastMode, platform::ShareMode::denyWrite);
   EXPECT_EQ(entry(bank, 288, 13), padded("13", 288));
 }
@@ -113,9 +128,11 @@ TEST_F(RecordRoutines, LOADFILE1LetsOthersReadAndReportsTheTableLimit) {
 TEST_F(RecordRoutines, LoadoneReadsTheRecordAfterTheHeader) {
   put("actnam.ab1", countedFile(400, "3", {"1", "2   Anna", "3   Bert"}));
   std::array<char, 400> account{};
-  EXPECT_TRUE(hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
+  EXPECT_TRUE(
+      hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
   EXPECT_EQ(std::string(account.data(), 400), padded("3   Bert", 400));
-  EXPECT_TRUE(hostfiles::loadoneN(context, "actnam.ab1", folder.path(), RecordKind::accountSecond, 2, account));
+  EXPECT_TRUE(hostfiles::loadoneN(context, "actnam.ab1", folder.path(), RecordKind::accountSecond,
+                                  2, account));
   EXPECT_EQ(std::string(account.data(), 400), padded("2   Anna", 400));
   EXPECT_EQ(env.lastMode, platform::ShareMode::exclusive);
 }
@@ -123,10 +140,12 @@ TEST_F(RecordRoutines, LoadoneReadsTheRecordAfterTheHeader) {
 TEST_F(RecordRoutines, MonthBookHeaderKindReadsTheFirst15Bytes) {
   put("03-2024.ab0", countedFile(128, " 41  xxxxxxxxxxyyyy"));
   std::array<char, 15> header{};
-  EXPECT_TRUE(hostfiles::loadoneN(context, "03-2024.ab0", folder.path(), RecordKind::monthBookHeader, 0, header));
+  EXPECT_TRUE(hostfiles::loadoneN(context, "03-2024.ab0", folder.path(),
+                                  RecordKind::monthBookHeader, 0, header));
   EXPECT_EQ(std::string(header.data(), 15), " 41  xxxxxxxxxx");
   // A month without its file yet: the header reads blank and nothing is created.
-  EXPECT_TRUE(hostfiles::loadoneN(context, "04-2024.ab0", folder.path(), RecordKind::monthBookHeader, 0, header));
+  EXPECT_TRUE(hostfiles::loadoneN(context, "04-2024.ab0", folder.path(),
+                                  RecordKind::monthBookHeader, 0, header));
   EXPECT_EQ(std::string(header.data(), 15), std::string(15, ' '));
   EXPECT_FALSE(std::filesystem::exists(folder / "04-2024.ab0"));
 }
@@ -136,26 +155,30 @@ TEST_F(RecordRoutines, ReadPastTheEndFailsAndLeavesTheBufferAsItWas) {
   std::array<char, 400> account;
   account.fill('P');
   prompts.expectMessage("Record could not be loaded  62\r loadoneaactnam.ab1 5 3", Icon::critical);
-  EXPECT_FALSE(hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
+  EXPECT_FALSE(
+      hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
   EXPECT_EQ(std::string(account.data(), 400), std::string(400, 'P'));
 
   prompts.expectMessage("Record could not be loaded  62\r loadoneN10.yr1 7 1", Icon::critical);
   std::array<char, 312> sales{};
-  EXPECT_FALSE(hostfiles::loadoneN(context, "10.yr1", folder.path(), RecordKind::yearSales, 1, sales));
+  EXPECT_FALSE(
+      hostfiles::loadoneN(context, "10.yr1", folder.path(), RecordKind::yearSales, 1, sales));
   EXPECT_FALSE(std::filesystem::exists(folder / "10.yr1"));
 }
 
 TEST_F(RecordRoutines, RecordCutShortByTheEndReadsWithSpaces) {
   put("0INVTOP.IV1", countedFile(192, "1") + "1   Q");
   std::array<char, 192> header{};
-  EXPECT_TRUE(hostfiles::loadonea(context, "0INVTOP.IV1", folder.path(), RecordKind::invoiceHeader, 1, header));
+  EXPECT_TRUE(hostfiles::loadonea(context, "0INVTOP.IV1", folder.path(), RecordKind::invoiceHeader,
+                                  1, header));
   EXPECT_EQ(std::string(header.data(), 192), padded("1   Q", 192));
 }
 
 TEST_F(RecordRoutines, SaveoneaWritesTheIndexIntoNumberedKinds) {
   put("actnam.ab1", countedFile(400, "3", {"1", "2   Anna", "3   Bert"}));
   std::string account = padded("77  Carla", 400);
-  EXPECT_TRUE(hostfiles::saveonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
+  EXPECT_TRUE(
+      hostfiles::saveonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
   EXPECT_EQ(account.substr(0, 9), "3   Carla");
   const std::string bytes = file("actnam.ab1");
   EXPECT_EQ(bytes.size(), 1600u);
@@ -165,7 +188,8 @@ TEST_F(RecordRoutines, SaveoneaWritesTheIndexIntoNumberedKinds) {
 
 TEST_F(RecordRoutines, SaveoneaWithIndexZeroWritesOnlyWhereAllowed) {
   const std::string original = countedFile(192, "2", {"1", "2"});
-  for (RecordKind kind : {RecordKind::invoiceHeader, RecordKind::invoiceBody, RecordKind::longInvoiceBody}) {
+  for (RecordKind kind :
+       {RecordKind::invoiceHeader, RecordKind::invoiceBody, RecordKind::longInvoiceBody}) {
     const std::string name = "AINV" + std::to_string(static_cast<int>(kind));
     put(name, original);
     std::string record(hostfiles::recordLength(kind), 'X');
@@ -175,26 +199,29 @@ TEST_F(RecordRoutines, SaveoneaWithIndexZeroWritesOnlyWhereAllowed) {
   // The blank header overwrites the whole header record, count and all.
   put("0INVTOP.IV1", original);
   std::string blank(192, ' ');
-  EXPECT_TRUE(hostfiles::saveonea(context, "0INVTOP.IV1", folder.path(), RecordKind::blankInvoiceHeader, 0, blank));
+  EXPECT_TRUE(hostfiles::saveonea(context, "0INVTOP.IV1", folder.path(),
+                                  RecordKind::blankInvoiceHeader, 0, blank));
   EXPECT_EQ(recordAt(file("0INVTOP.IV1"), 192, 0), blank);
 }
 
 TEST_F(RecordRoutines, SaveoneaOfAUserNameWritesItsTableEntry) {
   auto users = table(RecordKind::userName, 20, ' ');
   std::copy_n("Maria", 5, users.begin() + 4 * 18);
-  EXPECT_TRUE(hostfiles::saveonea(context, "USERNAM.FIL", folder.path(), RecordKind::userName, 4, users));
+  EXPECT_TRUE(
+      hostfiles::saveonea(context, "USERNAM.FIL", folder.path(), RecordKind::userName, 4, users));
   EXPECT_EQ(file("USERNAM.FIL"), std::string(4 * 18, '\0') + padded("Maria", 18))
       << "an absent file is created, the gap stays zero bytes";
   prompts.expectMessage("Record could not be saved. saveonea USERNAM.FIL 15 21", Icon::critical);
-  EXPECT_FALSE(hostfiles::saveonea(context, "USERNAM.FIL", folder.path(), RecordKind::userName, 21, users));
+  EXPECT_FALSE(
+      hostfiles::saveonea(context, "USERNAM.FIL", folder.path(), RecordKind::userName, 21, users));
 }
 
 TEST_F(RecordRoutines, SavenewaAppendsRecordAndCountInOneOpen) {
   put("actnam.ab1", countedFile(400, "3", {"1", "2   Anna", "3   Bert"}));
   std::string account = padded("    Dora", 400);
   int count = 3;
-  const auto result =
-      hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count);
+  const auto result = hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account,
+                                          9000, account, count);
   EXPECT_EQ(result.outcome, AppendOutcome::written);
   EXPECT_EQ(result.newIndex, 4);
   EXPECT_EQ(count, 4);
@@ -209,8 +236,8 @@ TEST_F(RecordRoutines, SavenewaOnAnEmptyAccountFileKeepsIndexOneForTheCashCustom
   put("actnam.ab1", countedFile(400, "0"));
   std::string account = padded("    Dora", 400);
   int count = 0;
-  const auto result =
-      hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count);
+  const auto result = hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account,
+                                          9000, account, count);
   EXPECT_EQ(result.newIndex, 2);
   const std::string bytes = file("actnam.ab1");
   EXPECT_EQ(bytes.size(), 1200u);
@@ -223,8 +250,8 @@ TEST_F(RecordRoutines, SavenewaRefusesAFullFile) {
   put("actnam.ab1", original);
   std::string account = padded("    Dora", 400);
   int count = 17;
-  const auto result =
-      hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count);
+  const auto result = hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account,
+                                          9000, account, count);
   EXPECT_EQ(result.outcome, AppendOutcome::full);
   EXPECT_EQ(count, 17);
   EXPECT_EQ(file("actnam.ab1"), original);
@@ -234,8 +261,8 @@ TEST_F(RecordRoutines, SavenewaOfALongBodyKeepsItsBytes) {
   put("AINVBOT2.IV1", countedFile(7140, "5"));
   std::string body(7140, 'L');
   int count = 0;
-  const auto result =
-      hostfiles::savenewa(context, "AINVBOT2.IV1", folder.path(), RecordKind::longInvoiceBody, 3500, body, count);
+  const auto result = hostfiles::savenewa(context, "AINVBOT2.IV1", folder.path(),
+                                          RecordKind::longInvoiceBody, 3500, body, count);
   EXPECT_EQ(result.newIndex, 6);
   EXPECT_EQ(recordAt(file("AINVBOT2.IV1"), 7140, 6), body);
 }
@@ -246,8 +273,8 @@ TEST_F(RecordRoutines, AppendsRefuseADamagedNegativeCount) {
   std::string account = padded("    Dora", 400);
   int count = 5;
   prompts.expectMessage("Record could not be saved  63 savenewa actnam.ab1 5 0", Icon::critical);
-  const auto result =
-      hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count);
+  const auto result = hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account,
+                                          9000, account, count);
   EXPECT_EQ(result.outcome, AppendOutcome::failed);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(file("actnam.ab1"), original);
@@ -274,7 +301,8 @@ TEST_F(RecordRoutines, SAVENEW1PastTheLast16BitIndexIsAnOverflow) {
   std::string entry(128, ' ');
   int count = 9;
   prompts.expectMessage("SAVENEW1 could not be loaded  6", Icon::none);
-  EXPECT_EQ(hostfiles::SAVENEW1(context, "03-2024.ab0", folder.path(), entry, count).outcome, AppendOutcome::failed);
+  EXPECT_EQ(hostfiles::SAVENEW1(context, "03-2024.ab0", folder.path(), entry, count).outcome,
+            AppendOutcome::failed);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(file("03-2024.ab0").size(), 128u);
 }
@@ -286,7 +314,8 @@ TEST_F(RecordRoutines, ACountThatNoLongerFitsTheHeaderIsAnOverflowNotACutCount) 
   std::string entry(128, ' ');
   int count = 9;
   prompts.expectMessage("SAVENEW1 could not be loaded  6", Icon::none);
-  EXPECT_EQ(hostfiles::SAVENEW1(context, "03-2024.ab0", folder.path(), entry, count).outcome, AppendOutcome::failed);
+  EXPECT_EQ(hostfiles::SAVENEW1(context, "03-2024.ab0", folder.path(), entry, count).outcome,
+            AppendOutcome::failed);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(file("03-2024.ab0").substr(0, 5), " 9999");
 }
@@ -309,7 +338,8 @@ TEST_F(RecordRoutines, YearfiletestWritesHeaderAndThirteenZeroRecordsOnce) {
 TEST_F(RecordRoutines, YearfiletestGivesAYearFileCutShortItsMissingRecords) {
   // Left so by a program killed while making it: every load of it failed with error 62.
   put("2024Rec.ab6", countedFile(288, " 13  ", {std::string(288, 'a'), std::string(288, 'b')}));
-  hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, std::string(288, '\0'));
+  hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals,
+                          std::string(288, '\0'));
   const std::string bytes = file("2024Rec.ab6");
   ASSERT_EQ(bytes.size(), 14u * 288);
   EXPECT_EQ(recordAt(bytes, 288, 1), std::string(288, 'a'));
@@ -359,24 +389,28 @@ TEST_F(RecordRoutines, YearfiletestAtOnceFromManyWorkstationsKeepsEveryPosting) 
 TEST_F(RecordRoutines, YearfiletestReportsAFileItCannotOpen) {
   env.failOpens(1, platform::IoErrorKind::accessDenied);
   prompts.expectMessage("Record could not be loaded  70 yearfiletest 2024Rec.ab6 2", Icon::none);
-  hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, std::string(288, '\0'));
+  hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals,
+                          std::string(288, '\0'));
   EXPECT_FALSE(std::filesystem::exists(folder / "2024Rec.ab6"));
 }
 
 TEST_F(RecordRoutines, Saveone1WritesOneTableEntry) {
   auto totals = table(RecordKind::bankTotals, 13, '\0');
   totals[5 * 288] = 'm';
-  EXPECT_TRUE(hostfiles::saveone1(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, 5, totals));
+  EXPECT_TRUE(hostfiles::saveone1(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, 5,
+                                  totals));
   EXPECT_EQ(recordAt(file("2024Rec.ab6"), 288, 5), entry(totals, 288, 5));
   prompts.expectMessage("Record could not be loaded  9 saveone1 2024Rec.ab6 4 14", Icon::none);
-  EXPECT_FALSE(hostfiles::saveone1(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, 14, totals));
+  EXPECT_FALSE(hostfiles::saveone1(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals,
+                                   14, totals));
 }
 
 TEST_F(RecordRoutines, AFileHeldForAWhileIsWaitedFor) {
   put("actnam.ab1", countedFile(400, "2", {"1", "2   Anna"}));
   env.failOpens(3, platform::IoErrorKind::sharingViolation);
   std::array<char, 400> account{};
-  EXPECT_TRUE(hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 2, account));
+  EXPECT_TRUE(
+      hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 2, account));
   EXPECT_EQ(env.opens, 4);
   EXPECT_EQ(env.paused, std::chrono::milliseconds(300));
 }
@@ -384,12 +418,13 @@ TEST_F(RecordRoutines, AFileHeldForAWhileIsWaitedFor) {
 TEST_F(RecordRoutines, AnAppendWaitsForARealHolderToLetGo) {
   put("actnam.ab1", countedFile(400, "2", {"1", "2   Anna"}));
   std::unique_ptr<platform::File> held;
-  ASSERT_TRUE(platform::Env::system().openFile(folder / "actnam.ab1", platform::ShareMode::exclusive,
+  ASSERT_TRUE(platform::Env::system().openFile(folder / "actnam.ab1",
+                                               platform::ShareMode::exclusive,
                                                platform::CreateMode::openExisting, held));
   std::unique_ptr<platform::File> second;
   ASSERT_EQ(platform::Env::system()
-                .openFile(folder / "actnam.ab1", platform::ShareMode::exclusive, platform::CreateMode::openExisting,
-                          second)
+                .openFile(folder / "actnam.ab1", platform::ShareMode::exclusive,
+                          platform::CreateMode::openExisting, second)
                 .kind,
             platform::IoErrorKind::sharingViolation);
   std::thread holder([&held] {
@@ -399,8 +434,8 @@ TEST_F(RecordRoutines, AnAppendWaitsForARealHolderToLetGo) {
   hostfiles::RoutineContext realContext{platform::Env::system(), prompts};
   std::string account = padded("    Dora", 400);
   int count = 0;
-  const auto result =
-      hostfiles::savenewa(realContext, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count);
+  const auto result = hostfiles::savenewa(realContext, "actnam.ab1", folder.path(),
+                                          RecordKind::account, 9000, account, count);
   holder.join();
   EXPECT_EQ(result.outcome, AppendOutcome::written);
   EXPECT_EQ(recordAt(file("actnam.ab1"), 400, 3), padded("3   Dora", 400));
@@ -412,7 +447,8 @@ TEST_F(RecordRoutines, AFileThatStaysHeldIsReportedAfterTheBoundedRetry) {
   std::string account = padded("    Dora", 400);
   int count = 2;
   prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0", Icon::critical);
-  EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count)
+  EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000,
+                                account, count)
                 .outcome,
             AppendOutcome::failed);
   EXPECT_EQ(env.opens, 50);
@@ -423,7 +459,8 @@ TEST_F(RecordRoutines, AReadOnlyFileFailsAtOnce) {
   env.failOpens(1, platform::IoErrorKind::accessDenied);
   std::string record(227, ' ');
   prompts.expectMessage("Record could not be saved. saveonea PARTS.2pb 1 4", Icon::critical);
-  EXPECT_FALSE(hostfiles::saveonea(context, "PARTS.2pb", folder.path(), RecordKind::partDetail, 4, record));
+  EXPECT_FALSE(
+      hostfiles::saveonea(context, "PARTS.2pb", folder.path(), RecordKind::partDetail, 4, record));
   EXPECT_EQ(env.opens, 1);
   EXPECT_EQ(env.pauses, 0);
 }
@@ -431,14 +468,17 @@ TEST_F(RecordRoutines, AReadOnlyFileFailsAtOnce) {
 TEST_F(RecordRoutines, AReadOnlyFileOnDiskFailsAtOnceAndStaysUnchanged) {
   const std::string original = countedFile(400, "2", {"1", "2   Anna"});
   put("actnam.ab1", original);
-  std::filesystem::permissions(folder / "actnam.ab1", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(folder / "actnam.ab1", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read);
   std::string account = padded("    Dora", 400);
   int count = 2;
   // The classic text, then the file and the system's reason on a line of their own.
   prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0\r" +
-                            (folder / "actnam.ab1").string() + ": " + test_support::accessDeniedWords(),
+                            (folder / "actnam.ab1").string() + ": " +
+                            test_support::accessDeniedWords(),
                         Icon::critical);
-  EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000, account, count)
+  EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000,
+                                account, count)
                 .outcome,
             AppendOutcome::failed);
   EXPECT_EQ(env.opens, 1);
@@ -449,8 +489,10 @@ TEST_F(RecordRoutines, AReadOnlyFileOnDiskFailsAtOnceAndStaysUnchanged) {
 TEST_F(RecordRoutines, ANameThatLeadsOutOfTheFolderIsRefused) {
   for (const char* name : {"../x.2pb", "sub/x.2pb", "C:x.2pb", "a\\x.2pb", "..", ""}) {
     std::array<char, 227> record{};
-    prompts.expectMessage("Record could not be loaded  52\r loadoneN" + std::string(name) + " 2 1", Icon::critical);
-    EXPECT_FALSE(hostfiles::loadoneN(context, name, folder.path(), RecordKind::partDetail, 1, record));
+    prompts.expectMessage("Record could not be loaded  52\r loadoneN" + std::string(name) + " 2 1",
+                          Icon::critical);
+    EXPECT_FALSE(
+        hostfiles::loadoneN(context, name, folder.path(), RecordKind::partDetail, 1, record));
   }
   EXPECT_EQ(env.opens, 0);
 }
@@ -465,8 +507,9 @@ TEST_F(RecordRoutines, KindCodesFollowEachRoutinesOwnNumbering) {
   EXPECT_EQ(hostfiles::kindCode(Routine::loadfile, RecordKind::userName), 10);
   EXPECT_EQ(hostfiles::kindCode(Routine::loadonea, RecordKind::priceBook), -1);
   std::array<char, 128> record{};
-  EXPECT_THROW(hostfiles::loadonea(context, "x.pb9", folder.path(), RecordKind::priceBook, 1, record),
-               std::invalid_argument);
+  EXPECT_THROW(
+      hostfiles::loadonea(context, "x.pb9", folder.path(), RecordKind::priceBook, 1, record),
+      std::invalid_argument);
 }
 
 }  // namespace

@@ -22,11 +22,13 @@ namespace testing_support {
 class ScriptedPrompts : public hostfiles::Prompts {
  public:
   ~ScriptedPrompts() override {
-    for (const Step& step : script_) ADD_FAILURE() << "expected but never shown: " << describe(step);
+    for (const Step& step : script_)
+      ADD_FAILURE() << "expected but never shown: " << describe(step);
   }
 
   ScriptedPrompts& expectMessage(std::string text, hostfiles::Icon icon, std::string title = {}) {
-    script_.push_back({Kind::message, std::move(text), icon, std::move(title), {}, false, std::nullopt});
+    script_.push_back(
+        {Kind::message, std::move(text), icon, std::move(title), {}, false, std::nullopt});
     return *this;
   }
   // A message whose text `fits` says is the one expected; `described` names it on failure.
@@ -36,8 +38,10 @@ class ScriptedPrompts : public hostfiles::Prompts {
         {Kind::message, std::move(described), icon, {}, {}, false, std::nullopt, std::move(fits)});
     return *this;
   }
-  ScriptedPrompts& expectYesNo(std::string text, hostfiles::Icon icon, bool answer, std::string title = {}) {
-    script_.push_back({Kind::yesNo, std::move(text), icon, std::move(title), {}, answer, std::nullopt});
+  ScriptedPrompts& expectYesNo(std::string text, hostfiles::Icon icon, bool answer,
+                               std::string title = {}) {
+    script_.push_back(
+        {Kind::yesNo, std::move(text), icon, std::move(title), {}, answer, std::nullopt});
     return *this;
   }
   // A question asked with No as the answer Return gives.
@@ -45,8 +49,8 @@ class ScriptedPrompts : public hostfiles::Prompts {
     script_.push_back({Kind::yesNoDefaultNo, std::move(text), icon, {}, {}, answer, std::nullopt});
     return *this;
   }
-  ScriptedPrompts& expectInput(std::string prompt, std::optional<std::string> answer, std::string title = {},
-                               std::string defaultAnswer = {}) {
+  ScriptedPrompts& expectInput(std::string prompt, std::optional<std::string> answer,
+                               std::string title = {}, std::string defaultAnswer = {}) {
     script_.push_back({Kind::input, std::move(prompt), hostfiles::Icon::none, std::move(title),
                        std::move(defaultAnswer), false, std::move(answer)});
     return *this;
@@ -76,7 +80,9 @@ class ScriptedPrompts : public hostfiles::Prompts {
   void progress(int count) override { progress_.push_back(count); }
   void printLine(std::string_view text) override { printed_.emplace_back(text); }
   void endPrintJob() override { ++printJobsEnded_; }
-  std::string currencyText(fields::Currency amount) override { return "$" + fields::numberText(amount); }
+  std::string currencyText(fields::Currency amount) override {
+    return "$" + fields::numberText(amount);
+  }
 
  private:
   enum class Kind { message, yesNo, yesNoDefaultNo, input };
@@ -101,13 +107,14 @@ class ScriptedPrompts : public hostfiles::Prompts {
     return "?";
   }
   static std::string describe(const Step& step) {
-    return kindName(step.kind) + " \"" + step.text + "\" (icon " + std::to_string(static_cast<int>(step.icon)) +
-           ", title \"" + step.title + "\")";
+    return kindName(step.kind) + " \"" + step.text + "\" (icon " +
+           std::to_string(static_cast<int>(step.icon)) + ", title \"" + step.title + "\")";
   }
 
-  std::optional<Step> take(Kind kind, std::string_view text, hostfiles::Icon icon, std::string_view title,
-                           std::string_view defaultAnswer) {
-    const Step shown{kind, std::string(text), icon, std::string(title), std::string(defaultAnswer), false, {}};
+  std::optional<Step> take(Kind kind, std::string_view text, hostfiles::Icon icon,
+                           std::string_view title, std::string_view defaultAnswer) {
+    const Step shown{
+        kind, std::string(text), icon, std::string(title), std::string(defaultAnswer), false, {}};
     if (script_.empty()) {
       ADD_FAILURE() << "unexpected " << describe(shown);
       return std::nullopt;

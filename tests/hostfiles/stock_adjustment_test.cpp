@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fields/number_text.h"
+#include "held_file_env.h"
+#include "host_folder.h"
 #include "hostfiles/basic_error.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/routine_context.h"
-#include "held_file_env.h"
-#include "host_folder.h"
 #include "posting_records.h"
 #include "scripted_prompts.h"
 
@@ -36,12 +36,14 @@ constexpr int kMarch = 3;
 
 std::string messageA(const std::string& stem, const std::string& code) {
   return stem + " part file was not found so part " + code +
-         "'s  stock and sales will not be Adjusted into the Price Book and all links to the part have been removed.";
+         "'s  stock and sales will not be Adjusted into the Price Book and all links to the part "
+         "have been removed.";
 }
 
 std::string messageB(const std::string& stem, const std::string& code) {
   return stem + " -- " + code +
-         " was not found so the parts stock and sales will not be Adjusted into the Price Book and all links to the "
+         " was not found so the parts stock and sales will not be Adjusted into the Price Book and "
+         "all links to the "
          "part have been removed.";
 }
 
@@ -104,7 +106,8 @@ class StockAdjustment : public ::testing::Test {
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot snapshot() const {
-    return {readBytes(folder / "stock.pb9"), readBytes(folder / "stock.2pb"), readBytes(folder / "stock.yr1")};
+    return {readBytes(folder / "stock.pb9"), readBytes(folder / "stock.2pb"),
+            readBytes(folder / "stock.yr1")};
   }
 
   StockOutcome adjust(ItemLine& line, std::string_view docType = "N") {
@@ -131,7 +134,8 @@ class UnitValue : public ::testing::TestWithParam<UnitValueCase> {};
 
 TEST_P(UnitValue, FollowsThePercentMode) {
   const UnitValueCase& c = GetParam();
-  EXPECT_EQ(fields::numberText(lineUnitValue(c.price, c.taxRate, c.percent, c.afterTax)), c.expected);
+  EXPECT_EQ(fields::numberText(lineUnitValue(c.price, c.taxRate, c.percent, c.afterTax)),
+            c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, UnitValue,
@@ -194,7 +198,8 @@ TEST(Stock, MayGoNegative) {
     double quantity;
     const char* expected;
   };
-  for (const Case& c : {Case{"5", 2, "3"}, Case{"1", 3, "-2"}, Case{"", 1.5, "-1.5"}, Case{"2.25", 0.25, "2"}}) {
+  for (const Case& c :
+       {Case{"5", 2, "3"}, Case{"1", 3, "-2"}, Case{"", 1.5, "-1.5"}, Case{"2.25", 0.25, "2"}}) {
     PartDetailRecord record = detail(c.stock, 'a');
     PartDetailRecord expected = record;
     putText(expected.StockOnHand, c.expected);
@@ -294,7 +299,8 @@ TEST_F(StockAdjustment, LinesWithoutAPartOrQuotesChangeNothing) {
     const std::string lineBefore = bytesOf(line);
     const int opensBefore = env.opens;
 
-    EXPECT_EQ(adjust(line, c.docType), StockOutcome::notLinked) << c.stem << "/" << c.index << "/" << c.docType;
+    EXPECT_EQ(adjust(line, c.docType), StockOutcome::notLinked)
+        << c.stem << "/" << c.index << "/" << c.docType;
 
     EXPECT_EQ(bytesOf(line), lineBefore);
     EXPECT_EQ(env.opens, opensBefore);
@@ -309,7 +315,8 @@ class ChangingListEnv : public platform::EnvWrapper {
   ChangingListEnv(int when, std::function<void()> change)
       : platform::EnvWrapper(platform::Env::system()), when_(when), change_(std::move(change)) {}
   platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
-                              platform::CreateMode create, std::unique_ptr<platform::File>& file) override {
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
     if (path.extension() == ".pb9" && ++listOpens == when_) change_();
     return EnvWrapper::openFile(path, mode, create, file);
   }
@@ -333,7 +340,8 @@ TEST_F(StockAdjustment, APartFoundAgainAtANonMatchingIndexEndsTheSearch) {
   const std::string detailsBefore = readBytes(folder / "stock.2pb");
   prompts.expectMessage(messageB("stock", "XYZ"), Icon::none);
 
-  EXPECT_EQ(adjuststock(changingContext, "N", line, folder.path(), kMarch), StockOutcome::linkRemoved);
+  EXPECT_EQ(adjuststock(changingContext, "N", line, folder.path(), kMarch),
+            StockOutcome::linkRemoved);
 
   EXPECT_EQ(changing.listOpens, 3);
   EXPECT_EQ(readBytes(folder / "stock.2pb"), detailsBefore);
@@ -412,7 +420,8 @@ class SlowOpenEnv : public platform::EnvWrapper {
  public:
   SlowOpenEnv() : platform::EnvWrapper(platform::Env::system()) {}
   platform::IoStatus openFile(const std::filesystem::path& path, platform::ShareMode mode,
-                              platform::CreateMode create, std::unique_ptr<platform::File>& file) override {
+                              platform::CreateMode create,
+                              std::unique_ptr<platform::File>& file) override {
     if (path.extension() != ".pb9") std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return EnvWrapper::openFile(path, mode, create, file);
   }
@@ -450,11 +459,13 @@ TEST_F(StockAdjustment, TwoImportsAtOnceLoseNoStockMovement) {
 TEST_F(StockAdjustment, FindpartTakesTheFirstMatchIgnoringCaseAndSpaces) {
   parts[3] = part("  xyz ");
   writeBook();
-  const PartSearch found = findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "Xyz"));
+  const PartSearch found =
+      findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "Xyz"));
   EXPECT_EQ(found.count, 7);
   EXPECT_EQ(found.index, 4);
 
-  const PartSearch none = findpart(context, "absent.pb9", folder.path(), itemLine("absent", "1", "Xyz"));
+  const PartSearch none =
+      findpart(context, "absent.pb9", folder.path(), itemLine("absent", "1", "Xyz"));
   EXPECT_EQ(none.count, 0);
   EXPECT_EQ(none.index, 0);
 }
@@ -501,12 +512,14 @@ TEST_F(StockAdjustment, FindpartFollowsAPartListThatChangesDuringTheRun) {
 // is found; looking for any other runs past the end, which is a failure.
 TEST_F(StockAdjustment, FindpartInAListShorterThanItsCount) {
   writeBytes(folder / "stock.pb9", countedFileOf("9", parts));
-  const PartSearch found = findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "XYZ"));
+  const PartSearch found =
+      findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "XYZ"));
   EXPECT_EQ(found.count, 9);
   EXPECT_EQ(found.index, 7);
 
   prompts.expectMessage("stock.pb9 File could not be loaded ", Icon::critical);
-  const PartSearch missing = findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "NOPE"));
+  const PartSearch missing =
+      findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "NOPE"));
   EXPECT_EQ(missing.count, 0);
   EXPECT_EQ(missing.index, 0);
 }

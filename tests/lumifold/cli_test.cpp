@@ -50,13 +50,15 @@ class CommandLineTest : public TempFolderTest {
 
   // Runs lumifold; `unprivileged` runs it as a user without root's access to every file
   // (the tests run as root in CI), so that permission bits count.
-  Outcome lumifold(const std::vector<std::string>& args, [[maybe_unused]] bool unprivileged = false) {
+  Outcome lumifold(const std::vector<std::string>& args,
+                   [[maybe_unused]] bool unprivileged = false) {
     std::vector<std::string> words = {"--folder", u8(app_)};
     words.insert(words.end(), args.begin(), args.end());
 #ifndef _WIN32
     if (unprivileged && ::geteuid() == 0) {
       const std::string id = std::to_string(test_support::kUnprivilegedId);
-      words.insert(words.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", LUMIFOLD_EXE});
+      words.insert(words.begin(),
+                   {"--reuid=" + id, "--regid=" + id, "--clear-groups", LUMIFOLD_EXE});
       return test_support::runProgram("/usr/bin/setpriv", words, u8(folder_));
     }
 #endif
@@ -70,13 +72,16 @@ class CommandLineTest : public TempFolderTest {
       prismo_test::BitmapFile bitmap;
       bitmap.width = width;
       bitmap.height = height;
-      bitmap.pixels = prismo_test::storedRows(width, height, 24, false, [](int, int) { return 0xC81E1Eu; });
+      bitmap.pixels =
+          prismo_test::storedRows(width, height, 24, false, [](int, int) { return 0xC81E1Eu; });
       const auto bytes = bitmap.bytes();
       writeBytes(file, std::string(bytes.begin(), bytes.end()));
       return;
     }
-    prismo_test::save(prismo_test::makeImage(width, height, 3, [](int, int, int band) { return band == 0 ? 200 : 30; }),
-                      file);
+    prismo_test::save(
+        prismo_test::makeImage(width, height, 3,
+                               [](int, int, int band) { return band == 0 ? 200 : 30; }),
+        file);
   }
 
   static std::pair<int, int> bmpSize(const fs::path& file) {
@@ -283,13 +288,14 @@ TEST_F(CommandLineTest, AttachRefusesUnknownAndAmbiguousCodes) {
   shop();
   picture("chair.png");
   const std::string before = readBytes(app_ / "SHOP.2PB");
-  Outcome several = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9",
-                          "--part", "X"});
+  Outcome several =
+      lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9", "--part", "X"});
   EXPECT_EQ(several.status, 2);
-  EXPECT_EQ(several.err, "Several parts have the code X; nothing was attached:\n"
-                         "  4\tx\tsecond X\n  3\tX\tfirst X\n");
-  Outcome unknown = lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9",
-                          "--part", "ZZ"});
+  EXPECT_EQ(several.err,
+            "Several parts have the code X; nothing was attached:\n"
+            "  4\tx\tsecond X\n  3\tX\tfirst X\n");
+  Outcome unknown =
+      lumifold({"--attach", u8(photos_ / "chair.png"), "--book", "SHOP.pb9", "--part", "ZZ"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "No part of SHOP.pb9 has the code ZZ.\n");
   EXPECT_EQ(readBytes(app_ / "SHOP.2PB"), before);
@@ -412,14 +418,15 @@ TEST_F(CommandLineTest, WhatCannotBeReadIsNamedWithItsReasonNeverShownAsEmpty) {
     fs::permissions(c.locked, fs::perms::none);
     const auto before = test_support::folderSnapshot(app_);
     const Outcome run = lumifold(c.args, /*unprivileged=*/true);
-    fs::permissions(c.locked, fs::perms::owner_all | fs::perms::others_read |
-                                  (fs::is_directory(c.locked) ? fs::perms::others_exec
-                                                              : fs::perms::none));
+    fs::permissions(c.locked,
+                    fs::perms::owner_all | fs::perms::others_read |
+                        (fs::is_directory(c.locked) ? fs::perms::others_exec : fs::perms::none));
     EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_NE(run.err.find(u8(c.locked) + " could not be read (Permission denied)"),
               std::string::npos)
-        << c.name << "\n" << run.err;
+        << c.name << "\n"
+        << run.err;
     EXPECT_EQ(run.err.find("No files found"), std::string::npos) << c.name;
     EXPECT_EQ(test_support::folderSnapshot(app_), before) << c.name;
   }
@@ -439,8 +446,9 @@ TEST_F(CommandLineTest, AReadOnlyPriceBookIsListed) {
 TEST_F(CommandLineTest, BadArgumentsShowTheUsage) {
   Outcome run = lumifold({"--convert", "--size", "wide", "10"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "lumifold: --size needs a number of pixels greater than 0, not \"wide\".\n"
-                     "Try 'lumifold --help' for more information.\n");
+  EXPECT_EQ(run.err,
+            "lumifold: --size needs a number of pixels greater than 0, not \"wide\".\n"
+            "Try 'lumifold --help' for more information.\n");
 }
 
 }  // namespace

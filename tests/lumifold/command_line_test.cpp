@@ -38,8 +38,8 @@ TEST(CommandLineParse, ModesAndTheirValues) {
   EXPECT_EQ(convert.size->width, "640");
   EXPECT_EQ(convert.size->height, "480");
 
-  CommandLine attach = parsed({"--attach", "p.jpg", "--book", "SHOP.pb9", "--part", "A1",
-                               "--width", "200", "--keep-ratio"});
+  CommandLine attach = parsed({"--attach", "p.jpg", "--book", "SHOP.pb9", "--part", "A1", "--width",
+                               "200", "--keep-ratio"});
   EXPECT_EQ(attach.mode, CommandLine::Mode::attach);
   EXPECT_EQ(attach.picture, "p.jpg");
   EXPECT_EQ(attach.book, "SHOP.pb9");
@@ -88,7 +88,8 @@ TEST(CommandLineParse, MistakesAreNamed) {
     auto result = lumifold::readCommandLine(c.args, out, err);
     ASSERT_TRUE(std::holds_alternative<cli::Exit>(result)) << c.message;
     EXPECT_EQ(std::get<cli::Exit>(result).status, 2);
-    EXPECT_EQ(err.str(), "lumifold: " + c.message + "\nTry 'lumifold --help' for more information.\n");
+    EXPECT_EQ(err.str(),
+              "lumifold: " + c.message + "\nTry 'lumifold --help' for more information.\n");
   }
 }
 

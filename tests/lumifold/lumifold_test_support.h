@@ -168,7 +168,8 @@ inline std::string recordedPictureName(const std::filesystem::path& bmp) {
 
 inline std::string withPicture(std::string bytes, int position, const std::string& name) {
   const std::size_t start = static_cast<std::size_t>(position) * hostfiles::kPartDetailRecordLength;
-  std::string field = name + std::string(15 - name.size(), ' ') + "PICTURES\\" + std::string(21, ' ');
+  std::string field =
+      name + std::string(15 - name.size(), ' ') + "PICTURES\\" + std::string(21, ' ');
   bytes.replace(start + offsetof(hostfiles::PartDetailRecord, PictureName), field.size(), field);
   return bytes;
 }

@@ -406,7 +406,8 @@ class BetweenReadAndWrite : public platform::EnvWrapper {
    public:
     Hooked(std::unique_ptr<platform::File> inner, std::function<void()> act)
         : inner_(std::move(inner)), act_(std::move(act)) {}
-    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out,
+                              std::size_t& got) override {
       auto status = inner_->readAt(offset, out, got);
       if (act_) std::exchange(act_, nullptr)();
       return status;
@@ -432,8 +433,8 @@ TEST_F(PictureJobsTest, AStockChangeWrittenMeanwhileIsKept) {
   shop("5");
   picture("chair.jpg");
   std::string stockChanged = readBytes(path("SHOP.2PB"));
-  const std::size_t stock = 5 * hostfiles::kPartDetailRecordLength +
-                            offsetof(hostfiles::PartDetailRecord, StockOnHand);
+  const std::size_t stock =
+      5 * hostfiles::kPartDetailRecordLength + offsetof(hostfiles::PartDetailRecord, StockOnHand);
   stockChanged.replace(stock, 6, "-2    ");
   BetweenReadAndWrite env([&] { writeBytes(path("SHOP.2PB"), stockChanged); });
   EXPECT_EQ(attach("chair.jpg", "5", env), AttachOutcome::attached);

@@ -106,12 +106,9 @@ TEST(SizeRequests, TakenFromTheResizeOptions) {
     SizeRequest expected;
   };
   const Case cases[] = {
-      {false, false, "640", "480", {-1, -1}},
-      {false, true, "640", "Auto", {-1, -1}},
-      {true, false, "640", "480", {640, 480}},
-      {true, true, "640", "Auto", {640, -2}},
-      {true, false, "abc", "480", {-1, 480}},
-      {true, true, "abc", "Auto", {-1, -2}},
+      {false, false, "640", "480", {-1, -1}},    {false, true, "640", "Auto", {-1, -1}},
+      {true, false, "640", "480", {640, 480}},   {true, true, "640", "Auto", {640, -2}},
+      {true, false, "abc", "480", {-1, 480}},    {true, true, "abc", "Auto", {-1, -2}},
       {true, false, " 100 ", "12px", {100, -1}},
   };
   for (const Case& c : cases) {

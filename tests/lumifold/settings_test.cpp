@@ -83,10 +83,19 @@ TEST(ProfileFile, ReadsWholeNumbersWithDecimalOrHexadecimalDigitsOnly) {
     const char* text;
     std::optional<long> value;
   };
-  const Case cases[] = {{"1", 1},          {"0", 0},          {" 42 ", 42},      {"-7", -7},
-                        {"0x1F", 31},      {"0X10", 16},      {"+3", 3},         {"", std::nullopt},
-                        {"yes", std::nullopt}, {"12ab", std::nullopt}, {"0x", std::nullopt},
-                        {"1.5", std::nullopt}, {"99999999999999999999", std::nullopt}};
+  const Case cases[] = {{"1", 1},
+                        {"0", 0},
+                        {" 42 ", 42},
+                        {"-7", -7},
+                        {"0x1F", 31},
+                        {"0X10", 16},
+                        {"+3", 3},
+                        {"", std::nullopt},
+                        {"yes", std::nullopt},
+                        {"12ab", std::nullopt},
+                        {"0x", std::nullopt},
+                        {"1.5", std::nullopt},
+                        {"99999999999999999999", std::nullopt}};
   for (const Case& c : cases) {
     EXPECT_EQ(lumifold::parseProfileInteger(c.text), c.value) << c.text;
   }

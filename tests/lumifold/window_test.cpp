@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHelpEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,12 +19,12 @@
 #include <QTimer>
 #include <QToolTip>
 #include <chrono>
-#include <thread>
 #include <memory>
 #include <mutex>
+#include <thread>
 
-#include "lumifold/lumifold_window.h"
 #include "captions_fit.h"
+#include "lumifold/lumifold_window.h"
 #include "lumifold_test_support.h"
 #include "system_words.h"
 
@@ -36,7 +36,6 @@ namespace {
 fs::path temporaryFolder() { return (fs::temp_directory_path() / "file").parent_path(); }
 
 using lumifold::BeepKind;
-
 
 QApplication& application() { return *qApp; }
 
@@ -106,7 +105,8 @@ class WindowTest : public TempFolderTest {
 
   std::vector<bool> checks() {
     std::vector<bool> states;
-    for (int i = 0; i < pics()->count(); ++i) states.push_back(pics()->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < pics()->count(); ++i)
+      states.push_back(pics()->item(i)->checkState() == Qt::Checked);
     return states;
   }
 
@@ -295,8 +295,8 @@ TEST_F(WindowTest, APreviewOvertakenByTheNextClickDoesNotReplaceIt) {
 }
 
 TEST_F(WindowTest, AMissingSourceFolderListsNothingAndPreviewDoesNothing) {
-  writeBytes(path("prismo.ini"), "[Settings]\r\nSrcDir=" + path("gone").string() +
-                                     "\r\nResizeConvert=1\r\n");
+  writeBytes(path("prismo.ini"),
+             "[Settings]\r\nSrcDir=" + path("gone").string() + "\r\nResizeConvert=1\r\n");
   auto& window = open();
   EXPECT_EQ(pics()->count(), 0);
   EXPECT_EQ(window.CurrentPicture(), -1);
@@ -374,8 +374,9 @@ TEST_F(WindowTest, BrowseSaysWhyWhenThePickerCannotBeShown) {
   picker_.failureText = "the folder picker is not installed: no such file";
   click("Button1");
   ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0].text,
-            "The folder picker could not be shown: the folder picker is not installed: no such file.");
+  EXPECT_EQ(
+      prompts_.messages[0].text,
+      "The folder picker could not be shown: the folder picker is not installed: no such file.");
   EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
   EXPECT_EQ(window.SrcFolder(), photos_.string());
   EXPECT_EQ(pics()->count(), 1);
@@ -443,7 +444,8 @@ TEST_F(WindowTest, ConvertAllCountsCanBeCancelledAndEndsWithTheFigures) {
   watcher.stop();
 
   EXPECT_TRUE(seen.contains("Converting: 0 of 13 done"));
-  const QRegularExpression figures("^(\\d+) converted, (\\d+) failed, (\\d+) left \\(cancelled\\)$");
+  const QRegularExpression figures(
+      "^(\\d+) converted, (\\d+) failed, (\\d+) left \\(cancelled\\)$");
   const QRegularExpressionMatch end = figures.match(status->text());
   ASSERT_TRUE(end.hasMatch()) << status->text().toStdString();
   EXPECT_EQ(end.captured(1).toInt() + end.captured(2).toInt() + end.captured(3).toInt(), 13);
@@ -503,9 +505,9 @@ class AttachWindowTest : public WindowTest {
     WindowTest::SetUp();
     settings("");
     pictures({"a.jpg", "b.jpg"});
-    writeBytes(path("SHOP.pb9"), priceBookBytes({{"b2", "Blue table", "2"},
-                                                 {"A1", "Armchair", "1"},
-                                                 {"", "no code", "3"}}));
+    writeBytes(
+        path("SHOP.pb9"),
+        priceBookBytes({{"b2", "Blue table", "2"}, {"A1", "Armchair", "1"}, {"", "no code", "3"}}));
     writeBytes(path("EMPTY.pb9"), priceBookBytes({}));
     writeBytes(path("SHOP.2PB"), detailBytes(4));
   }
@@ -573,9 +575,9 @@ TEST_F(AttachWindowTest, APartListThatCannotBeReadSaysWhyInTheGridAndAMessage) {
   fs::remove(path("SHOP.pb9"));
   fs::create_directory(path("SHOP.pb9"));
   chooseBook("SHOP.pb9");
-  const std::string expected =
-      "The price book " + path("SHOP.pb9").string() + " could not be read (" +
-      test_support::aFolderOpenedAsFileWords() + "); its parts are not shown.";
+  const std::string expected = "The price book " + path("SHOP.pb9").string() +
+                               " could not be read (" + test_support::aFolderOpenedAsFileWords() +
+                               "); its parts are not shown.";
   EXPECT_EQ(gridRows(), std::vector<QString>{QString::fromStdString(expected) + "|"});
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text, expected);
@@ -626,8 +628,7 @@ TEST_F(AttachWindowTest, AttachingIsConfirmedAndAPartsRowTellsItsDescriptionAndP
   };
   EXPECT_EQ(tipOfRow(0), "b2 - Blue table with two extending leaves\nPicture: OLD\\OLD");
   // The grid cuts the description short; the tip is how to read it.
-  EXPECT_GT(grid->fontMetrics().horizontalAdvance(grid->item(0, 1)->text()),
-            grid->columnWidth(1));
+  EXPECT_GT(grid->fontMetrics().horizontalAdvance(grid->item(0, 1)->text()), grid->columnWidth(1));
 
   grid->selectRow(0);
   QTest::mouseClick(control<QPushButton>("btnOneByOne"), Qt::LeftButton);

@@ -13,7 +13,9 @@ TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
 }
 
 TEST(CodePage, MapsTheCharactersWindowsDoes) {
-  EXPECT_EQ(cp1252ToUtf8("Caf\xE9 \x80" "5 \x93ok\x94 \x8A"), "Caf\u00E9 \u20AC5 \u201Cok\u201D \u0160");
+  EXPECT_EQ(cp1252ToUtf8("Caf\xE9 \x80"
+                         "5 \x93ok\x94 \x8A"),
+            "Caf\u00E9 \u20AC5 \u201Cok\u201D \u0160");
   EXPECT_EQ(utf8ToCp1252("\u2122 \u0178 \u00FF \u2014"), "\x99 \x9F \xFF \x97");
   EXPECT_EQ(cp1252ToUtf8("\x81\x9D"), "\u0081\u009D");
 }
@@ -40,7 +42,10 @@ TEST(CodePage, Utf16LittleEndianBothWays) {
   EXPECT_EQ(utf16leToUtf8(utf16), "Gr\u00FC\u00DF \U0001D11E");
   EXPECT_EQ(utf8ToUtf16le("Gr\u00FC\u00DF \U0001D11E"), utf16);
   // A lone surrogate and a malformed UTF-8 byte become U+FFFD; an odd last byte is dropped.
-  EXPECT_EQ(utf16leToUtf8("\x34\xD8" "a\0" "b"s), "\uFFFDa");
+  EXPECT_EQ(utf16leToUtf8("\x34\xD8"
+                          "a\0"
+                          "b"s),
+            "\uFFFDa");
   EXPECT_EQ(utf8ToUtf16le("a\xE9"), "a\0\xFD\xFF"s);
 }
 

@@ -15,8 +15,8 @@
 #include "platform/env.h"
 #include "platform/lock_bytes.h"
 #include "platform/path_text.h"
-#include "temp_folder.h"
 #include "system_words.h"
+#include "temp_folder.h"
 
 namespace platform {
 namespace {
@@ -112,12 +112,14 @@ TEST(File, OpeningReportsWhatIsWrong) {
   ASSERT_EQ(::mkfifo((folder.path() / "PIPE.FIL").c_str(), 0666), 0);
 #endif
 
-  EXPECT_EQ(openKind(folder.path() / "NONE.FIL", ShareMode::sharedReadWrite), IoErrorKind::notFound);
+  EXPECT_EQ(openKind(folder.path() / "NONE.FIL", ShareMode::sharedReadWrite),
+            IoErrorKind::notFound);
   EXPECT_EQ(openKind(folder.path() / "NOFOLDER" / "NONE.FIL", ShareMode::sharedReadWrite,
                      CreateMode::createIfMissing),
             IoErrorKind::pathNotFound);
   EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::denyWrite), IoErrorKind::accessDenied);
-  EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::sharedReadWrite), IoErrorKind::accessDenied);
+  EXPECT_EQ(openKind(folder.path() / "SCRIVO", ShareMode::sharedReadWrite),
+            IoErrorKind::accessDenied);
 #ifdef _WIN32
   // A device name opens the device, never a record file.
   EXPECT_EQ(openKind(folder.path() / "NUL", ShareMode::denyWrite), IoErrorKind::accessDenied);
@@ -133,13 +135,14 @@ TEST(File, AFailureDescribesItselfInTheSystemsWords) {
   const IoStatus missing = Env::system().openFile(folder.path() / "NONE.FIL", ShareMode::readShared,
                                                   CreateMode::openExisting, file);
   EXPECT_EQ(missing.describe(), test_support::missingFileWords());
-  const IoStatus aFolder = Env::system().openFile(folder.path(), ShareMode::readShared,
-                                                  CreateMode::openExisting, file);
+  const IoStatus aFolder =
+      Env::system().openFile(folder.path(), ShareMode::readShared, CreateMode::openExisting, file);
   EXPECT_EQ(aFolder.kind, IoErrorKind::accessDenied);
   EXPECT_EQ(aFolder.describe(), test_support::aFolderOpenedAsFileWords());
   // What the C library reports is told in the system's own words too.
   EXPECT_EQ(IoStatus::fromErrno(EACCES).describe(), test_support::accessDeniedWords());
-  EXPECT_EQ(IoStatus::fromErrorCode(std::make_error_code(std::errc::no_such_file_or_directory)).describe(),
+  EXPECT_EQ(IoStatus::fromErrorCode(std::make_error_code(std::errc::no_such_file_or_directory))
+                .describe(),
             test_support::missingFileWords());
   // Without a system code the kind speaks for itself.
   EXPECT_EQ(IoStatus::error(IoErrorKind::diskFull).describe(), "disk full");

@@ -37,7 +37,8 @@ TEST_F(CaseInsensitiveNames, ResolvePrefersTheExactSpellingAndIgnoresOnlyAsciiCa
   folder_.write("Scrivo/DOCS.FIL", "other");
   folder_.write("Scrivo/\xC3\xA9t\xC3\xA9.fil", "accented");
   EXPECT_EQ(resolve("Scrivo/DOCS.FIL"), folder_.path() / "Scrivo/DOCS.FIL");
-  EXPECT_EQ(resolve("Scrivo/\xC3\x89T\xC3\x89.FIL"), folder_.path() / "Scrivo/\xC3\x89T\xC3\x89.FIL");
+  EXPECT_EQ(resolve("Scrivo/\xC3\x89T\xC3\x89.FIL"),
+            folder_.path() / "Scrivo/\xC3\x89T\xC3\x89.FIL");
 }
 #endif
 
@@ -49,8 +50,9 @@ TEST_F(CaseInsensitiveNames, OpeningFindsTheFileAndCreatingUsesTheGivenSpelling)
   ASSERT_TRUE(readExactlyAt(*file, 0, out));
   EXPECT_EQ(out, "docs");
 
-  ASSERT_TRUE(Env::system().openFile(folder_.path() / "scrivo/NewList.FIL", ShareMode::sharedReadWrite,
-                                     CreateMode::createIfMissing, file));
+  ASSERT_TRUE(Env::system().openFile(folder_.path() / "scrivo/NewList.FIL",
+                                     ShareMode::sharedReadWrite, CreateMode::createIfMissing,
+                                     file));
   EXPECT_TRUE(std::filesystem::exists(folder_.path() / "Scrivo/NewList.FIL"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path() / "Scrivo"),
                           std::filesystem::directory_iterator()),

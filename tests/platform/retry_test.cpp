@@ -93,8 +93,11 @@ TEST(RetryWhileHeld, RefusesAReadOnlyFileAtOnceForWritingButLetsItBeRead) {
     EXPECT_EQ(byte, 'r');
     EXPECT_EQ(reader->writeAt(0, std::string_view("x")).kind, IoErrorKind::accessDenied);
   }
-  EXPECT_EQ(Env::system().openFile(opening.path, ShareMode::exclusive, CreateMode::openExisting, opening.file).kind,
-            IoErrorKind::accessDenied);
+  EXPECT_EQ(
+      Env::system()
+          .openFile(opening.path, ShareMode::exclusive, CreateMode::openExisting, opening.file)
+          .kind,
+      IoErrorKind::accessDenied);
 }
 
 TEST(RetryWhileHeld, RetriesOnlyWhatThePolicyCallsRetryable) {

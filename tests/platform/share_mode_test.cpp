@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShareCase{ShareMode::sharedReadWrite, ShareMode::readShared, ok},
                       ShareCase{ShareMode::exclusive, ShareMode::readShared, held},
                       ShareCase{ShareMode::denyWrite, ShareMode::readShared, ok}),
-    [](const auto& info) { return nameOf(info.param.held) + "_then_" + nameOf(info.param.requested); });
+    [](const auto& info) {
+      return nameOf(info.param.held) + "_then_" + nameOf(info.param.requested);
+    });
 
 TEST(ShareModes, AHolderThatDiesLeavesTheFileFree) {
   TempFolder folder;
@@ -96,8 +98,9 @@ TEST(ShareModes, AHolderThatDiesLeavesTheFileFree) {
   auto holder = holdInAnotherProcess(path, ShareMode::exclusive);
   ASSERT_EQ(holder->receive(), kOpened);
   std::unique_ptr<File> file;
-  ASSERT_EQ(Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::openExisting, file).kind,
-            IoErrorKind::sharingViolation);
+  ASSERT_EQ(
+      Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::openExisting, file).kind,
+      IoErrorKind::sharingViolation);
 
   holder->kill();
   EXPECT_TRUE(Env::system().openFile(path, ShareMode::exclusive, CreateMode::openExisting, file));
@@ -244,9 +247,11 @@ TEST(ShareModes, RacingOpenersOfDifferentModesNeverHoldTheFileAgainstTheRules) {
     } else {
       --holding[static_cast<char>(entry - 'a' + 'A')];
     }
-    const bool exclusiveWithOthers = holding['X'] > 0 && holding['X'] + holding['S'] + holding['D'] > 1;
+    const bool exclusiveWithOthers =
+        holding['X'] > 0 && holding['X'] + holding['S'] + holding['D'] > 1;
     const bool writerWithDenyWrite = holding['S'] > 0 && holding['D'] > 0;
-    ASSERT_FALSE(exclusiveWithOthers || writerWithDenyWrite) << "at entry " << at << " of " << entries;
+    ASSERT_FALSE(exclusiveWithOthers || writerWithDenyWrite)
+        << "at entry " << at << " of " << entries;
   }
   EXPECT_EQ(modesSeen, (std::set<char>{'S', 'D', 'X'}));
 }

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "holder.h"
-#include "platform/path_text.h"
 #include "platform/env.h"
+#include "platform/path_text.h"
 #include "temp_folder.h"
 
 namespace platform {

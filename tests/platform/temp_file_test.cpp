@@ -67,18 +67,18 @@ TEST(TempFileTest, StaleCopyTemporariesAreRemovedAndNothingElse) {
       {".copy-zz99zz99.tmp", false, false},  // a copy still running
       {".copy-AB34CD56.tmp", true, false},   // not our letters
       {".copy-ab12cd3.tmp", true, false},    // not our length
-      {".copy-ab12cd34.txt", true, false},
-      {"report.tmp", true, false},
-      {"lead.txt", true, false},
+      {".copy-ab12cd34.txt", true, false},  {"report.tmp", true, false}, {"lead.txt", true, false},
   };
   for (const Entry& e : entries) {
-    test_support::setWrittenAgo(folder.write(e.name, "partial"), e.stale ? std::chrono::hours(2) : std::chrono::hours(0));
+    test_support::setWrittenAgo(folder.write(e.name, "partial"),
+                                e.stale ? std::chrono::hours(2) : std::chrono::hours(0));
   }
   fs::create_directory(folder.path() / ".copy-dir00000.tmp");
   test_support::setWrittenAgo(folder.path() / ".copy-dir00000.tmp", std::chrono::hours(2));
 
   EXPECT_EQ(removeStaleCopyTemporaries(folder.path(), std::chrono::minutes(60)), 1);
-  for (const Entry& e : entries) EXPECT_EQ(fs::exists(folder.path() / e.name), !e.removed) << e.name;
+  for (const Entry& e : entries)
+    EXPECT_EQ(fs::exists(folder.path() / e.name), !e.removed) << e.name;
   EXPECT_TRUE(fs::is_directory(folder.path() / ".copy-dir00000.tmp"));
   EXPECT_EQ(removeStaleCopyTemporaries(folder.path() / "missing", std::chrono::minutes(60)), 0);
 

@@ -1,6 +1,7 @@
 // What only the Windows side of the platform layer does.
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -30,10 +31,12 @@ bool underWine() {
 }
 
 TEST(Win32Shell, OpenWithRunsRundll32ByItsFullPathWithTheFileAsTheRestOfTheLine) {
-  EXPECT_EQ(win32::openWithCommandLine(L"C:\\Windows\\system32", L"C:\\Tally data\\SCRIVO\\Quote 5.pdf"),
-            L"\"C:\\Windows\\system32\\rundll32.exe\" shell32.dll,OpenAs_RunDLL "
-            L"C:\\Tally data\\SCRIVO\\Quote 5.pdf");
-  EXPECT_EQ(win32::openWithCommandLine(L"C:\\Windows\\system32", L"\\\\server\\share\\tally\\SCRIVO\\a.doc"),
+  EXPECT_EQ(
+      win32::openWithCommandLine(L"C:\\Windows\\system32", L"C:\\Tally data\\SCRIVO\\Quote 5.pdf"),
+      L"\"C:\\Windows\\system32\\rundll32.exe\" shell32.dll,OpenAs_RunDLL "
+      L"C:\\Tally data\\SCRIVO\\Quote 5.pdf");
+  EXPECT_EQ(win32::openWithCommandLine(L"C:\\Windows\\system32",
+                                       L"\\\\server\\share\\tally\\SCRIVO\\a.doc"),
             L"\"C:\\Windows\\system32\\rundll32.exe\" shell32.dll,OpenAs_RunDLL "
             L"\\\\server\\share\\tally\\SCRIVO\\a.doc");
 }
@@ -53,15 +56,18 @@ TEST(Win32Shell, HandsOnlyAddressesToTheShellNeverPaths) {
       {L":nothing", false},
       {L"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(win32::isAddressForTheShell(c.text), c.address) << fs::path(c.text).string();
+  for (const auto& c : cases)
+    EXPECT_EQ(win32::isAddressForTheShell(c.text), c.address) << fs::path(c.text).string();
 }
 
 TEST(Win32Files, NamesOutsideTheAnsiCodePageSurviveTheRoundTripThroughText) {
   TempFolder folder;
-  const std::string name = "\xCE\xA3\xCE\xB5 \xE6\x96\x87 \xC3\xA9t\xC3\xA9.fil";  // Greek, CJK, accented
+  const std::string name =
+      "\xCE\xA3\xCE\xB5 \xE6\x96\x87 \xC3\xA9t\xC3\xA9.fil";  // Greek, CJK, accented
   const fs::path path = folder.path() / pathFromUtf8(name);
   std::unique_ptr<File> file;
-  ASSERT_TRUE(Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::createIfMissing, file));
+  ASSERT_TRUE(
+      Env::system().openFile(path, ShareMode::sharedReadWrite, CreateMode::createIfMissing, file));
   ASSERT_TRUE(file->writeAt(0, std::string_view("abc")));
   file.reset();
   ASSERT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);

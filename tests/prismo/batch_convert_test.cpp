@@ -48,7 +48,8 @@ struct FakeConverter {
 };
 
 TEST(PrismoBatch, LeavesTheLaterOfTwoPicturesWithOneStemWithoutConvertingTheEarlier) {
-  const std::vector<BatchItem> items = {{"a.jpg", "out/a.bmp"}, {"b.gif", "out/b.bmp"}, {"a.png", "out/a.bmp"}};
+  const std::vector<BatchItem> items = {
+      {"a.jpg", "out/a.bmp"}, {"b.gif", "out/b.bmp"}, {"a.png", "out/a.bmp"}};
   FakeConverter fake;
   const auto outcomes = prismo::convertBatch(items, 4, fake.function());
   ASSERT_EQ(outcomes.size(), 3u);
@@ -80,9 +81,12 @@ TEST(PrismoBatch, ConvertsEveryTargetOnceOnSeveralThreads) {
   const auto outcomes = prismo::convertBatch(items, 8, fake.function());
   EXPECT_EQ(fake.calls.size(), 50u);
   for (int t = 0; t < 50; ++t) {
-    EXPECT_EQ(fake.written["t" + std::to_string(t) + ".bmp"], "p" + std::to_string(150 + t) + ".jpg");
+    EXPECT_EQ(fake.written["t" + std::to_string(t) + ".bmp"],
+              "p" + std::to_string(150 + t) + ".jpg");
   }
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(outcomes[static_cast<std::size_t>(i)].state, i >= 150 ? State::converted : State::replaced);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(outcomes[static_cast<std::size_t>(i)].state,
+              i >= 150 ? State::converted : State::replaced);
   EXPECT_TRUE(prismo::convertBatch({}, 8, fake.function()).empty());
 }
 
@@ -123,7 +127,8 @@ TEST(PrismoBatch, GivesEachOutcomeAsSoonAsItIsKnown) {
   std::condition_variable released;
   bool release = false;
   std::vector<BatchItem> items = {{"first.jpg", "first.bmp"}};
-  for (int i = 0; i < 20; ++i) items.push_back({"p" + std::to_string(i) + ".jpg", "p" + std::to_string(i) + ".bmp"});
+  for (int i = 0; i < 20; ++i)
+    items.push_back({"p" + std::to_string(i) + ".jpg", "p" + std::to_string(i) + ".bmp"});
   {
     prismo::BatchConversion batch(items, 1, [&](const BatchItem& item, std::string&) {
       if (item.source == "first.jpg") return true;
@@ -143,7 +148,8 @@ TEST(PrismoBatch, GivesEachOutcomeAsSoonAsItIsKnown) {
 }
 
 TEST(PrismoBatch, NamesTheTargetByTheStemUpToTheLastDot) {
-  EXPECT_EQ(prismo::bmpTargetIn("PICTURES", "/photos/Big Chair.jpeg"), std::filesystem::path("PICTURES/Big Chair.bmp"));
+  EXPECT_EQ(prismo::bmpTargetIn("PICTURES", "/photos/Big Chair.jpeg"),
+            std::filesystem::path("PICTURES/Big Chair.bmp"));
   EXPECT_EQ(prismo::bmpTargetIn("P", "shelf.v2.PNG"), std::filesystem::path("P/shelf.v2.bmp"));
   EXPECT_EQ(prismo::bmpTargetIn("P", "README"), std::filesystem::path("P/README.bmp"));
 }
@@ -158,7 +164,9 @@ class PrismoCommandLine : public ::testing::Test {
     last_ = test_support::runProgram(PZCONVERT_PATH, arguments, u8(folder.path()));
     return last_.status;
   }
-  std::string printed(const char* stream) const { return stream == std::string("stdout") ? last_.out : last_.err; }
+  std::string printed(const char* stream) const {
+    return stream == std::string("stdout") ? last_.out : last_.err;
+  }
 
  private:
   test_support::ProgramRun last_;
@@ -172,11 +180,16 @@ TEST_F(PrismoCommandLine, KeepsNamesInAnyLettersAndTheSystemsOwnPathSpelling) {
   const std::filesystem::path out = pictures / platform::pathFromUtf8("Größe 5×3");
   std::filesystem::create_directories(out);
   const auto colourOf = [](int x, int y) { return Rgb{x * 50, y * 80, 7 + x + 10 * y}; };
-  save(makeImage(5, 3, 3, [&](int x, int y, int band) { const Rgb c = colourOf(x, y); return band == 0 ? c.r : band == 1 ? c.g : c.b; }),
+  save(makeImage(5, 3, 3,
+                 [&](int x, int y, int band) {
+                   const Rgb c = colourOf(x, y);
+                   return band == 0 ? c.r : band == 1 ? c.g : c.b;
+                 }),
        pictures / platform::pathFromUtf8("Stühle.png"));
 
   ASSERT_EQ(run({"--out", u8(std::filesystem::path(out).make_preferred()),
-                 u8(std::filesystem::path(pictures / platform::pathFromUtf8("Stühle.png")).make_preferred())}),
+                 u8(std::filesystem::path(pictures / platform::pathFromUtf8("Stühle.png"))
+                        .make_preferred())}),
             0)
       << printed("stderr");
   // The classic bitmap the library writes: 40-byte header, bottom-up 24-bit rows.
@@ -188,7 +201,8 @@ TEST_F(PrismoCommandLine, KeepsNamesInAnyLettersAndTheSystemsOwnPathSpelling) {
     return static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
   });
   EXPECT_EQ(readBytes(out / platform::pathFromUtf8("Stühle.bmp")), expected.bytes());
-  EXPECT_NE(printed("stdout").find("converted 1 of 1 pictures into \"" + u8(std::filesystem::path(out).make_preferred()) + "\""),
+  EXPECT_NE(printed("stdout").find("converted 1 of 1 pictures into \"" +
+                                   u8(std::filesystem::path(out).make_preferred()) + "\""),
             std::string::npos)
       << printed("stdout");
 }
@@ -196,17 +210,20 @@ TEST_F(PrismoCommandLine, KeepsNamesInAnyLettersAndTheSystemsOwnPathSpelling) {
 TEST_F(PrismoCommandLine, ConvertsABatchAsInOrderAndReportsFailures) {
   std::filesystem::create_directory(folder / "in");
   std::filesystem::create_directory(folder / "out");
-  save(makeImage(40, 30, 3, [](int, int, int band) { return band == 0 ? 255 : 0; }), folder / "in/shelf.jpg");
-  save(makeImage(40, 30, 3, [](int, int, int band) { return band == 2 ? 255 : 0; }), folder / "in/shelf.png");
+  save(makeImage(40, 30, 3, [](int, int, int band) { return band == 0 ? 255 : 0; }),
+       folder / "in/shelf.jpg");
+  save(makeImage(40, 30, 3, [](int, int, int band) { return band == 2 ? 255 : 0; }),
+       folder / "in/shelf.png");
   save(quadrants(80, 60), folder / "in/chair.tif");
   { std::ofstream(folder / "in/broken.gif") << "GIF89a but nothing more"; }
 
   const std::filesystem::path in = folder / "in";
-  EXPECT_EQ(run({"--width", "20", "--out", u8(folder / "out"), u8(in / "shelf.jpg"), u8(in / "chair.tif"),
-                 u8(in / "broken.gif"), u8(in / "shelf.png")}),
+  EXPECT_EQ(run({"--width", "20", "--out", u8(folder / "out"), u8(in / "shelf.jpg"),
+                 u8(in / "chair.tif"), u8(in / "broken.gif"), u8(in / "shelf.png")}),
             1);
   EXPECT_NE(printed("stderr").find("broken.gif"), std::string::npos) << printed("stderr");
-  EXPECT_NE(printed("stdout").find("converted 2 of 4 pictures"), std::string::npos) << printed("stdout");
+  EXPECT_NE(printed("stdout").find("converted 2 of 4 pictures"), std::string::npos)
+      << printed("stdout");
 
   const BmpProbe shelf(folder / "out/shelf.bmp");
   EXPECT_EQ(shelf.width(), 20);

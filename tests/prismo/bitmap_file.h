@@ -14,13 +14,13 @@ namespace prismo_test {
 struct BitmapFile {
   std::uint32_t headerSize = 40;  // 12 (core), 40 (info), 52, 56, 108 (V4), 124 (V5), or a bad one
   std::int32_t width = 0;
-  std::int32_t height = 0;        // negative: rows stored top-down
+  std::int32_t height = 0;  // negative: rows stored top-down
   std::uint16_t bits = 24;
   std::uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields, 6 with alpha
   std::uint32_t coloursUsed = 0;
-  std::vector<std::uint32_t> masks;  // after a 40-byte header, inside a larger one
-  std::vector<Rgb> palette;          // 4 bytes an entry (3 after a core header)
-  std::vector<std::uint8_t> pixels;  // as stored
+  std::vector<std::uint32_t> masks;          // after a 40-byte header, inside a larger one
+  std::vector<Rgb> palette;                  // 4 bytes an entry (3 after a core header)
+  std::vector<std::uint8_t> pixels;          // as stored
   std::optional<std::uint32_t> pixelOffset;  // by default, right after the colour table
 
   std::vector<std::uint8_t> bytes() const {
@@ -36,7 +36,8 @@ struct BitmapFile {
     const bool core = headerSize == 12;
     const std::size_t maskBytes = headerSize == 40 ? masks.size() * 4 : 0;
     const std::size_t tableBytes = palette.size() * (core ? 3 : 4);
-    const std::uint32_t offset = pixelOffset.value_or(static_cast<std::uint32_t>(14 + headerSize + maskBytes + tableBytes));
+    const std::uint32_t offset =
+        pixelOffset.value_or(static_cast<std::uint32_t>(14 + headerSize + maskBytes + tableBytes));
     out.push_back('B');
     out.push_back('M');
     u32(static_cast<std::uint32_t>(14 + headerSize + maskBytes + tableBytes + pixels.size()));
@@ -78,9 +79,11 @@ struct BitmapFile {
 // Rows of `bits`-bit pixel values in file order (bottom row first unless topDown), each
 // padded to a multiple of 4 bytes. Values up to 8 bits are packed from the high bit on;
 // 24-bit values are 0xRRGGBB, stored blue, green, red; 16 and 32 bits little-endian.
-inline std::vector<std::uint8_t> storedRows(int width, int height, int bits, bool topDown,
-                                            const std::function<std::uint32_t(int x, int y)>& valueAt) {
-  const std::size_t stride = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+inline std::vector<std::uint8_t> storedRows(
+    int width, int height, int bits, bool topDown,
+    const std::function<std::uint32_t(int x, int y)>& valueAt) {
+  const std::size_t stride =
+      (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
   std::vector<std::uint8_t> out(stride * static_cast<std::size_t>(height), 0);
   for (int row = 0; row < height; ++row) {
     const int y = topDown ? row : height - 1 - row;
@@ -89,11 +92,13 @@ inline std::vector<std::uint8_t> storedRows(int width, int height, int bits, boo
       const std::uint32_t value = valueAt(x, y);
       if (bits <= 8) {
         const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
-        line[bit / 8] = static_cast<std::uint8_t>(line[bit / 8] | value << (8 - bits - static_cast<int>(bit % 8)));
+        line[bit / 8] = static_cast<std::uint8_t>(line[bit / 8] |
+                                                  value << (8 - bits - static_cast<int>(bit % 8)));
       } else {
         const std::size_t bytesPerPixel = static_cast<std::size_t>(bits) / 8;
         std::uint8_t* at = line + static_cast<std::size_t>(x) * bytesPerPixel;
-        for (std::size_t i = 0; i < bytesPerPixel; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        for (std::size_t i = 0; i < bytesPerPixel; ++i)
+          at[i] = static_cast<std::uint8_t>(value >> (8 * i));
       }
     }
   }

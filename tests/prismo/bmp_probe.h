@@ -47,9 +47,9 @@ class BmpProbe {
 inline ::testing::AssertionResult near(const Rgb& actual, const Rgb& expected, int tolerance) {
   const auto off = [tolerance](int a, int b) { return a - b > tolerance || b - a > tolerance; };
   if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-    return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << ") is not within " << tolerance << " of (" << expected.r << ", "
-                                         << expected.g << ", " << expected.b << ")";
+    return ::testing::AssertionFailure()
+           << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ") is not within "
+           << tolerance << " of (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
   }
   return ::testing::AssertionSuccess();
 }

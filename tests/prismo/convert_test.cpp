@@ -27,8 +27,9 @@ std::string lastError() {
   return text;
 }
 
-::testing::AssertionResult converts(const std::filesystem::path& source, const std::filesystem::path& target,
-                                    int32_t width, int32_t height) {
+::testing::AssertionResult converts(const std::filesystem::path& source,
+                                    const std::filesystem::path& target, int32_t width,
+                                    int32_t height) {
   if (pz_ConvertPicture(u8(source).c_str(), u8(target).c_str(), width, height) == 1) {
     return ::testing::AssertionSuccess();
   }
@@ -44,13 +45,16 @@ class PrismoConvert : public ::testing::Test {
     const int w = bmp.width(), h = bmp.height();
     for (int y : {h / 4, h * 3 / 4})
       for (int x : {w / 4, w * 3 / 4})
-        EXPECT_TRUE(near(bmp.at(x, y), quadrantColour(x, y, w, h), tolerance)) << "at " << x << ", " << y;
+        EXPECT_TRUE(near(bmp.at(x, y), quadrantColour(x, y, w, h), tolerance))
+            << "at " << x << ", " << y;
   }
 };
 
 TEST_F(PrismoConvert, WritesClassicBottomUpBitmapWithPaddedRows) {
   // 5 pixels wide: 15 bytes of pixels and 1 padding byte per row.
-  const auto colourOf = [](int x, int y, int band) { return band == 0 ? x * 50 : band == 1 ? y * 80 : 7 + x + 10 * y; };
+  const auto colourOf = [](int x, int y, int band) {
+    return band == 0 ? x * 50 : band == 1 ? y * 80 : 7 + x + 10 * y;
+  };
   save(makeImage(5, 3, 3, colourOf), folder / "small.png");
   ASSERT_TRUE(converts(folder / "small.png", target, -1, -1));
 
@@ -63,19 +67,20 @@ TEST_F(PrismoConvert, WritesClassicBottomUpBitmapWithPaddedRows) {
   EXPECT_EQ(bmp.u32(10), 54u);       // pixel offset
   EXPECT_EQ(bmp.u32(14), 40u);       // BITMAPINFOHEADER
   EXPECT_EQ(bmp.width(), 5);
-  EXPECT_EQ(bmp.height(), 3);        // positive: bottom-up
-  EXPECT_EQ(bmp.u16(26), 1u);        // planes
-  EXPECT_EQ(bmp.u16(28), 24u);       // bits per pixel
-  EXPECT_EQ(bmp.u32(30), 0u);        // no compression
-  EXPECT_EQ(bmp.u32(34), 48u);       // image size
-  EXPECT_EQ(bmp.u32(38), 3780u);     // 96 DPI
+  EXPECT_EQ(bmp.height(), 3);     // positive: bottom-up
+  EXPECT_EQ(bmp.u16(26), 1u);     // planes
+  EXPECT_EQ(bmp.u16(28), 24u);    // bits per pixel
+  EXPECT_EQ(bmp.u32(30), 0u);     // no compression
+  EXPECT_EQ(bmp.u32(34), 48u);    // image size
+  EXPECT_EQ(bmp.u32(38), 3780u);  // 96 DPI
   EXPECT_EQ(bmp.u32(42), 3780u);
   EXPECT_EQ(bmp.u32(46), 0u);
   EXPECT_EQ(bmp.u32(50), 0u);
 
   // The first stored row is the picture's bottom row, blue green red, then one zero.
   const std::vector<std::uint8_t> firstRow(bmp.bytes().begin() + 54, bmp.bytes().begin() + 70);
-  const std::vector<std::uint8_t> bottomRow = {27, 160, 0, 28, 160, 50, 29, 160, 100, 30, 160, 150, 31, 160, 200, 0};
+  const std::vector<std::uint8_t> bottomRow = {27,  160, 0,   28,  160, 50,  29,  160,
+                                               100, 30,  160, 150, 31,  160, 200, 0};
   EXPECT_EQ(firstRow, bottomRow);
   for (int y = 0; y < 3; ++y) {
     EXPECT_EQ(bmp.bytes()[54 + 16 * y + 15], 0) << "padding of stored row " << y;
@@ -117,8 +122,9 @@ TEST_P(PrismoSourceKind, ConvertsUprightAtRequestedWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PrismoSourceKind,
-    ::testing::Values(SourceKind{"jpeg", "photo.jpg", "[Q=95]", 16}, SourceKind{"png", "web.png", "", 2},
-                      SourceKind{"gif", "web.gif", "", 8}, SourceKind{"tiff", "scan.tif", "", 2},
+    ::testing::Values(SourceKind{"jpeg", "photo.jpg", "[Q=95]", 16},
+                      SourceKind{"png", "web.png", "", 2}, SourceKind{"gif", "web.gif", "", 8},
+                      SourceKind{"tiff", "scan.tif", "", 2},
                       SourceKind{"webp", "web.webp", "[lossless]", 2},
                       SourceKind{"tiffUppercaseName", "SCAN.TIF", "[compression=lzw]", 2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -135,7 +141,8 @@ TEST_F(PrismoConvert, ReadsItsOwnClassicBitmaps) {
 
 TEST_F(PrismoConvert, TakesTheFirstFrameOfAnAnimationAndTheFirstPageOfAScan) {
   // Two frames stacked: red above blue.
-  VImage frames = makeImage(16, 32, 3, [](int, int y, int band) { return (y < 16) == (band == 0) ? 255 : 0; });
+  VImage frames =
+      makeImage(16, 32, 3, [](int, int y, int band) { return (y < 16) == (band == 0) ? 255 : 0; });
   frames.set("page-height", 16);
   save(frames, folder / "anim.gif");
   save(frames, folder / "pages.tif");
@@ -155,7 +162,8 @@ TEST_F(PrismoConvert, TurnsPhotoUprightByItsExifOrientation) {
 
   // Own size, a small width (decoded at 1/8 scale) and an exact size, which is a size
   // of the upright picture.
-  const SizeCase cases[] = {{-1, -1, 480, 640}, {60, -2, 60, 80}, {-1, 100, 75, 100}, {300, 200, 300, 200}};
+  const SizeCase cases[] = {
+      {-1, -1, 480, 640}, {60, -2, 60, 80}, {-1, 100, 75, 100}, {300, 200, 300, 200}};
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     ASSERT_TRUE(converts(folder / "phone.jpg", target, c.width, c.height));
@@ -200,15 +208,20 @@ TEST_F(PrismoConvert, TurnsPhotosUprightInEachOfTheEightOrientations) {
 
 TEST_F(PrismoConvert, BringsAPhotoFromItsEmbeddedProfileToSrgb) {
 #ifdef _WIN32
-  GTEST_SKIP() << "on Windows libvips decodes JPEG photos, and their embedded profile is not applied yet";
+  GTEST_SKIP()
+      << "on Windows libvips decodes JPEG photos, and their embedded profile is not applied yet";
 #endif
   // The quadrants in another colour space, its profile embedded: stored as they are, the
   // colours are visibly off; brought to sRGB they are the quadrants again.
-  const VImage wide = quadrants(64, 48).icc_transform("p3", VImage::option()->set("input_profile", "srgb"));
+  const VImage wide =
+      quadrants(64, 48).icc_transform("p3", VImage::option()->set("input_profile", "srgb"));
   save(wide, folder / "wide.jpg", VImage::option()->set("Q", 95));
-  ASSERT_TRUE(VImage::new_from_file(u8(folder / "wide.jpg").c_str()).get_typeof("icc-profile-data") != 0);
+  ASSERT_TRUE(
+      VImage::new_from_file(u8(folder / "wide.jpg").c_str()).get_typeof("icc-profile-data") != 0);
   const std::vector<double> stored = wide.getpoint(8, 8);
-  ASSERT_FALSE(near(Rgb{static_cast<int>(stored[0]), static_cast<int>(stored[1]), static_cast<int>(stored[2])}, kRed, 24));
+  ASSERT_FALSE(near(
+      Rgb{static_cast<int>(stored[0]), static_cast<int>(stored[1]), static_cast<int>(stored[2])},
+      kRed, 24));
   for (int32_t width : {-1, 8}) {
     ASSERT_TRUE(converts(folder / "wide.jpg", target, width, -2));
     expectQuadrants(BmpProbe(target), 24);
@@ -218,7 +231,8 @@ TEST_F(PrismoConvert, BringsAPhotoFromItsEmbeddedProfileToSrgb) {
 TEST_F(PrismoConvert, LaysTransparencyOntoWhite) {
   // Transparent, opaque red, half-transparent blue.
   const int rgba[3][4] = {{0, 255, 0, 0}, {255, 0, 0, 255}, {0, 0, 255, 128}};
-  save(makeImage(3, 1, 4, [&rgba](int x, int, int band) { return rgba[x][band]; }), folder / "alpha.png");
+  save(makeImage(3, 1, 4, [&rgba](int x, int, int band) { return rgba[x][band]; }),
+       folder / "alpha.png");
   ASSERT_TRUE(converts(folder / "alpha.png", target, -1, -1));
   const BmpProbe bmp(target);
   EXPECT_TRUE(near(bmp.at(0, 0), kWhite, 1));
@@ -227,19 +241,21 @@ TEST_F(PrismoConvert, LaysTransparencyOntoWhite) {
 }
 
 TEST_F(PrismoConvert, ReducesSixteenBitGreyAndCmykToEightBitRgb) {
-  const VImage rgb16 = makeImage(2, 1, 3, [](int x, int, int band) { return x == 0 ? (band == 0 ? 255 : 0) : 128; })
-                           .cast(VIPS_FORMAT_USHORT)
-                           .linear(257.0, 0.0)
-                           .cast(VIPS_FORMAT_USHORT)
-                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+  const VImage rgb16 =
+      makeImage(2, 1, 3, [](int x, int, int band) { return x == 0 ? (band == 0 ? 255 : 0) : 128; })
+          .cast(VIPS_FORMAT_USHORT)
+          .linear(257.0, 0.0)
+          .cast(VIPS_FORMAT_USHORT)
+          .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
   save(rgb16, folder / "deep.png", VImage::option()->set("bitdepth", 16));
   ASSERT_EQ(VImage::new_from_file(u8(folder / "deep.png").c_str()).format(), VIPS_FORMAT_USHORT);
   ASSERT_TRUE(converts(folder / "deep.png", target, -1, -1));
   EXPECT_TRUE(near(BmpProbe(target).at(0, 0), kRed, 1));
   EXPECT_TRUE(near(BmpProbe(target).at(1, 0), Rgb{128, 128, 128}, 1));
 
-  const VImage grey = makeImage(2, 1, 1, [](int x, int, int) { return x == 0 ? 40 : 220; })
-                          .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+  const VImage grey = makeImage(2, 1, 1, [](int x, int, int) {
+                        return x == 0 ? 40 : 220;
+                      }).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
   save(grey, folder / "grey.png");
   ASSERT_TRUE(converts(folder / "grey.png", target, -1, -1));
   EXPECT_TRUE(near(BmpProbe(target).at(0, 0), Rgb{40, 40, 40}, 1));
@@ -247,8 +263,9 @@ TEST_F(PrismoConvert, ReducesSixteenBitGreyAndCmykToEightBitRgb) {
 
   // Full magenta and yellow ink, no cyan or black: a strong red, at its own size and
   // decoded at a smaller scale.
-  const VImage cmyk = makeImage(64, 64, 4, [](int, int, int band) { return band == 1 || band == 2 ? 255 : 0; })
-                          .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
+  const VImage cmyk = makeImage(64, 64, 4, [](int, int, int band) {
+                        return band == 1 || band == 2 ? 255 : 0;
+                      }).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
   save(cmyk, folder / "print.jpg");
   ASSERT_EQ(VImage::new_from_file(u8(folder / "print.jpg").c_str()).bands(), 4);
   for (int32_t width : {-1, 8}) {
@@ -269,15 +286,12 @@ TEST_F(PrismoConvert, FollowsTheSizeRequest) {
       {100, 0, 100, 50},   // 0 counts as not given
       {150, -7, 150, 75},  // so do other negatives
       {-1, 50, 100, 50},   // height, width follows
-      {-2, 50, 100, 50},
-      {0, 20, 40, 20},
+      {-2, 50, 100, 50},    {0, 20, 40, 20},
       {-1, -2, 200, 100},  // nothing given
-      {0, 0, 200, 100},
-      {-9, -9, 200, 100},
-      {400, -2, 200, 100},  // a one-sided request never enlarges
-      {-1, 300, 200, 100},
-      {50, 80, 50, 80},     // exact size, aspect not kept
-      {400, 300, 400, 300}, // exact size may enlarge
+      {0, 0, 200, 100},     {-9, -9, 200, 100},
+      {400, -2, 200, 100},                     // a one-sided request never enlarges
+      {-1, 300, 200, 100},  {50, 80, 50, 80},  // exact size, aspect not kept
+      {400, 300, 400, 300},                    // exact size may enlarge
       {1, 1, 1, 1},
   };
   for (const SizeCase& c : cases) {
@@ -313,7 +327,8 @@ TEST_F(PrismoConvert, ConvertsATruncatedJpegWhoseTopDecodes) {
   bytes.resize(bytes.size() * 2 / 3);
   {
     std::ofstream out(folder / "cut.jpg", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   ASSERT_TRUE(converts(folder / "cut.jpg", target, -1, -1));
   const BmpProbe bmp(target);
@@ -343,7 +358,8 @@ TEST_P(PrismoFailure, FailsWithAReasonAndLeavesTheTargetAlone) {
   { std::ofstream(folder / "old.bmp") << "the picture that was here"; }
   const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
 
-  EXPECT_EQ(pz_ConvertPicture(u8(folder / c.source).c_str(), u8(folder / c.target).c_str(), 32, -2), 0);
+  EXPECT_EQ(pz_ConvertPicture(u8(folder / c.source).c_str(), u8(folder / c.target).c_str(), 32, -2),
+            0);
   const std::string reason = lastError();
   EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
   EXPECT_NE(reason.find('"'), std::string::npos) << "names the file: " << reason;
@@ -360,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"textFile", "notes.txt", "old.bmp", "not a picture"},
                       FailureCase{"emptyFile", "empty.jpg", "old.bmp", "empty"},
                       FailureCase{"folderAsSource", "sub.jpg", "old.bmp", "folder"},
-                      FailureCase{"targetInMissingFolder", "good.png", "nowhere/new.bmp", "does not exist"},
+                      FailureCase{"targetInMissingFolder", "good.png", "nowhere/new.bmp",
+                                  "does not exist"},
                       FailureCase{"targetIsAFolder", "good.png", "sub.jpg", "sub.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -377,7 +394,8 @@ std::uint32_t pngCrc(const std::uint8_t* bytes, std::size_t length) {
 TEST_F(PrismoConvert, RefusesPicturesTooLargeToReadOrWriteBeforeDecoding) {
   save(quadrants(8, 8), folder / "small.png");
   { std::ofstream(target) << "kept"; }
-  EXPECT_EQ(pz_ConvertPicture(u8(folder / "small.png").c_str(), u8(target).c_str(), 100000, 100000), 0);
+  EXPECT_EQ(pz_ConvertPicture(u8(folder / "small.png").c_str(), u8(target).c_str(), 100000, 100000),
+            0);
   EXPECT_NE(lastError().find("too large"), std::string::npos) << lastError();
 
   // A picture whose header claims 200000 x 200000 pixels (the data would be 120 GB).
@@ -385,16 +403,20 @@ TEST_F(PrismoConvert, RefusesPicturesTooLargeToReadOrWriteBeforeDecoding) {
   const std::size_t ihdr = 8 + 4;  // signature, chunk length; then "IHDR" and its 13 bytes
   for (std::size_t at : {ihdr + 4, ihdr + 8}) {
     const std::uint32_t huge = 200000;
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(huge >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(huge >> (24 - 8 * i));
   }
   const std::uint32_t crc = pngCrc(&bytes[ihdr], 4 + 13);
-  for (int i = 0; i < 4; ++i) bytes[ihdr + 17 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[ihdr + 17 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   {
     std::ofstream out(folder / "claims.png", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   for (int32_t width : {-1, 320}) {
-    EXPECT_EQ(pz_ConvertPicture(u8(folder / "claims.png").c_str(), u8(target).c_str(), width, -2), 0);
+    EXPECT_EQ(pz_ConvertPicture(u8(folder / "claims.png").c_str(), u8(target).c_str(), width, -2),
+              0);
     EXPECT_NE(lastError().find("claims.png"), std::string::npos) << lastError();
     EXPECT_NE(lastError().find("200000 x 200000"), std::string::npos) << lastError();
   }
@@ -427,7 +449,8 @@ std::vector<std::uint8_t> tinyGif(int frames, int width, int height) {
 TEST_F(PrismoConvert, RefusesAGifWhoseFramesClaimTooManyPixels) {
   const auto write = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   };
   struct Claim {
     int frames, width, height;
@@ -448,7 +471,9 @@ TEST_F(PrismoConvert, RefusesAGifWhoseFramesClaimTooManyPixels) {
   }
 
   // Many small frames are an ordinary animation.
-  VImage frames = makeImage(100, 100 * 200, 3, [](int, int y, int band) { return (y / 100) % 2 == 0 && band == 0 ? 255 : 0; });
+  VImage frames = makeImage(100, 100 * 200, 3, [](int, int y, int band) {
+    return (y / 100) % 2 == 0 && band == 0 ? 255 : 0;
+  });
   frames.set("page-height", 100);
   save(frames, folder / "many.gif");
   ASSERT_TRUE(converts(folder / "many.gif", target, -1, -1));
@@ -475,7 +500,8 @@ TEST_F(PrismoConvert, RemovesOnlyItsOwnStaleTemporariesBesideTheTarget) {
       ".chair.bmp.fedcba9876543210.tmp",  // written just now: a conversion may be running
       ".notes.tmp",
       "shelf.bmp.0123456789abcdef.tmp",   // not hidden
-      ".table.bmp.0123456789ABCDEF.tmp",  // not the library's digits (another stem: one file where case is ignored)
+      ".table.bmp.0123456789ABCDEF.tmp",  // not the library's digits (another stem: one file where
+                                          // case is ignored)
       ".shelf.bmp.0123456789abcde.tmp",   // one digit short
       "sub/.lamp.bmp.0123456789abcdef.tmp",
   };
@@ -514,7 +540,8 @@ TEST_F(PrismoConvert, ConvertsFromSeveralThreadsAtOnce) {
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&, i] {
       const auto out = folder / ("t" + std::to_string(i) + ".bmp");
-      results[static_cast<std::size_t>(i)] = pz_ConvertPicture(u8(folder / "a.jpg").c_str(), u8(out).c_str(), 30 + i, -2);
+      results[static_cast<std::size_t>(i)] =
+          pz_ConvertPicture(u8(folder / "a.jpg").c_str(), u8(out).c_str(), 30 + i, -2);
     });
   }
   for (auto& thread : threads) thread.join();

@@ -44,7 +44,8 @@ class DialogAnswer : public QObject {
         dialog->reject();
       } else {
         dialog->setDirectory(folder_);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, reached through the public base
+        static_cast<QDialog*>(dialog)
+            ->accept();  // QFileDialog::accept, reached through the public base
       }
     });
     timer_.start(10);
@@ -56,7 +57,6 @@ class DialogAnswer : public QObject {
   QString folder_;
   QTimer timer_;
 };
-
 
 class PrismoFolderPicker : public ::testing::Test {
  protected:
@@ -71,7 +71,8 @@ TEST_F(PrismoFolderPicker, CallsBackOnceWithTheChosenFolder) {
   DialogAnswer answer(chosen.path());
   EXPECT_EQ(pz_GetFolderName(reinterpret_cast<void*>(owner.winId()), rememberFolder), 1);
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(QDir(QString::fromStdString(received[0])).canonicalPath(), QDir(chosen.path()).canonicalPath());
+  EXPECT_EQ(QDir(QString::fromStdString(received[0])).canonicalPath(),
+            QDir(chosen.path()).canonicalPath());
   EXPECT_EQ(answer.parent, &owner);
 }
 

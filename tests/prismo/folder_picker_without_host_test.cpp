@@ -26,7 +26,8 @@ using GetLastError = decltype(&pz_GetLastError);
 
 std::string reasonFrom(GetLastError getLastError) {
   std::string reason(static_cast<std::size_t>(getLastError(nullptr, 0)) + 1, '\0');
-  reason.resize(static_cast<std::size_t>(getLastError(reason.data(), static_cast<int32_t>(reason.size()))));
+  reason.resize(
+      static_cast<std::size_t>(getLastError(reason.data(), static_cast<int32_t>(reason.size()))));
   return reason;
 }
 
@@ -56,7 +57,8 @@ TEST(PrismoFolderPickerWithoutHost, RefusesWithAReasonWhenThePickerModuleIsMissi
   const std::string reason = reasonFrom(getLastError);
   EXPECT_NE(reason.find("folder picker is not installed"), std::string::npos) << reason;
   EXPECT_NE(reason.find(PRISMO_PICKER_FILE), std::string::npos) << reason;
-  EXPECT_NE(reason.find(folder.path().string()), std::string::npos) << "looked beside the copy: " << reason;
+  EXPECT_NE(reason.find(folder.path().string()), std::string::npos)
+      << "looked beside the copy: " << reason;
 }
 
 }  // namespace

@@ -14,14 +14,16 @@ class VipsEnvironment : public ::testing::Environment {
 const auto* const kVips = ::testing::AddGlobalTestEnvironment(new VipsEnvironment);
 }  // namespace
 
-vips::VImage makeImage(int width, int height, int bands, const std::function<int(int, int, int)>& colourOf) {
+vips::VImage makeImage(int width, int height, int bands,
+                       const std::function<int(int, int, int)>& colourOf) {
   std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * bands);
   std::size_t i = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      for (int band = 0; band < bands; ++band) pixels[i++] = static_cast<unsigned char>(colourOf(x, y, band));
-  VipsImage* image =
-      vips_image_new_from_memory_copy(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+      for (int band = 0; band < bands; ++band)
+        pixels[i++] = static_cast<unsigned char>(colourOf(x, y, band));
+  VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), width, height,
+                                                     bands, VIPS_FORMAT_UCHAR);
   if (!image) throw vips::VError();
   return vips::VImage(image);
 }
@@ -46,7 +48,8 @@ void save(const vips::VImage& image, const std::filesystem::path& path, vips::VO
 
 TempFolder::TempFolder() {
   std::random_device random;
-  path_ = std::filesystem::temp_directory_path() / ("prismo_test_" + std::to_string(random()) + std::to_string(random()));
+  path_ = std::filesystem::temp_directory_path() /
+          ("prismo_test_" + std::to_string(random()) + std::to_string(random()));
   std::filesystem::create_directories(path_);
 }
 

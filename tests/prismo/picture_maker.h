@@ -18,7 +18,8 @@ inline constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYell
     kWhite{255, 255, 255};
 
 // `bands` bytes per pixel from colourOf(x, y, band); format uchar.
-vips::VImage makeImage(int width, int height, int bands, const std::function<int(int, int, int)>& colourOf);
+vips::VImage makeImage(int width, int height, int bands,
+                       const std::function<int(int, int, int)>& colourOf);
 
 vips::VImage quadrants(int width, int height);
 
@@ -28,7 +29,8 @@ Rgb quadrantColour(int x, int y, int width, int height);
 // A path as the library and the picture engine take it: UTF-8 text on every system.
 inline std::string u8(const std::filesystem::path& path) { return platform::utf8FromPath(path); }
 
-void save(const vips::VImage& image, const std::filesystem::path& path, vips::VOption* options = nullptr);
+void save(const vips::VImage& image, const std::filesystem::path& path,
+          vips::VOption* options = nullptr);
 
 // A fresh empty folder for one test, removed at the end.
 class TempFolder {
@@ -36,7 +38,9 @@ class TempFolder {
   TempFolder();
   ~TempFolder();
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / platform::pathFromUtf8(name); }
+  std::filesystem::path operator/(const std::string& name) const {
+    return path_ / platform::pathFromUtf8(name);
+  }
 
  private:
   std::filesystem::path path_;

@@ -29,12 +29,13 @@ TEST(PrismoResizedSize, FollowsTheThumbnailRule) {
       {320, 200, {Fit::shrinkOnly, 320, kUnboundedExtent}, false, 320, 200},  // already the size
       {100, 50, {Fit::shrinkOnly, 320, kUnboundedExtent}, false, 100, 50},    // never enlarged
       {200, 100, {Fit::shrinkOnly, kUnboundedExtent, 50}, false, 100, 50},    // height given
-      {160, 120, {Fit::shrinkOnly, 60, kUnboundedExtent}, true, 80, 60},      // turned: 60 wide once upright
-      {200, 100, {Fit::exact, 50, 80}, false, 50, 80},                        // stretched
-      {200, 100, {Fit::exact, 400, 300}, false, 400, 300},                    // enlarged
-      {200, 100, {Fit::exact, 300, 200}, true, 200, 300},                     // exact size of the upright picture
+      {160, 120, {Fit::shrinkOnly, 60, kUnboundedExtent}, true, 80, 60},  // turned: 60 wide once
+                                                                          // upright
+      {200, 100, {Fit::exact, 50, 80}, false, 50, 80},                    // stretched
+      {200, 100, {Fit::exact, 400, 300}, false, 400, 300},                // enlarged
+      {200, 100, {Fit::exact, 300, 200}, true, 200, 300},  // exact size of the upright picture
       {200, 100, {Fit::ownSize, 0, 0}, false, 200, 100},
-      {3, 2000, {Fit::shrinkOnly, kUnboundedExtent, 10}, false, 1, 10},       // never 0 wide
+      {3, 2000, {Fit::shrinkOnly, kUnboundedExtent, 10}, false, 1, 10},  // never 0 wide
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -44,13 +45,17 @@ TEST(PrismoResizedSize, FollowsTheThumbnailRule) {
   }
 }
 
-Pixels grey(int width, int height, const std::vector<std::uint8_t>& values) { return {values, width, height, 1}; }
+Pixels grey(int width, int height, const std::vector<std::uint8_t>& values) {
+  return {values, width, height, 1};
+}
 
 TEST(PrismoResample, KeepsAUniformColourAtEveryFactor) {
   const Pixels flat{std::vector<std::uint8_t>(37 * 23 * 3, 0), 37, 23, 3};
   Pixels coloured = flat;
-  for (std::size_t i = 0; i < coloured.data.size(); ++i) coloured.data[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 200 : i % 3 == 1 ? 17 : 255);
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{20, 12}, {37, 23}, {5, 3}, {80, 61}, {1, 1}}) {
+  for (std::size_t i = 0; i < coloured.data.size(); ++i)
+    coloured.data[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 200 : i % 3 == 1 ? 17 : 255);
+  for (const auto& [w, h] :
+       std::vector<std::pair<int, int>>{{20, 12}, {37, 23}, {5, 3}, {80, 61}, {1, 1}}) {
     const Pixels out = resample(coloured, w, h);
     ASSERT_EQ(out.width, w);
     ASSERT_EQ(out.height, h);
@@ -101,8 +106,8 @@ TEST(PrismoTurnUpright, ShowsEachOrientationAsTheCameraSawIt) {
 }
 
 // An APP1 segment's contents: "Exif\0\0", a TIFF header and one directory entry.
-std::vector<std::uint8_t> exifWith(bool littleEndian, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
-                                   std::uint16_t value) {
+std::vector<std::uint8_t> exifWith(bool littleEndian, std::uint16_t tag, std::uint16_t type,
+                                   std::uint32_t count, std::uint16_t value) {
   std::vector<std::uint8_t> bytes = {'E', 'x', 'i', 'f', 0, 0};
   auto put = [&](std::uint32_t number, int size) {
     for (int i = 0; i < size; ++i) {

@@ -6,25 +6,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <cstring>
-#include <regex>
-#include <sstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "../hostfiles/host_folder.h"
-#include "child_process.h"
-#include "platform/path_text.h"
 #include "../hostfiles/posting_records.h"
+#include "child_process.h"
+#include "folder_snapshot.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/price_book_records.h"
+#include "platform/path_text.h"
 #include "quillon/copy_set.h"
 #include "quillon/pda_folder.h"
 #include "tools/sample_folder.h"
-#include "folder_snapshot.h"
 #ifndef _WIN32
 #include "unprivileged.h"
 #endif
@@ -104,7 +104,8 @@ struct PdaDocuments {
   void addQuantities(std::size_t g, std::map<StockKey, double>& sold) const {
     auto add = [&](const hostfiles::ItemLine& line) {
       const std::string stem = text(hostfiles::rawText(line.PartFile));
-      if (!stem.empty()) sold[{stem, static_cast<int>(value(line.PartIndex))}] += value(line.Quantity);
+      if (!stem.empty())
+        sold[{stem, static_cast<int>(value(line.PartIndex))}] += value(line.Quantity);
     };
     const int longIndex = static_cast<int>(value(bodies[g].LongBodyIndex));
     if (longIndex > 0) {
@@ -158,13 +159,15 @@ TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   const std::string headersBefore = readBytes(pda / "0INVTOP.IV1");
 
   const BatchResult result =
-      runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
+      runQuillon(sample.working,
+                 {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 
   // Customers: new ones fill the free slots in order, edited ones replace their record.
   std::vector<int> freeSlots;
   for (std::size_t i = 2; i < hostBefore.size(); ++i) {
-    if (text(hostfiles::rawText(hostBefore[i].AccountName)).empty()) freeSlots.push_back(static_cast<int>(i));
+    if (text(hostfiles::rawText(hostBefore[i].AccountName)).empty())
+      freeSlots.push_back(static_cast<int>(i));
   }
   const auto hostAfter = recordsOf<hostfiles::AccountRecord>(data / "actnam.ab1");
   std::map<int, int> renumbered;
@@ -173,7 +176,7 @@ TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   for (std::size_t i = 2; i < pdaAccounts.size(); ++i) {
     const std::string flag = text(hostfiles::rawText(pdaAccounts[i].ChangeFlag));
     if (flag != "1" && flag != "2") continue;
-    const int target = flag == "2"                       ? static_cast<int>(i)
+    const int target = flag == "2"                   ? static_cast<int>(i)
                        : nextSlot < freeSlots.size() ? freeSlots[nextSlot++]
                                                      : ++hostCount;
     if (target != static_cast<int>(i)) renumbered[static_cast<int>(i)] = target;
@@ -188,10 +191,12 @@ TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   EXPECT_EQ(renumbered.size(), static_cast<std::size_t>(sizes.newCustomers));
   EXPECT_EQ(readBytes(data / "actnam.ab1").substr(0, 5), padded(std::to_string(hostCount), 5));
   if (!freeSlots.empty()) {
-    EXPECT_NE(result.output.find("[question] Add New Customer into Account list."), std::string::npos);
+    EXPECT_NE(result.output.find("[question] Add New Customer into Account list."),
+              std::string::npos);
   }
   if (hostCount > static_cast<int>(hostBefore.size()) - 1) {
-    EXPECT_NE(result.output.find("[question] Add New Customer to Account list. "), std::string::npos);
+    EXPECT_NE(result.output.find("[question] Add New Customer to Account list. "),
+              std::string::npos);
   }
   EXPECT_NE(result.output.find("[question] Replace  "), std::string::npos);
 
@@ -210,7 +215,8 @@ TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
     if (documents.sent(g)) {
       (documents.quote(g) ? quotes : invoices)++;
       const auto& original = documents.headers[g];
-      if (text(hostfiles::rawText(original.DocType)) == "Y" || value(original.PaidAmount) != 0) ++payments;
+      if (text(hostfiles::rawText(original.DocType)) == "Y" || value(original.PaidAmount) != 0)
+        ++payments;
       if (!documents.quote(g)) documents.addQuantities(g, soldHere);
       EXPECT_EQ(header, bytesOf(quillon::emptyDocumentHeader(static_cast<int>(g)))) << g;
       EXPECT_EQ(recordAt(bodiesAfter, 2644, g), bytesOf(quillon::emptyDocumentBody())) << g;
@@ -236,7 +242,8 @@ TEST_P(SampleImportTest, ImportsASampleFolderAsItsDocumentsAndCustomersSay) {
   EXPECT_EQ(readBytes(data / "AINVTOP.IV1").substr(0, 5), padded(std::to_string(3 + invoices), 5));
   EXPECT_EQ(readBytes(data / "AINVTOP.IV1").substr(192, 3 * 192), bookBefore.substr(192, 3 * 192));
   EXPECT_EQ(readBytes(data / "QINVTOP.IV1").substr(0, 5), padded(std::to_string(quotes), 5));
-  EXPECT_EQ(readBytes(data / "03-2026.ab0").substr(0, 5), padded(" " + std::to_string(payments), 5));
+  EXPECT_EQ(readBytes(data / "03-2026.ab0").substr(0, 5),
+            padded(" " + std::to_string(payments), 5));
 
   // Stock: lowered in the data folder for sent documents; the PDA's fresh copy lowered
   // again for the documents it still holds.
@@ -292,10 +299,12 @@ TEST_F(BatchEndToEndTest, AnswersRunningOutAnswerNoAndCancelAndSaySo) {
   ASSERT_GT(sent, 0);
   EXPECT_NE(logged.find("ended with exit status 3\n"), std::string::npos) << logged;
 
-  EXPECT_NE(result.output.find("Press No to add as Cash Customer.\n> No\n[message] As you pressed No"),
-            std::string::npos)
+  EXPECT_NE(
+      result.output.find("Press No to add as Cash Customer.\n> No\n[message] As you pressed No"),
+      std::string::npos)
       << result.output;
-  EXPECT_NE(result.output.find("> Cancel (no answers left)\n[message] There was an error in Invoice update5"),
+  EXPECT_NE(result.output.find(
+                "> Cancel (no answers left)\n[message] There was an error in Invoice update5"),
             std::string::npos)
       << result.output;
   // No book was chosen: every document waits on the PDA.
@@ -415,14 +424,17 @@ TEST_F(BatchEndToEndTest, ExitStatusTellsHowTheRunEnded) {
       {{"--batch", "--user", "3", "--yes"}, 2, "there is no user 3"},
       {{"--batch", "--user", "1", "--yes", "--answers", "nowhere.txt"}, 2, "give only one of"},
       {{"--batch", "--user", "1", "--answers", "nowhere.txt"}, 2, "cannot read the answers file"},
-      {{"--batch", "--user", "1", "--yes", "--pda", platform::utf8FromPath(sample.data)}, 3, " Folder Path is wrong!  "},
+      {{"--batch", "--user", "1", "--yes", "--pda", platform::utf8FromPath(sample.data)},
+       3,
+       " Folder Path is wrong!  "},
       {{"--batch", "--user", "1", "--yes", "--pda", "../DATA/"}, 3, " Folder Path is wrong!  "},
   };
   const std::string dataBefore = readBytes(sample.data / "actnam.ab1");
   for (const Case& c : cases) {
     const BatchResult result = runQuillon(sample.working, c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back() << "\n" << result.output;
-    EXPECT_NE(result.output.find(c.said), std::string::npos) << c.arguments.back() << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << c.arguments.back() << "\n"
+                                                             << result.output;
   }
   EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), dataBefore);
 }
@@ -444,9 +456,11 @@ TEST_F(BatchEndToEndTest, FullCustomerFileStopsBeforeAnyDocumentWithStatusThree)
   writeBytes(sample.data / "actnam.ab1", accounts);
 
   const BatchResult result =
-      runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
+      runQuillon(sample.working,
+                 {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book", "Q"});
   EXPECT_EQ(result.exitCode, 3) << result.output;
-  EXPECT_NE(result.output.find("Customer file full 9000 only \n[Down load Aborted]"), std::string::npos);
+  EXPECT_NE(result.output.find("Customer file full 9000 only \n[Down load Aborted]"),
+            std::string::npos);
   EXPECT_EQ(readBytes(sample.data / "AINVTOP.IV1").substr(0, 5), "3    ");
   EXPECT_EQ(readBytes(sample.data / "actnam.ab1"), accounts);
 }
@@ -481,18 +495,30 @@ TEST_F(BatchEndToEndTest, ARefusedRunChangesNothingAndSaysWhy) {
   };
   const std::string user1 = "--batch --user 1 --yes --invoice-book A --quote-book Q";
   const Case cases[] = {
-      {"a handheld folder that is not there", [] {}, [] {}, sample.working,
-       user1 + " --pda '" + (root / "gone").string() + "'", As::thisUser,
+      {"a handheld folder that is not there",
+       [] {},
+       [] {},
+       sample.working,
+       user1 + " --pda '" + (root / "gone").string() + "'",
+       As::thisUser,
        {(root / "gone").string() + " Folder Path is wrong!  \n" + (root / "gone").string() +
         ": No such file or directory"}},
       {"a handheld folder the user may not read",
        [&] { fs::permissions(pda, fs::perms::none); },
-       [&] { fs::permissions(pda, fs::perms::all); }, sample.working, user1, As::unprivileged,
+       [&] { fs::permissions(pda, fs::perms::all); },
+       sample.working,
+       user1,
+       As::unprivileged,
        {" Folder Path is wrong!  \n", ": Permission denied"}},
       {"a handheld file that is read-only",
-       [&] { fs::permissions(pda / "0INVTOP.IV1", fs::perms::owner_read | fs::perms::others_read); },
-       [&] { fs::permissions(pda / "0INVTOP.IV1", fs::perms::all); }, sample.working, user1,
-       As::thisUser, {" Folder Path is wrong!  \n" + (pda / "0INVTOP.IV1").string() + ": Permission denied"}},
+       [&] {
+         fs::permissions(pda / "0INVTOP.IV1", fs::perms::owner_read | fs::perms::others_read);
+       },
+       [&] { fs::permissions(pda / "0INVTOP.IV1", fs::perms::all); },
+       sample.working,
+       user1,
+       As::thisUser,
+       {" Folder Path is wrong!  \n" + (pda / "0INVTOP.IV1").string() + ": Permission denied"}},
       {"a NETPATH.FIL that cannot be read",
        [&] {
          fs::rename(sample.working / "NETPATH.FIL", root / "NETPATH.KEEP");
@@ -502,10 +528,16 @@ TEST_F(BatchEndToEndTest, ARefusedRunChangesNothingAndSaysWhy) {
          fs::remove(sample.working / "NETPATH.FIL");
          fs::rename(root / "NETPATH.KEEP", sample.working / "NETPATH.FIL");
        },
-       sample.working, user1, As::thisUser,
-       {"Network Path record could not be loaded. 70\n" + (sample.working / "NETPATH.FIL").string() +
-        ": Is a directory"}},
-      {"a data folder without Tallywick's files, --yes", [] {}, [] {}, root / "elsewhere", user1,
+       sample.working,
+       user1,
+       As::thisUser,
+       {"Network Path record could not be loaded. 70\n" +
+        (sample.working / "NETPATH.FIL").string() + ": Is a directory"}},
+      {"a data folder without Tallywick's files, --yes",
+       [] {},
+       [] {},
+       root / "elsewhere",
+       user1,
        As::thisUser,
        {"Network Files were not found, Continue?\n" +
             (root / "elsewhere" / "../empty/" / "category.fil").string() +
@@ -583,19 +615,24 @@ TEST_F(BatchEndToEndTest, SummaryAndLogTellWhatTheRunDid) {
   const fs::path log = root.path() / "import.log";
   writeBytes(log, "an earlier line\n");
 
-  const BatchResult result = runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A", "--quote-book",
-                                 "Q", "--log", platform::utf8FromPath(log)});
+  const BatchResult result =
+      runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--invoice-book", "A",
+                                  "--quote-book", "Q", "--log", platform::utf8FromPath(log)});
   ASSERT_EQ(result.exitCode, 0) << result.output;
 
   std::string perBook = std::to_string(invoices) + " in book A";
   if (quotes > 0) perBook += ", " + std::to_string(quotes) + " in book Q";
-  EXPECT_NE(result.output.find("  documents placed: " + std::to_string(invoices + quotes) + " (" + perBook + ")\n"),
+  EXPECT_NE(result.output.find("  documents placed: " + std::to_string(invoices + quotes) + " (" +
+                               perBook + ")\n"),
             std::string::npos)
       << result.output;
   EXPECT_EQ(summaryCount(result.output, "customers added"), sizes.newCustomers);
-  EXPECT_NE(result.output.find(", replaced: " + std::to_string(sizes.editedCustomers) + "\n"), std::string::npos);
-  EXPECT_EQ(summaryCount(result.output, "parts whose stock changed"), static_cast<int>(sold.size()));
-  EXPECT_EQ(result.output.find(" of 9 documents"), std::string::npos) << "progress only on a terminal";
+  EXPECT_NE(result.output.find(", replaced: " + std::to_string(sizes.editedCustomers) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(summaryCount(result.output, "parts whose stock changed"),
+            static_cast<int>(sold.size()));
+  EXPECT_EQ(result.output.find(" of 9 documents"), std::string::npos)
+      << "progress only on a terminal";
 
   const std::string logged = readBytes(log);
   EXPECT_TRUE(logged.starts_with("an earlier line\n")) << "the log is appended to";
@@ -603,7 +640,8 @@ TEST_F(BatchEndToEndTest, SummaryAndLogTellWhatTheRunDid) {
   int placedLines = 0;
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d .+)"))) << line;
-    if (line.find(" placed invoice ") != std::string::npos || line.find(" placed quote ") != std::string::npos)
+    if (line.find(" placed invoice ") != std::string::npos ||
+        line.find(" placed quote ") != std::string::npos)
       ++placedLines;
   }
   EXPECT_EQ(placedLines, invoices + quotes);
@@ -619,7 +657,8 @@ TEST_F(BatchEndToEndTest, UnwritableLogStopsBeforeTheRun) {
       runQuillon(sample.working, {"--batch", "--user", "1", "--yes", "--log",
                                   platform::utf8FromPath(root.path() / "no/such/import.log")});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.output.find("cannot open the log file " + (root.path() / "no/such/import.log").string() +
+  EXPECT_NE(result.output.find("cannot open the log file " +
+                               (root.path() / "no/such/import.log").string() +
                                ": No such file or directory"),
             std::string::npos)
       << result.output;

@@ -36,7 +36,8 @@ TEST(BatchOptions, ReadsEveryOption) {
   EXPECT_EQ(parsed.options->logFile, std::filesystem::path("import.log"));
   EXPECT_TRUE(parsed.options->continueWithoutNetworkFiles);
   EXPECT_TRUE(parsed.options->preview);
-  EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"}).options->continueWithoutNetworkFiles);
+  EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"})
+                   .options->continueWithoutNetworkFiles);
   EXPECT_FALSE(parseBatchArguments({"--batch", "--user", "1", "--yes"}).options->preview);
 }
 

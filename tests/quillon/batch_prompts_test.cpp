@@ -22,8 +22,7 @@ TEST(BatchPrompts, PrintsEachTextWithItsAnswerAndLineBreaksForCarriageReturns) {
   EXPECT_EQ(prompts.inputBox("Input the book you wish to put INVOICES into ", {}, "A"), "B");
   // Answers ran out.
   EXPECT_FALSE(prompts.askYesNo("More?", hostfiles::Icon::question, {}));
-  EXPECT_EQ(prompts.inputBox("Input the book you wish to put QUOTES into ", {}, "Q"),
-            std::nullopt);
+  EXPECT_EQ(prompts.inputBox("Input the book you wish to put QUOTES into ", {}, "Q"), std::nullopt);
   EXPECT_EQ(out.str(),
             "[message] Line one\nLine two\n> OK\n"
             "[question] Add?\n> Yes\n"
@@ -43,8 +42,7 @@ TEST(BatchPrompts, YesAnswersEveryQuestionAndAWrongWordIsNo) {
   EXPECT_TRUE(always.askYesNo("Q1", hostfiles::Icon::question, {}));
   BatchPrompts scripted(out, BatchOptions{}, {"maybe"}, ".");
   EXPECT_FALSE(scripted.askYesNo("Q2", hostfiles::Icon::question, {}));
-  EXPECT_NE(out.str().find("> No (the answer \"maybe\" is neither yes nor no)"),
-            std::string::npos);
+  EXPECT_NE(out.str().find("> No (the answer \"maybe\" is neither yes nor no)"), std::string::npos);
 }
 
 TEST(BatchPrompts, PrintJobIsSavedInThePrintFolder) {

@@ -51,7 +51,8 @@ TEST(ConcurrentImportTest, FourHandheldsAtOnceShareNoAccountNumberAndLoseNothing
     }
 
     std::vector<pid_t> children;
-    for (int user = 1; user <= kHandhelds; ++user) children.push_back(startQuillon(sample.working, user));
+    for (int user = 1; user <= kHandhelds; ++user)
+      children.push_back(startQuillon(sample.working, user));
     for (int user = 1; user <= kHandhelds; ++user) {
       EXPECT_EQ(waitForQuillon(children[user - 1]), 0)
           << readBytes(sample.working / ("user" + std::to_string(user) + ".log"));
@@ -63,7 +64,8 @@ TEST(ConcurrentImportTest, FourHandheldsAtOnceShareNoAccountNumberAndLoseNothing
     ASSERT_EQ(static_cast<int>(accounts.size()), accountCount + 1);
     std::map<std::string, int> expectedNames;
     // Free slots (blank names) may be filled; every named customer counts.
-    for (const auto& record : recordsIn<hostfiles::AccountRecord>(root / "dataBefore" / "actnam.ab1")) {
+    for (const auto& record :
+         recordsIn<hostfiles::AccountRecord>(root / "dataBefore" / "actnam.ab1")) {
       if (!text(record.AccountName).empty()) ++expectedNames[text(record.AccountName)];
     }
     std::map<std::string, int> names;
@@ -77,7 +79,8 @@ TEST(ConcurrentImportTest, FourHandheldsAtOnceShareNoAccountNumberAndLoseNothing
     for (const fs::path& pda : pdaBefore) {
       const auto pdaAccounts = recordsIn<hostfiles::AccountRecord>(pda / "actnam.ab1");
       for (std::size_t i = 1; i < pdaAccounts.size(); ++i) {
-        if (text(pdaAccounts[i].ChangeFlag) == "1") ++expectedNames[text(pdaAccounts[i].AccountName)];
+        if (text(pdaAccounts[i].ChangeFlag) == "1")
+          ++expectedNames[text(pdaAccounts[i].AccountName)];
       }
       const auto headers = recordsIn<hostfiles::InvoiceHeaderRecord>(pda / "0INVTOP.IV1");
       const auto bodies = recordsIn<hostfiles::InvoiceBodyRecord>(pda / "0INVBOT.IV1");
@@ -114,7 +117,8 @@ TEST(ConcurrentImportTest, FourHandheldsAtOnceShareNoAccountNumberAndLoseNothing
         const int account = static_cast<int>(hostfiles::fieldValue(header.InvAccount));
         if (account < 2) continue;
         ASSERT_LT(account, static_cast<int>(accounts.size()));
-        EXPECT_EQ(text(accounts[account].AccountName), text(header.InvCustomerName)) << "invoice " << k;
+        EXPECT_EQ(text(accounts[account].AccountName), text(header.InvCustomerName))
+            << "invoice " << k;
       }
     }
 
@@ -123,10 +127,12 @@ TEST(ConcurrentImportTest, FourHandheldsAtOnceShareNoAccountNumberAndLoseNothing
       if (file.path().extension() != ".2pb" || file.path().filename() == "SALEDATE.2PB") continue;
       const std::string stem = file.path().stem().string();
       const auto before = recordsIn<hostfiles::PartDetailRecord>(file.path());
-      const auto after = recordsIn<hostfiles::PartDetailRecord>(sample.data / file.path().filename());
+      const auto after =
+          recordsIn<hostfiles::PartDetailRecord>(sample.data / file.path().filename());
       for (std::size_t i = 1; i < before.size(); ++i) {
         double expected = hostfiles::fieldValue(before[i].StockOnHand);
-        if (auto it = sold.find({stem, static_cast<int>(i)}); it != sold.end()) expected -= it->second;
+        if (auto it = sold.find({stem, static_cast<int>(i)}); it != sold.end())
+          expected -= it->second;
         EXPECT_EQ(hostfiles::fieldValue(after[i].StockOnHand), expected) << stem << " part " << i;
       }
     }

@@ -118,7 +118,8 @@ inline void writePriceBook(const std::filesystem::path& folder, const std::strin
 }
 
 // The stock of part `index` in `folder`'s price book `stem`, as stored.
-inline std::string stockOf(const std::filesystem::path& folder, const std::string& stem, int index) {
+inline std::string stockOf(const std::filesystem::path& folder, const std::string& stem,
+                           int index) {
   const std::string bytes = readBytes(folder / (stem + ".2pb"));
   return std::string(hostfiles::trimSpaces(recordAt(bytes, 227, index).substr(56, 6)));
 }
@@ -158,7 +159,8 @@ inline void writePdaDocuments(const std::filesystem::path& pda, std::vector<Docu
     putText(document.header.InvoiceIndex, std::to_string(g + 1));
     if (!document.longLines.empty()) {
       auto longBody = blankRecord<hostfiles::LongInvoiceBodyRecord>();
-      for (std::size_t k = 0; k < document.longLines.size(); ++k) longBody.Lines[k] = document.longLines[k];
+      for (std::size_t k = 0; k < document.longLines.size(); ++k)
+        longBody.Lines[k] = document.longLines[k];
       longBodies.push_back(longBody);
       putText(document.body.LongBodyIndex, std::to_string(longBodies.size()));
     }

@@ -40,7 +40,9 @@ inline int countIn(std::string_view bytes) {
 }
 template <typename Record>
 int countOf(const std::vector<Record>& records) {
-  return records.empty() ? 0 : countIn(std::string_view(reinterpret_cast<const char*>(records.data()), sizeof(Record)));
+  return records.empty() ? 0
+                         : countIn(std::string_view(reinterpret_cast<const char*>(records.data()),
+                                                    sizeof(Record)));
 }
 
 template <std::size_t N>
@@ -62,13 +64,16 @@ class ImportInvariants {
       : dataBefore_(std::move(dataBefore)), pdaBefore_(std::move(pdaBefore)) {
     headers_ = recordsIn<hostfiles::InvoiceHeaderRecord>(pdaBefore_ / quillon::kPdaHeaderFile);
     bodies_ = recordsIn<hostfiles::InvoiceBodyRecord>(pdaBefore_ / quillon::kPdaBodyFile);
-    longBodies_ = recordsIn<hostfiles::LongInvoiceBodyRecord>(pdaBefore_ / quillon::kPdaLongBodyFile);
+    longBodies_ =
+        recordsIn<hostfiles::LongInvoiceBodyRecord>(pdaBefore_ / quillon::kPdaLongBodyFile);
   }
 
   // Checks `data` and `pda` after a run that finished; each failure names `context`.
-  void check(const std::filesystem::path& data, const std::filesystem::path& pda, const std::string& context) const {
+  void check(const std::filesystem::path& data, const std::filesystem::path& pda,
+             const std::string& context) const {
     SCOPED_TRACE(context);
-    const auto pdaHeaders = recordsIn<hostfiles::InvoiceHeaderRecord>(pda / quillon::kPdaHeaderFile);
+    const auto pdaHeaders =
+        recordsIn<hostfiles::InvoiceHeaderRecord>(pda / quillon::kPdaHeaderFile);
     std::map<PartKey, double> sold;
     std::map<PartKey, double> held;
     int payments = 0;
@@ -77,7 +82,8 @@ class ImportInvariants {
       const auto& header = headers_[g];
       const bool quote = trimmed(header.DocType) == "Q";
       const bool emptied = g < pdaHeaders.size() &&
-                           bytesOfRecord(pdaHeaders[g]) == bytesOfRecord(quillon::emptyDocumentHeader(static_cast<int>(g)));
+                           bytesOfRecord(pdaHeaders[g]) ==
+                               bytesOfRecord(quillon::emptyDocumentHeader(static_cast<int>(g)));
       const int placedCount = placements(data, quote ? "Q" : "A", header, g);
       if (trimmed(header.SendFlag) != "1") {
         EXPECT_FALSE(emptied) << "held document " << g << " emptied";
@@ -112,7 +118,9 @@ class ImportInvariants {
   void addLines(std::size_t g, std::map<PartKey, double>& into) const {
     auto add = [&](const hostfiles::ItemLine& line) {
       const std::string stem = trimmed(line.PartFile);
-      if (!stem.empty()) into[{stem, static_cast<int>(hostfiles::fieldValue(line.PartIndex))}] += hostfiles::fieldValue(line.Quantity);
+      if (!stem.empty())
+        into[{stem, static_cast<int>(hostfiles::fieldValue(line.PartIndex))}] +=
+            hostfiles::fieldValue(line.Quantity);
     };
     const int longIndex = static_cast<int>(hostfiles::fieldValue(bodies_[g].LongBodyIndex));
     if (longIndex > 0) {
@@ -123,11 +131,12 @@ class ImportInvariants {
 
   // How often document g is in book `book`: its header (PaymentRef is unique per
   // document) with the body and long body it came with.
-  int placements(const std::filesystem::path& data, const std::string& book, const hostfiles::InvoiceHeaderRecord& header,
-                 std::size_t g) const {
+  int placements(const std::filesystem::path& data, const std::string& book,
+                 const hostfiles::InvoiceHeaderRecord& header, std::size_t g) const {
     const auto books = recordsIn<hostfiles::InvoiceHeaderRecord>(data / (book + "INVTOP.IV1"));
     const auto bookBodies = recordsIn<hostfiles::InvoiceBodyRecord>(data / (book + "INVBOT.IV1"));
-    const auto bookLongBodies = recordsIn<hostfiles::LongInvoiceBodyRecord>(data / (book + "INVBOT2.IV1"));
+    const auto bookLongBodies =
+        recordsIn<hostfiles::LongInvoiceBodyRecord>(data / (book + "INVBOT2.IV1"));
     int found = 0;
     const int count = countOf(books);
     for (int k = 1; k <= count && k < static_cast<int>(books.size()); ++k) {
@@ -141,14 +150,16 @@ class ImportInvariants {
       EXPECT_LT(k, static_cast<int>(bookBodies.size())) << "document " << g << " has no body";
       if (k >= static_cast<int>(bookBodies.size())) continue;
       const auto& body = bookBodies[k];
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(body.BodyLines), sizeof body.BodyLines),
-                std::string(reinterpret_cast<const char*>(bodies_[g].BodyLines), sizeof body.BodyLines))
+      EXPECT_EQ(
+          std::string(reinterpret_cast<const char*>(body.BodyLines), sizeof body.BodyLines),
+          std::string(reinterpret_cast<const char*>(bodies_[g].BodyLines), sizeof body.BodyLines))
           << "lines of document " << g;
       const int pdaLong = static_cast<int>(hostfiles::fieldValue(bodies_[g].LongBodyIndex));
       if (pdaLong > 0) {
         const int longIndex = static_cast<int>(hostfiles::fieldValue(body.LongBodyIndex));
         EXPECT_GT(longIndex, 0) << "long body of document " << g;
-        EXPECT_LT(longIndex, static_cast<int>(bookLongBodies.size())) << "long body of document " << g;
+        EXPECT_LT(longIndex, static_cast<int>(bookLongBodies.size()))
+            << "long body of document " << g;
         if (longIndex <= 0 || longIndex >= static_cast<int>(bookLongBodies.size())) continue;
         EXPECT_EQ(bytesOfRecord(bookLongBodies[longIndex]), bytesOfRecord(longBodies_.at(pdaLong)))
             << "long body of document " << g;
@@ -186,7 +197,8 @@ class ImportInvariants {
       const auto records = recordsIn<hostfiles::MonthBookRecord>(file.path());
       const int count = countOf(records);
       EXPECT_LE(count + 1, static_cast<int>(records.size())) << file.path();
-      for (int i = 1; i <= count && i < static_cast<int>(records.size()); ++i) entries.push_back(records[i]);
+      for (int i = 1; i <= count && i < static_cast<int>(records.size()); ++i)
+        entries.push_back(records[i]);
     }
     return entries;
   }
@@ -202,9 +214,12 @@ class ImportInvariants {
       ASSERT_EQ(before.size(), after.size()) << folder / file.path().filename();
       for (std::size_t i = 1; i < before.size(); ++i) {
         double expected = hostfiles::fieldValue(before[i].StockOnHand);
-        if (auto it = less.find({stem, static_cast<int>(i)}); it != less.end()) expected -= it->second;
-        if (auto it = plusFromData.find({stem, static_cast<int>(i)}); it != plusFromData.end()) expected -= it->second;
-        EXPECT_EQ(hostfiles::fieldValue(after[i].StockOnHand), expected) << folder << " " << stem << " part " << i;
+        if (auto it = less.find({stem, static_cast<int>(i)}); it != less.end())
+          expected -= it->second;
+        if (auto it = plusFromData.find({stem, static_cast<int>(i)}); it != plusFromData.end())
+          expected -= it->second;
+        EXPECT_EQ(hostfiles::fieldValue(after[i].StockOnHand), expected)
+            << folder << " " << stem << " part " << i;
       }
     }
   }
@@ -246,7 +261,8 @@ class ImportInvariants {
     }
     const auto dataAccounts = recordsIn<hostfiles::AccountRecord>(dataBefore_ / "actnam.ab1");
     std::map<std::string, int> before;
-    for (std::size_t i = 2; i < dataAccounts.size(); ++i) ++before[trimmed(dataAccounts[i].AccountName)];
+    for (std::size_t i = 2; i < dataAccounts.size(); ++i)
+      ++before[trimmed(dataAccounts[i].AccountName)];
     for (std::size_t i = 2; i < pdaAccounts.size(); ++i) {
       if (trimmed(pdaAccounts[i].ChangeFlag) != "1") continue;
       const std::string name = trimmed(pdaAccounts[i].AccountName);

@@ -6,7 +6,10 @@ namespace quillon {
 namespace {
 
 std::vector<JournalEntry> sampleEntries() {
-  return {{EntryType::document, 3, {0}, {std::string(192, 'h'), std::string(2644, 'b'), std::string(7140, ' ')}},
+  return {{EntryType::document,
+           3,
+           {0},
+           {std::string(192, 'h'), std::string(2644, 'b'), std::string(7140, ' ')}},
           {EntryType::append, 3, {7, 6}, {"data", "AINVTOP.IV1", std::string(192, 'h')}},
           JournalEntry::markOf(3, Mark::placed, 7),
           {EntryType::update, 3, {2, 56}, {"data", "STOCK.2pb", "5", "3"}}};

@@ -6,9 +6,9 @@
 
 #include "../hostfiles/held_file_env.h"
 #include "../hostfiles/scripted_prompts.h"
+#include "hostfiles/document_fingerprint.h"
 #include "import_folder.h"
 #include "quillon/copy_set.h"
-#include "hostfiles/document_fingerprint.h"
 #include "quillon/import_history.h"
 #include "quillon/import_summary.h"
 #include "quillon/pda_folder.h"
@@ -16,8 +16,8 @@
 namespace quillon {
 namespace {
 
-using hostfiles::Icon;
 using hostfiles::AccountRecord;
+using hostfiles::Icon;
 using namespace testing_support;
 
 const char kAddIntoSlot[] = "Add New Customer into Account list.";
@@ -65,7 +65,10 @@ class ImportRunTest : public ::testing::Test {
     writePriceBook(data(), "STOCK", {{"P1", "5"}, {"P2", "10"}});
     writePriceBook(pda(), "STOCK", {{"P1", "5"}, {"P2", "10"}});
     hostAccounts = {cashRecord(),
-                    accountRecord(2, "Anne M\xFCller", "Hauptstra\xDF" "e 1", "M\xFCnchen"),
+                    accountRecord(2, "Anne M\xFCller",
+                                  "Hauptstra\xDF"
+                                  "e 1",
+                                  "M\xFCnchen"),
                     accountRecord(3, "Bob Brown", "High Street 3", "Leeds"),
                     accountRecord(4, "Carl Cole", "Low Road 4", "York"),
                     accountRecord(5, ""),  // a free slot
@@ -98,10 +101,19 @@ class ImportRunTest : public ::testing::Test {
 };
 
 TEST_F(ImportRunTest, NewCustomerTakesAFreeSlotAndItsDocumentsFollow) {
-  pdaAccounts.push_back(accountRecord(7, "Eve \xC5" "berg", "Storgatan 7", "Malm\xF6", "1"));
-  writePda({Document(7, "Eve \xC5" "berg", " ").line(0, itemLine("STOCK", 1, "P1", "2"))});
-  prompts.expectYesNo(newCustomerQuestion(kAddIntoSlot, "Eve \xC3\x85" "berg", "Storgatan 7",
-                                          "Malm\xC3\xB6"),
+  pdaAccounts.push_back(accountRecord(7,
+                                      "Eve \xC5"
+                                      "berg",
+                                      "Storgatan 7", "Malm\xF6", "1"));
+  writePda({Document(7,
+                     "Eve \xC5"
+                     "berg",
+                     " ")
+                .line(0, itemLine("STOCK", 1, "P1", "2"))});
+  prompts.expectYesNo(newCustomerQuestion(kAddIntoSlot,
+                                          "Eve \xC3\x85"
+                                          "berg",
+                                          "Storgatan 7", "Malm\xC3\xB6"),
                       Icon::question, true);
 
   EXPECT_EQ(run(), ImportOutcome::finished);
@@ -146,9 +158,10 @@ TEST_F(ImportRunTest, SecondNewCustomerFindsTheSlotUsedAndIsAppended) {
 TEST_F(ImportRunTest, EditedCustomerReplacesTheDataFoldersRecord) {
   pdaAccounts[2] = accountRecord(3, "Bob Brown", "New Street 9", "Leeds", "2");
   writePda({Document(3, "Bob Brown", " ")});
-  prompts.expectYesNo("Replace  3\rBob Brown\rHigh Street 3\rLeeds\r\rWith Changed \rBob Brown\r"
-                      "New Street 9\rLeeds\r\rPress No to add as New Account.",
-                      Icon::question, true);
+  prompts.expectYesNo(
+      "Replace  3\rBob Brown\rHigh Street 3\rLeeds\r\rWith Changed \rBob Brown\r"
+      "New Street 9\rLeeds\r\rPress No to add as New Account.",
+      Icon::question, true);
 
   EXPECT_EQ(run(), ImportOutcome::finished);
 
@@ -162,9 +175,10 @@ TEST_F(ImportRunTest, EditedCustomerRefusedIsMergedAsNewAndItsDocumentsFollow) {
   pdaAccounts[2] = accountRecord(3, "Bob Brown", "New Street 9", "Leeds", "2");
   writePda({Document(3, "Bob Brown", " "), Document(4, "Carl Cole", " ")});
   prompts
-      .expectYesNo("Replace  3\rBob Brown\rHigh Street 3\rLeeds\r\rWith Changed \rBob Brown\r"
-                   "New Street 9\rLeeds\r\rPress No to add as New Account.",
-                   Icon::question, false)
+      .expectYesNo(
+          "Replace  3\rBob Brown\rHigh Street 3\rLeeds\r\rWith Changed \rBob Brown\r"
+          "New Street 9\rLeeds\r\rPress No to add as New Account.",
+          Icon::question, false)
       .expectYesNo(newCustomerQuestion(kAddIntoSlot, "Bob Brown", "New Street 9", "Leeds"),
                    Icon::question, true);
 
@@ -335,8 +349,7 @@ TEST_F(ImportRunTest, LongBodyLinesMoveStockAndTheLongBodyIsEmptied) {
 
   EXPECT_EQ(stockOf(data(), "STOCK", 1), "1");
   EXPECT_EQ(stockOf(data(), "STOCK", 2), "9");
-  EXPECT_EQ(recordAt(readBytes(pda() / "0INVBOT2.IV1"), 7140, 1),
-            bytesOf(emptyDocumentLongBody()));
+  EXPECT_EQ(recordAt(readBytes(pda() / "0INVBOT2.IV1"), 7140, 1), bytesOf(emptyDocumentLongBody()));
   EXPECT_EQ(field(recordAt(readBytes(data() / "AINVBOT.IV1"), 2644, 1), 180, 4), "1");
 }
 
@@ -547,9 +560,10 @@ TEST_F(ImportRunTest, FullMonthPrintsTheRefusedPaymentsOnce) {
   prompts.expectInput(kInvoiceBook, "A", {}, "A")
       .expectMessage(full, Icon::none)
       .expectMessage(full, Icon::none)
-      .expectMessage(" A list off transactions will be printed now, of all payment errors not "
-                     "sent to Bookkeeping.",
-                     Icon::none);
+      .expectMessage(
+          " A list off transactions will be printed now, of all payment errors not "
+          "sent to Bookkeeping.",
+          Icon::none);
 
   EXPECT_EQ(run(), ImportOutcome::finished);
 
@@ -580,8 +594,8 @@ TEST_F(ImportRunTest, CopyBackCleansOnlyThePdaCopiesAndSkipsSaleDates) {
 
 TEST_F(ImportRunTest, ReadOnlyPdaCopyIsReportedAndTheNextFileFollows) {
   writePda({});
-  std::filesystem::permissions(pda() / "STOCK.2pb", std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::group_read);
+  std::filesystem::permissions(
+      pda() / "STOCK.2pb", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "70", Icon::none)
       .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::exclamation);
 
@@ -653,8 +667,9 @@ TEST_F(ImportRunTest, DocumentsPastTheThousandthWaitOnThePda) {
   std::vector<Document> documents(1001, Document(2, "Anne", " "));
   documents[1000] = Document(2, "Anne", "1").line(0, itemLine("STOCK", 1, "P1", "2"));
   writePda(documents);
-  prompts.expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1",
-                        Icon::critical)
+  prompts
+      .expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1",
+                     Icon::critical)
       .expectMessage("There was an error in Invoice update9", Icon::none);
 
   EXPECT_EQ(run(), ImportOutcome::finished);
@@ -668,9 +683,10 @@ TEST_F(ImportRunTest, AccountFileHeldForAWhileIsWaitedFor) {
   pdaAccounts[2] = accountRecord(3, "Bob Brown", "New Street 9", "Leeds", "2");
   writePda({});
   env.hold("actnam.ab1", 20);
-  prompts.expectYesNo("Replace  3\rBob Brown\rHigh Street 3\rLeeds\r\rWith Changed \rBob Brown\r"
-                      "New Street 9\rLeeds\r\rPress No to add as New Account.",
-                      Icon::question, true);
+  prompts.expectYesNo(
+      "Replace  3\rBob Brown\rHigh Street 3\rLeeds\r\rWith Changed \rBob Brown\r"
+      "New Street 9\rLeeds\r\rPress No to add as New Account.",
+      Icon::question, true);
 
   EXPECT_EQ(run(), ImportOutcome::finished);
 

@@ -7,27 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
-#include <map>
-#include <numeric>
-#include <thread>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "../hostfiles/host_folder.h"
-#include "import_folder.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
+#include "import_folder.h"
 #include "import_invariants.h"
 #include "platform/fault_env.h"
 #include "platform/path_text.h"
-#include "sweep_sample.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_run.h"
+#include "sweep_sample.h"
 #include "tools/sample_folder.h"
 
 namespace quillon {
@@ -44,7 +44,8 @@ class AnsweringPrompts : public hostfiles::Prompts {
     shown.emplace_back(text);
   }
   bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view, std::string_view) override {
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view,
+                                      std::string_view) override {
     return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
   }
   void progress(int) override {}
@@ -127,7 +128,8 @@ class ImportSweepTest : public ::testing::Test {
     FaultSeamEnv counting(platform::Env::system());
     counting.skipDurability();
     import(counting, run);
-    Calls calls{std::vector<std::int64_t>(static_cast<std::size_t>(counting.mutatingCalls())), counting.tearableCalls()};
+    Calls calls{std::vector<std::int64_t>(static_cast<std::size_t>(counting.mutatingCalls())),
+                counting.tearableCalls()};
     std::iota(calls.all.begin(), calls.all.end(), 1);
     return calls;
   }
@@ -265,8 +267,10 @@ TEST_F(ImportSweepTest, OneCleanRunKeepsEveryInvariant) {
 // Every write to one file fails, as on a full disk.
 class FailingFileEnv : public platform::EnvWrapper {
  public:
-  explicit FailingFileEnv(std::string name) : EnvWrapper(platform::Env::system()), name_(std::move(name)) {}
-  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode, platform::CreateMode create,
+  explicit FailingFileEnv(std::string name)
+      : EnvWrapper(platform::Env::system()), name_(std::move(name)) {}
+  platform::IoStatus openFile(const fs::path& path, platform::ShareMode mode,
+                              platform::CreateMode create,
                               std::unique_ptr<platform::File>& file) override {
     platform::IoStatus status = EnvWrapper::openFile(path, mode, create, file);
     if (status && path.filename() == name_) file = std::make_unique<ReadOnly>(std::move(file));
@@ -277,7 +281,8 @@ class FailingFileEnv : public platform::EnvWrapper {
   class ReadOnly : public platform::File {
    public:
     explicit ReadOnly(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
-    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out, std::size_t& got) override {
+    platform::IoStatus readAt(std::uint64_t offset, std::span<char> out,
+                              std::size_t& got) override {
       return file_->readAt(offset, out, got);
     }
     platform::IoStatus writeAt(std::uint64_t, std::span<const char>) override {
@@ -324,7 +329,8 @@ std::string encoded(const std::vector<JournalEntry>& entries) {
   return bytes;
 }
 
-TEST_F(ImportSweepTest, DocumentsWhoseBodiesCannotBeWrittenGetNoPaymentOrStockAndTheNextRunFinishesThem) {
+TEST_F(ImportSweepTest,
+       DocumentsWhoseBodiesCannotBeWrittenGetNoPaymentOrStockAndTheNextRunFinishesThem) {
   const fs::path run = fresh();
   const auto stockBefore = testing_support::readBytes(run / "data" / "STOCK.2pb");
   FailingFileEnv fullDisk("AINVBOT.IV1");
@@ -332,16 +338,20 @@ TEST_F(ImportSweepTest, DocumentsWhoseBodiesCannotBeWrittenGetNoPaymentOrStockAn
 
   // The invoices' headers are in the book, but nothing else moved for them: no payment,
   // no stock, and the handheld still holds them.
-  const auto books = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "data" / "AINVTOP.IV1");
+  const auto books =
+      testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "data" / "AINVTOP.IV1");
   EXPECT_GT(testing_support::countOf(books), 3);
   EXPECT_FALSE(fs::exists(run / "data" / "03-2026.ab0") &&
-               testing_support::countIn(testing_support::readBytes(run / "data" / "03-2026.ab0")) > 0);
+               testing_support::countIn(testing_support::readBytes(run / "data" / "03-2026.ab0")) >
+                   0);
   EXPECT_EQ(testing_support::readBytes(run / "data" / "STOCK.2pb"), stockBefore);
-  const auto onHandheld = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(run / "pda" / "user1" / "0INVTOP.IV1");
+  const auto onHandheld = testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(
+      run / "pda" / "user1" / "0INVTOP.IV1");
   for (std::size_t g = 1; g < onHandheld.size(); ++g) {
     EXPECT_EQ(testing_support::trimmed(onHandheld[g].SendFlag),
               testing_support::trimmed(testing_support::recordsIn<hostfiles::InvoiceHeaderRecord>(
-                  root / "template" / "pda" / "user1" / "0INVTOP.IV1")[g].SendFlag))
+                                           root / "template" / "pda" / "user1" / "0INVTOP.IV1")[g]
+                                           .SendFlag))
         << "document " << g;
   }
 
@@ -355,8 +365,9 @@ TEST_F(ImportSweepTest, FailedCustomerMergeStopsTheRunBeforeAnyDocumentMoves) {
   EXPECT_EQ(importWith(fullDisk, run), ImportOutcome::stopped);
   EXPECT_EQ(testing_support::readBytes(run / "data" / "AINVTOP.IV1"),
             testing_support::readBytes(root / "template" / "data" / "AINVTOP.IV1"));
-  EXPECT_EQ(testing_support::readBytes(run / "pda" / "user1" / "0INVBOT.IV1").substr(2644),
-            testing_support::readBytes(root / "template" / "pda" / "user1" / "0INVBOT.IV1").substr(2644));
+  EXPECT_EQ(
+      testing_support::readBytes(run / "pda" / "user1" / "0INVBOT.IV1").substr(2644),
+      testing_support::readBytes(root / "template" / "pda" / "user1" / "0INVBOT.IV1").substr(2644));
 
   EXPECT_EQ(importWith(platform::Env::system(), run), ImportOutcome::finished);
   check(run, "after the disk had room again");

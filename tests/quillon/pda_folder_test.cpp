@@ -16,16 +16,18 @@ std::string bytesOf(const Record& record) {
 }
 
 // `length` spaces with `text` written at each offset.
-std::string spacesWith(std::size_t length, std::initializer_list<std::pair<std::size_t, const char*>> fields) {
+std::string spacesWith(std::size_t length,
+                       std::initializer_list<std::pair<std::size_t, const char*>> fields) {
   std::string bytes(length, ' ');
   for (auto [offset, text] : fields) bytes.replace(offset, std::strlen(text), text);
   return bytes;
 }
 
 TEST(PdaFolderForms, EmptyHeaderHoldsPositionBookAndZeros) {
-  EXPECT_EQ(bytesOf(emptyDocumentHeader(12)),
-            spacesWith(192, {{0, "12"}, {57, "07"}, {75, "0"}, {85, "0"}, {109, "M"},
-                             {142, "0"}, {155, "0"}}));
+  EXPECT_EQ(
+      bytesOf(emptyDocumentHeader(12)),
+      spacesWith(
+          192, {{0, "12"}, {57, "07"}, {75, "0"}, {85, "0"}, {109, "M"}, {142, "0"}, {155, "0"}}));
 }
 
 TEST(PdaFolderForms, EmptyBodyHoldsFourZeros) {
@@ -53,13 +55,13 @@ TEST(PdaFolderCheck, RefusesTheDataFolderAndAMissingFolder) {
   const Case cases[] = {
       {(root / "pda").string() + "/", data + "/", true},
       {data + "/", data + "/", false},
-      {data, data + "/", false},                  // trailing separator or not
-      {"  " + data + "/  ", data + "/", false},   // surrounding spaces
-      {upper + "/", data + "/", false},           // letter case
-      {"", data + "/", false},                    // no folder chosen
+      {data, data + "/", false},                 // trailing separator or not
+      {"  " + data + "/  ", data + "/", false},  // surrounding spaces
+      {upper + "/", data + "/", false},          // letter case
+      {"", data + "/", false},                   // no folder chosen
       {"   ", data + "/", false},
-      {working.string() + "/", "", false},        // the empty data folder is the working one
-      {"../data/", data + "/", false},            // relative to the working folder
+      {working.string() + "/", "", false},  // the empty data folder is the working one
+      {"../data/", data + "/", false},      // relative to the working folder
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isUsablePdaFolder(c.pda, c.dataFolder, working), c.usable)

@@ -69,12 +69,14 @@ TEST_F(PromptsDialogTest, WithoutAPrinterThePrintedListIsSavedAsAPdfInTheDataFol
   prompts.endPrintJob();
 
   std::vector<std::filesystem::path> pdfs;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) pdfs.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    pdfs.push_back(entry.path());
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_EQ(pdfs[0].extension(), ".pdf");
   EXPECT_EQ(testing_support::readBytes(pdfs[0]).substr(0, 5), "%PDF-");
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].endsWith(QString::fromStdString(pdfs[0].string()))) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].endsWith(QString::fromStdString(pdfs[0].string())))
+      << shown[0].toStdString();
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ inline pid_t startBatch(const char* program, const std::vector<std::string>& lea
   if (child == 0) {
     if (::chdir(working.c_str()) != 0) ::_exit(120);
     const std::string log = (working / ("user" + userText + ".log")).string();
-    if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) ::_exit(121);
+    if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr))
+      ::_exit(121);
     ::execv(program, argv.data());
     ::_exit(122);
   }

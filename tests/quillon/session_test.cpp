@@ -5,8 +5,8 @@
 #include "../hostfiles/held_file_env.h"
 #include "../hostfiles/scripted_prompts.h"
 #include "import_folder.h"
-#include "working_folder.h"
 #include "system_words.h"
+#include "working_folder.h"
 
 namespace quillon {
 namespace {
@@ -126,9 +126,9 @@ TEST_F(SessionTest, PaymentSettingsAreCheckedWhenLeftAndAlwaysSaved) {
     char stored0;  // the bank byte, or the category's low byte
   };
   const Case cases[] = {
-      {"0", true, true, "1", '1'},    {"x", true, true, "1", '1'},
-      {"", true, true, "1", '1'},     {"7", true, false, "7", '7'},
-      {"69", false, true, "70", 70},  {"100", false, true, "70", 70},
+      {"0", true, true, "1", '1'},        {"x", true, true, "1", '1'},
+      {"", true, true, "1", '1'},         {"7", true, false, "7", '7'},
+      {"69", false, true, "70", 70},      {"100", false, true, "70", 70},
       {"75.5", false, false, "75.5", 76}, {"76.5", false, false, "76.5", 76},
       {"99", false, false, "99", 99},
   };

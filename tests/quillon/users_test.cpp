@@ -31,9 +31,9 @@ TEST_F(UsersTest, LinesKeepTheNamesTrailingSpacesAndEndWithTheSpareLine) {
   writeBytes(folder / "USERNAM.FIL", countedFile(18, "2", {"Anne", "Bj\xF6rn"}));
   UserList users;
   users.load(context, data());
-  EXPECT_EQ(users.lines(), (std::vector<std::string>{"1 - Anne              ",
-                                                     "2 - Bj\xF6rn             ",
-                                                     "3 - **** Spare ****"}));
+  EXPECT_EQ(users.lines(),
+            (std::vector<std::string>{"1 - Anne              ", "2 - Bj\xF6rn             ",
+                                      "3 - **** Spare ****"}));
 }
 
 TEST_F(UsersTest, TwentyUsersHaveNoSpareLine) {

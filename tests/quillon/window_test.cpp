@@ -14,18 +14,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "../hostfiles/scripted_prompts.h"
 #include "captions_fit.h"
+#include "folder_snapshot.h"
+#include "hostfiles/field_text.h"
 #include "import_folder.h"
 #include "modal_dialog.h"
-#include "hostfiles/field_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
-#include "folder_snapshot.h"
 #include "quillon/preview_dialog.h"
 #include "quillon/quillon_session.h"
 #include "tools/sample_folder.h"
@@ -72,13 +72,14 @@ class QuillonWindowTest : public ::testing::Test {
   CountingWindow& open(bool realDialogs = false) {
     session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, root / "work");
     window = std::make_unique<CountingWindow>(*session);
-    if (!realDialogs) window->setFileChooser([this](const QString& folder, const QString& file) {
-      ++dialogs;
-      dialogFolder = folder;
-      dialogFile = file;
-      enabledDuringDialog = window->isEnabled();
-      return chosenFile;
-    });
+    if (!realDialogs)
+      window->setFileChooser([this](const QString& folder, const QString& file) {
+        ++dialogs;
+        dialogFolder = folder;
+        dialogFile = file;
+        enabledDuringDialog = window->isEnabled();
+        return chosenFile;
+      });
     EXPECT_TRUE(window->startUp());
     window->show();
     window->activateWindow();
@@ -95,7 +96,8 @@ class QuillonWindowTest : public ::testing::Test {
 
   void clickRow(int row) {
     auto* list = child<QListWidget>("userCombo");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
   }
 
   void leave(const char* field, const QString& text) {
@@ -157,17 +159,19 @@ class QuillonWindowTest : public ::testing::Test {
 
 TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   open();
-  EXPECT_EQ(window->windowTitle(), QString::fromStdString((root / "work").string()) + "/ TALLYWICK QUILLON");
+  EXPECT_EQ(window->windowTitle(),
+            QString::fromStdString((root / "work").string()) + "/ TALLYWICK QUILLON");
   EXPECT_EQ(window->size(), QSize(547, 375));
   const std::pair<const char*, QRect> places[] = {
-      {"netpathtxt", {17, 10, 512, 22}}, {"userCombo", {15, 47, 190, 212}},
-      {"changebox", {15, 236, 189, 22}}, {"addbut", {15, 264, 190, 30}},
-      {"bankText", {173, 306, 32, 21}},  {"catText", {173, 337, 32, 21}},
-      {"selbut", {219, 323, 143, 36}},   {"helpbut", {368, 323, 77, 36}},
-      {"helpbut2", {451, 323, 78, 36}},  {"Image1", {219, 48, 311, 270}},
+      {"netpathtxt", {17, 10, 512, 22}},      {"userCombo", {15, 47, 190, 212}},
+      {"changebox", {15, 236, 189, 22}},      {"addbut", {15, 264, 190, 30}},
+      {"bankText", {173, 306, 32, 21}},       {"catText", {173, 337, 32, 21}},
+      {"selbut", {219, 323, 143, 36}},        {"helpbut", {368, 323, 77, 36}},
+      {"helpbut2", {451, 323, 78, 36}},       {"Image1", {219, 48, 311, 270}},
       {"doimportpanel", {107, 138, 348, 76}},
   };
-  for (const auto& [name, place] : places) EXPECT_EQ(child<QWidget>(name)->geometry(), place) << name;
+  for (const auto& [name, place] : places)
+    EXPECT_EQ(child<QWidget>(name)->geometry(), place) << name;
   EXPECT_EQ(child<QPushButton>("selbut")->text(), "Do Import from PDA");
   // The preview's button lies on the picture, clear of the version caption and of the
   // classic controls, just above the import button.
@@ -179,8 +183,8 @@ TEST_F(QuillonWindowTest, StartUpPlacesTheControlsAndShowsUsersAndSettings) {
   EXPECT_LT(preview.bottom(), child<QWidget>("selbut")->y());
   EXPECT_EQ(child<QPushButton>("addbut")->text(), "Add / Change User Name");
   // Captions wider than their buttons wrap onto a second line, and every line fits.
-  for (const auto& [name, caption] : {std::pair{"helpbut", "How to Sync Help"},
-                                      std::pair{"helpbut2", "PDA Help Manual"}}) {
+  for (const auto& [name, caption] :
+       {std::pair{"helpbut", "How to Sync Help"}, std::pair{"helpbut2", "PDA Help Manual"}}) {
     auto* button = child<QPushButton>(name);
     EXPECT_EQ(QString(button->text()).replace('\n', ' '), caption) << name;
     for (const QString& line : button->text().split('\n')) {
@@ -239,9 +243,17 @@ TEST_F(QuillonWindowTest, TypedUserNamesReplaceTheOldNameAndAreStored) {
     QStringList lines;
   };
   const Case cases[] = {
-      {1, "", "Bj\u00F6rn Example", true, countedFile(18, "2", {"Anne", "Bj\xF6rn Example"}),
+      {1,
+       "",
+       "Bj\u00F6rn Example",
+       true,
+       countedFile(18, "2", {"Anne", "Bj\xF6rn Example"}),
        {"1 - Anne              ", "2 - Bj\u00F6rn Example     ", "3 - **** Spare ****"}},
-      {0, "Anne", "Beth", false, countedFile(18, "2", {"Beth", "Bj\xF6rn Example"}),
+      {0,
+       "Anne",
+       "Beth",
+       false,
+       countedFile(18, "2", {"Beth", "Bj\xF6rn Example"}),
        {"1 - Beth              ", "2 - Bj\u00F6rn Example     ", "3 - **** Spare ****"}},
   };
   for (const Case& c : cases) {
@@ -467,8 +479,8 @@ TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
     if (!panel->isVisible()) return;
     ++looks;
     for (QLabel* label : {heading, counter}) {
-      for (QPoint corner : {label->rect().topLeft(), label->rect().bottomRight(),
-                            label->rect().center()}) {
+      for (QPoint corner :
+           {label->rect().topLeft(), label->rect().bottomRight(), label->rect().center()}) {
         QWidget* seen = window->childAt(label->mapTo(window.get(), corner));
         EXPECT_TRUE(seen == label || seen == panel) << label->objectName().toStdString();
       }

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
+#include "platform/path_text.h"
 #include "recordlist/array_list.h"
 #include "recordlist/record_file.h"
 #include "recordlist/record_types.h"
-#include "child_process.h"
-#include "platform/path_text.h"
 #include "test_support.h"
 
 namespace recordlist_test {
@@ -92,7 +92,9 @@ TW_CHILD_ROUTINE(appendDocuments) {
   for (int i = 0; i < kPerProcess; ++i) {
     std::string record = documentRecord("", "doc", args.at(1) + "-" + std::to_string(i));
     CurrentRecordCall call{record, 0};
-    ok = documents.AccessRecordFile(platform::pathFromUtf8(args.at(0)), AccessMode::amAppend, call) && ok;
+    ok = documents.AccessRecordFile(platform::pathFromUtf8(args.at(0)), AccessMode::amAppend,
+                                    call) &&
+         ok;
   }
   parent.send(ok ? 'd' : 'f');
 }

@@ -24,7 +24,8 @@ std::string stockRecord(const std::string& code) {
 }
 
 int compareNames(std::span<const char> key, std::span<const char> record) {
-  return fields::FieldText(key.subspan(25, 100)) == fields::FieldText(record.subspan(25, 100)) ? 0 : 1;
+  return fields::FieldText(key.subspan(25, 100)) == fields::FieldText(record.subspan(25, 100)) ? 0
+                                                                                               : 1;
 }
 
 class ArrayListTest : public TempFolderTest {
@@ -63,25 +64,32 @@ TEST_F(ArrayListTest, OutOfRangePositionsRaiseTheListIndexError) {
     }
     return "no error";
   };
-  EXPECT_EQ(messageOf([&] { list.GetRaw(-1, record); }), "Generic List Index [-1] out of bounds. Count = 5");
-  EXPECT_EQ(messageOf([&] { list.GetRaw(7, record); }), "Generic List Index [7] out of bounds. Count = 5");
-  EXPECT_EQ(messageOf([&] { list.PutRaw(5, record); }), "Generic List Index [5] out of bounds. Count = 5");
-  EXPECT_EQ(messageOf([&] { list.GetRecord(5, record); }), "Generic List Index [5] out of bounds. Count = 5");
+  EXPECT_EQ(messageOf([&] { list.GetRaw(-1, record); }),
+            "Generic List Index [-1] out of bounds. Count = 5");
+  EXPECT_EQ(messageOf([&] { list.GetRaw(7, record); }),
+            "Generic List Index [7] out of bounds. Count = 5");
+  EXPECT_EQ(messageOf([&] { list.PutRaw(5, record); }),
+            "Generic List Index [5] out of bounds. Count = 5");
+  EXPECT_EQ(messageOf([&] { list.GetRecord(5, record); }),
+            "Generic List Index [5] out of bounds. Count = 5");
 
   list.OnFilter = [](std::span<const char> r, bool& include) {
     include = fields::FieldText(r.subspan(25, 100)) == "odd";
   };
   list.FilterAndSort();
   ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(messageOf([&] { list.GetRecord(2, record); }), "Generic List Index [2] out of bounds. Count = 2");
-  EXPECT_EQ(messageOf([&] { list.GetInView(-1, record); }), "Generic List Index [-1] out of bounds. Count = 2");
+  EXPECT_EQ(messageOf([&] { list.GetRecord(2, record); }),
+            "Generic List Index [2] out of bounds. Count = 2");
+  EXPECT_EQ(messageOf([&] { list.GetInView(-1, record); }),
+            "Generic List Index [-1] out of bounds. Count = 2");
   // Raw access still reaches every record.
   EXPECT_NO_THROW(list.GetRaw(4, record));
 }
 
 TEST_F(ArrayListTest, ScrivoListsLoadLargeFilesButTouchNothingAboveTenThousand) {
   std::string bytes = kBlank;
-  for (int p = 1; p < 10'003; ++p) bytes += documentRecord(std::to_string(p), "doc" + std::to_string(p));
+  for (int p = 1; p < 10'003; ++p)
+    bytes += documentRecord(std::to_string(p), "doc" + std::to_string(p));
   writeBytes(path("docs.fil"), bytes);
   TGenericArrayList list(DocumentListRecordType, env);
   list.LoadFromFile(path("docs.fil"));
@@ -100,7 +108,8 @@ TEST_F(ArrayListTest, ScrivoListsLoadLargeFilesButTouchNothingAboveTenThousand) 
 
 TEST_F(ArrayListTest, LumifoldListsHaveNoPositionLimit) {
   std::string bytes = stockRecord("");
-  for (int p = 1; p < 10'003; ++p) bytes += stockRecord(p % 1000 == 0 ? "" : "P" + std::to_string(p));
+  for (int p = 1; p < 10'003; ++p)
+    bytes += stockRecord(p % 1000 == 0 ? "" : "P" + std::to_string(p));
   writeBytes(path("book.pb9"), bytes);
   TGenericArrayList list(StockFileRecordType, env);
   list.LoadFromFile(path("book.pb9"));

@@ -17,7 +17,8 @@ using namespace std::string_literals;
 // separator is a backslash, as Tallywick stores them there.
 std::string native(std::string path) {
 #ifdef _WIN32
-  for (std::size_t at = path.find("/srv"); at != std::string::npos; at = path.find("/srv", at + 4)) {
+  for (std::size_t at = path.find("/srv"); at != std::string::npos;
+       at = path.find("/srv", at + 4)) {
     path.insert(at, "C:");
   }
 #endif
@@ -53,7 +54,8 @@ TEST_F(NetworkPathTest, TheFirstRecordNamesTheDataFolder) {
   };
   for (const auto& c : cases) {
     writeBytes(path("NETPATH.FIL"), c.bytes);
-    const std::string expected = c.folder[0] == '=' ? working() + native(c.folder.substr(1)) : native(c.folder);
+    const std::string expected =
+        c.folder[0] == '=' ? working() + native(c.folder.substr(1)) : native(c.folder);
     EXPECT_EQ(recordlist::FindDataFolder(folder_), expected) << c.bytes;
   }
 }
@@ -81,10 +83,16 @@ TEST_F(NetworkPathTest, OnlyAMissingOrBlankRecordMeansTheWorkingFolderWithoutAPr
     std::filesystem::path problem;
   } cases[] = {
       {"absent", [] {}, working(), platform::IoErrorKind::none, {}},
-      {"blank", [&] { writeBytes(path("NETPATH.FIL"), record("")); }, working(),
-       platform::IoErrorKind::none, {}},
-      {"names a folder that is there", [&] { writeBytes(path("NETPATH.FIL"), record("data/")); },
-       working() + native("data/"), platform::IoErrorKind::none, {}},
+      {"blank",
+       [&] { writeBytes(path("NETPATH.FIL"), record("")); },
+       working(),
+       platform::IoErrorKind::none,
+       {}},
+      {"names a folder that is there",
+       [&] { writeBytes(path("NETPATH.FIL"), record("data/")); },
+       working() + native("data/"),
+       platform::IoErrorKind::none,
+       {}},
       {"names a folder that is not there", [&] { writeBytes(path("NETPATH.FIL"), record("gone")); },
        working() + native("gone/"), platform::IoErrorKind::pathNotFound, path("gone") / ""},
       {"a folder where the file should be",

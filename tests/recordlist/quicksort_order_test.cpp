@@ -101,44 +101,50 @@ TEST(QuicksortOrder, NamesCompareTrimmedAndFoldedToUpperCase) {
        {"a_", "A", "_", "[x", "Z", "b", "`", "^"},
        {"2", "1", "6", "5", "4", "8", "3", "7"}},
       {"trimmed ends, inner space kept, NUL ends the name",
-       {"  Beta", "beta  ", std::string("beta\t"), std::string("\x01" "beta"), "be ta",
-        std::string("Beta\0junk", 9), "BETA"},
+       {"  Beta", "beta  ", std::string("beta\t"),
+        std::string("\x01"
+                    "beta"),
+        "be ta", std::string("Beta\0junk", 9), "BETA"},
        {"5", "6", "7", "4", "1", "2", "3"}},
       {"Windows-1252 letters after Z, a prefix first",
        {"\xE9", "E", "e", "ea", "\xC9", "z", "\xFF", "E\xE9"},
        {"3", "2", "4", "8", "6", "5", "1", "7"}},
       {"names alike in their first eight bytes",
-       {"INVOICE 10.PDF", "invoice 1.pdf", "INVOICE 9.PDF", "Invoice 11.pdf", "INVOICE\xC9", "INVOICEZ", "invoice"},
+       {"INVOICE 10.PDF", "invoice 1.pdf", "INVOICE 9.PDF", "Invoice 11.pdf", "INVOICE\xC9",
+        "INVOICEZ", "invoice"},
        {"7", "2", "1", "4", "3", "6", "5"}},
-      {"blank names first",
-       {"b", "", "  ", "a", std::string("\0", 1)},
-       {"3", "5", "2", "4", "1"}},
+      {"blank names first", {"b", "", "  ", "a", std::string("\0", 1)}, {"3", "5", "2", "4", "1"}},
   };
   for (const auto& c : cases) {
     std::string bytes;
     for (std::size_t k = 0; k < c.names.size(); ++k)
       bytes += rawDocumentRecord(c.names[k], std::to_string(k + 1));
-    EXPECT_EQ(viewTags(recordlist::DocumentListRecordType, bytes, 125, "docs.fil"), c.order) << c.what;
+    EXPECT_EQ(viewTags(recordlist::DocumentListRecordType, bytes, 125, "docs.fil"), c.order)
+        << c.what;
   }
 }
 
 // Thirty records of five names in mixed case and spacing: equal names in the scheme's
 // order over several partitions.
 TEST(QuicksortOrder, ManyEqualNamesKeepTheSchemesOrder) {
-  const char* names[] = {"delta", "Alpha", "ALPHA ", " charlie", "Bravo", "alpha", "DELTA", "bravo"};
+  const char* names[] = {"delta", "Alpha", "ALPHA ", " charlie",
+                         "Bravo", "alpha", "DELTA",  "bravo"};
   std::string bytes;
-  for (int k = 0; k < 30; ++k) bytes += rawDocumentRecord(names[(k * 5 + k / 7) % 8], std::to_string(k + 1));
-  const std::vector<std::string> expected = {"13", "14", "28", "27", "20", "23", "16", "17", "9", "6",
-                                             "3",  "2",  "30", "18", "22", "19", "5",  "8",  "4",  "25",
-                                             "11", "26", "29", "24", "10", "7",  "1",  "21", "15", "12"};
+  for (int k = 0; k < 30; ++k)
+    bytes += rawDocumentRecord(names[(k * 5 + k / 7) % 8], std::to_string(k + 1));
+  const std::vector<std::string> expected = {
+      "13", "14", "28", "27", "20", "23", "16", "17", "9",  "6",  "3", "2", "30", "18", "22",
+      "19", "5",  "8",  "4",  "25", "11", "26", "29", "24", "10", "7", "1", "21", "15", "12"};
   EXPECT_EQ(viewTags(recordlist::DocumentListRecordType, bytes, 125, "many.fil"), expected);
 }
 
 // Lumifold's part list sorts by the part number the same way and leaves out blank ones.
 TEST(QuicksortOrder, PartNumbersSortTheSameWayWithoutBlankOnes) {
-  const std::vector<std::string> codes = {"p-1", "P-1", "p_1", "", "P1", " p1 ", "p-10", "\t", "P-1"};
+  const std::vector<std::string> codes = {"p-1",  "P-1",  "p_1", "",   "P1",
+                                          " p1 ", "p-10", "\t",  "P-1"};
   std::string bytes;
-  for (std::size_t k = 0; k < codes.size(); ++k) bytes += rawStockRecord(codes[k], std::to_string(k + 1));
+  for (std::size_t k = 0; k < codes.size(); ++k)
+    bytes += rawStockRecord(codes[k], std::to_string(k + 1));
   const std::vector<std::string> expected = {"9", "2", "1", "7", "6", "5", "3"};
   EXPECT_EQ(viewTags(recordlist::StockFileRecordType, bytes, 25, "parts.pb9"), expected);
 }

@@ -27,7 +27,8 @@ class RecordFileTest : public TempFolderTest {
 TEST_F(RecordFileTest, LoadingAMissingFileGivesOneBlankRecordAndFails) {
   TPlainArrayList list(DocumentListRecordType, env);
   CurrentRecordCall unused;
-  EXPECT_FALSE(documents.AccessRecordFile(path("missing.fil"), AccessMode::amLoadAll, unused, &list));
+  EXPECT_FALSE(
+      documents.AccessRecordFile(path("missing.fil"), AccessMode::amLoadAll, unused, &list));
   ASSERT_EQ(list.RecordCount(), 1);
   std::string record(175, 'x');
   list.GetRaw(0, record);
@@ -41,8 +42,10 @@ TEST_F(RecordFileTest, LoadingKeepsOnlyWholeRecords) {
   struct Case {
     std::string bytes;
     int count;
-  } cases[] = {
-      {"", 0}, {std::string(174, 'z'), 0}, {kBlank + a + b, 3}, {kBlank + a + b + "tail of a record", 3}};
+  } cases[] = {{"", 0},
+               {std::string(174, 'z'), 0},
+               {kBlank + a + b, 3},
+               {kBlank + a + b + "tail of a record", 3}};
   for (const auto& c : cases) {
     writeBytes(path("docs.fil"), c.bytes);
     TPlainArrayList list(DocumentListRecordType, env);
@@ -169,8 +172,8 @@ TEST_F(RecordFileTest, AHeldFileIsTriedFiftyTimesAndOnlyAHeldFile) {
 TEST_F(RecordFileTest, AReadOnlyFileIsReadButRefusesTheFirstWriteAndSaysWhy) {
   const std::string alpha = documentRecord("1", "alpha");
   writeBytes(path("docs.fil"), kBlank + alpha);
-  std::filesystem::permissions(path("docs.fil"), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::group_read);
+  std::filesystem::permissions(
+      path("docs.fil"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   std::string record(175, ' ');
   EXPECT_TRUE(documents.ReadRecordAt(path("docs.fil"), 1, record));
   EXPECT_EQ(record, alpha);

@@ -204,8 +204,8 @@ TEST_F(AddDocumentTest, ACancelledCopyStoresNothing) {
     for (const auto& entry : fs::directory_iterator(fresh.store())) {
       inStore.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(inStore, c.storedBefore ? std::vector<std::string>{"Big.pdf"}
-                                      : std::vector<std::string>{});
+    EXPECT_EQ(inStore,
+              c.storedBefore ? std::vector<std::string>{"Big.pdf"} : std::vector<std::string>{});
     if (c.storedBefore) {
       EXPECT_EQ(readFile(fresh.store() / "Big.pdf"), c.storedBefore);
     }

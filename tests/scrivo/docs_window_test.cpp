@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -13,34 +14,33 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QProgressDialog>
-#include <QLocale>
-#include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
 #include <functional>
 #include <thread>
-#include <gmock/gmock.h>
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include "captions_fit.h"
+#include "forms/caption_fit.h"
+#include "modal_dialog.h"
 #include "platform/io_status.h"
 #include "platform/path_text.h"
 #include "scrivo/note_dialog.h"
-#include "forms/caption_fit.h"
 #include "scrivo/scrivo_texts.h"
 #include "scrivo/special_dialog.h"
-#include "captions_fit.h"
-#include "modal_dialog.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {
@@ -49,7 +49,6 @@ namespace {
 using namespace scrivo::testing;
 using testing_support::whenDialog;
 namespace fs = std::filesystem;
-
 
 class DocsWindowTest : public ::testing::Test {
  protected:
@@ -311,7 +310,8 @@ TEST_F(DocsWindowTest, WhatCannotRoundTripThroughAFieldIsRefusedWithAMessage) {
   EXPECT_TRUE(fs::exists(spaced));
   EXPECT_EQ(cell(0, 0), texts::kNoDocuments);
 
-  prompts.expect({answerAddress("example.com/a\tb", true), expectMessage(texts::kNotStorableCaption)});
+  prompts.expect(
+      {answerAddress("example.com/a\tb", true), expectMessage(texts::kNotStorableCaption)});
   QTest::mouseClick(w.btnAddText, Qt::LeftButton);
   EXPECT_FALSE(fs::exists(folder.docList()));
 }
@@ -336,7 +336,8 @@ TEST_F(DocsWindowTest, AFileFromAFolderNamedInAnyScriptIsAdded) {
   // A dropped file that is gone is named as the system writes paths ('\' on Windows).
   const fs::path gone = chineseFolder / "gone.txt";
   prompts.expect({expectMessage(texts::kAddCaption)});
-  w.FilesDropped({QUrl::fromLocalFile(QString::fromStdString(platform::utf8FromPath(gone))).toLocalFile()});
+  w.FilesDropped(
+      {QUrl::fromLocalFile(QString::fromStdString(platform::utf8FromPath(gone))).toLocalFile()});
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].find("\"" + platform::utf8FromPath(gone.lexically_normal()) + "\""),
             std::string::npos)
@@ -675,8 +676,8 @@ TEST_F(DocsWindowTest, AddDocumentThroughTheOpenAndNoteDialogsByKeyboard) {
 // clicks on the list meanwhile (they would act on rows about to change), and Cancel
 // stops it.
 TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
-  writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc") +
-                                  docRecord("2", "CUST1", "b.doc"));
+  writeFile(folder.docList(),
+            settingsRecord() + docRecord("1", "CUST1", "a.doc") + docRecord("2", "CUST1", "b.doc"));
   TfrmDocs& w = open(false);
   constexpr std::uint64_t kMegabyte = 1024 * 1024;
   std::atomic<bool> onWorker{false};
@@ -684,7 +685,8 @@ TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
   const CopyWork slowCopy = [&](const platform::CopyProgress& progress) {
     onWorker = std::this_thread::get_id() != windowThread;
     for (std::uint64_t done = 0; done < 100 * kMegabyte; done += kMegabyte) {
-      if (!progress(done, 100 * kMegabyte)) return platform::IoStatus::error(platform::IoErrorKind::other);
+      if (!progress(done, 100 * kMegabyte))
+        return platform::IoStatus::error(platform::IoErrorKind::other);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return platform::IoStatus::success();
@@ -713,7 +715,7 @@ TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
   EXPECT_THAT(shown.toStdString(), ::testing::HasSubstr("Big File.pdf"));
   // Some megabytes of all, the figures as the user's locale writes them.
   const QString ofAll = " of " + QLocale().formattedDataSize(100 * 1024 * 1024, 1,
-                                                           QLocale::DataSizeTraditionalFormat);
+                                                             QLocale::DataSizeTraditionalFormat);
   EXPECT_TRUE(shown.section('\n', 1).endsWith(ofAll)) << shown.toStdString();
   EXPECT_TRUE(shown.section('\n', 1).contains(QRegularExpression("^[0-9.,]+ MB of ")))
       << shown.toStdString();

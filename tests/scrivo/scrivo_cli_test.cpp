@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "child_process.h"
-#include "fields/include_backslash.h"
 #include "environment.h"
+#include "fields/include_backslash.h"
+#include "folder_snapshot.h"
 #include "platform/env.h"
 #include "platform/path_text.h"
 #include "scrivo_fixture.h"
-#include "folder_snapshot.h"
 #ifndef _WIN32
 #include "unprivileged.h"
 #endif
@@ -234,15 +234,30 @@ TEST_F(ScrivoCliTest, WhatCannotRoundTripThroughAFieldIsRefused) {
     int status;
     std::string said;
   } cases[] = {
-      {"leading space", {"--add", folder.source(" lead.txt").string()}, "CUST1", 3,
+      {"leading space",
+       {"--add", folder.source(" lead.txt").string()},
+       "CUST1",
+       3,
        "Invalid Document Name: The file name \" lead.txt\" begins or ends with a space"},
-      {"trailing space", {"--add", folder.source("trail.txt ").string()}, "CUST1", 3,
+      {"trailing space",
+       {"--add", folder.source("trail.txt ").string()},
+       "CUST1",
+       3,
        "Invalid Document Name: The file name \"trail.txt \""},
-      {"tab in the name", {"--add", folder.source("a\tb.txt").string()}, "CUST1", 3,
+      {"tab in the name",
+       {"--add", folder.source("a\tb.txt").string()},
+       "CUST1",
+       3,
        "Invalid Document Name"},
-      {"line break in the note", {"--add", folder.source("n.txt").string(), "--note", "a\nb"},
-       "CUST1", 3, "Unsupported Characters: The text \"a\nb\" holds a control character"},
-      {"tab in an address", {"--add-link", "example.com/\tx", "--web"}, "CUST1", 3,
+      {"line break in the note",
+       {"--add", folder.source("n.txt").string(), "--note", "a\nb"},
+       "CUST1",
+       3,
+       "Unsupported Characters: The text \"a\nb\" holds a control character"},
+      {"tab in an address",
+       {"--add-link", "example.com/\tx", "--web"},
+       "CUST1",
+       3,
        "Unsupported Characters"},
       {"line break in the key", {"--list"}, "CU\nST", 2, "has characters Tallywick cannot store"},
   };

@@ -73,7 +73,8 @@ inline QString captionOf(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) {
     return label->textFormat() == Qt::RichText ? QString() : label->text();
   }
-  if (const auto* group = qobject_cast<const QGroupBox*>(control)) return drawnCaption(group->title());
+  if (const auto* group = qobject_cast<const QGroupBox*>(control))
+    return drawnCaption(group->title());
   return {};
 }
 
@@ -83,8 +84,8 @@ inline void expectCaptionsFitAndShow(QWidget* window, const std::string& where) 
     if (!control->isVisible()) continue;
     const QString caption = captionOf(control);
     if (caption.trimmed().isEmpty()) continue;
-    const std::string name = where + ": " + control->objectName().toStdString() + " \"" +
-                             caption.toStdString() + "\"";
+    const std::string name =
+        where + ": " + control->objectName().toStdString() + " \"" + caption.toStdString() + "\"";
     const QFontMetrics metrics(control->font());
     const auto* label = qobject_cast<const QLabel*>(control);
     if (label && label->wordWrap()) {
@@ -107,7 +108,8 @@ inline void expectCaptionsFitAndShow(QWidget* window, const std::string& where) 
     }
     const QPoint centre = control->mapTo(window, control->rect().center());
     QWidget* top = window->childAt(centre);
-    EXPECT_TRUE(top == control || control->isAncestorOf(top)) << name << " lies under "
+    EXPECT_TRUE(top == control || control->isAncestorOf(top))
+        << name << " lies under "
         << (top ? top->objectName().toStdString() : std::string("nothing"));
   }
 }

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
 #include <shellapi.h>
 #else
 #include <fcntl.h>
@@ -84,7 +85,8 @@ std::wstring quoted(const std::wstring& arg) {
   return out;
 }
 
-std::wstring commandLine(const std::filesystem::path& program, const std::vector<std::string>& args) {
+std::wstring commandLine(const std::filesystem::path& program,
+                         const std::vector<std::string>& args) {
   std::wstring line = quoted(program.wstring());
   for (const std::string& arg : args) line += L" " + quoted(platform::pathFromUtf8(arg).wstring());
   return line;
@@ -113,8 +115,8 @@ HANDLE startProcess(const std::filesystem::path& program, const std::vector<std:
 std::filesystem::path windowsPathOf(const std::string& program) {
   if (program.empty() || program.front() != '/') return platform::pathFromUtf8(program);
   using DosName = LPWSTR(CDECL*)(LPCSTR);
-  const auto dosName = reinterpret_cast<DosName>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  const auto dosName = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
   if (!dosName) return platform::pathFromUtf8(program);
   LPWSTR name = dosName(program.c_str());
   if (!name) return platform::pathFromUtf8(program);
@@ -200,9 +202,8 @@ ChildProcess::ChildProcess(const std::string& routine, const std::vector<std::st
   }
   std::vector<std::string> all{kChildFlag, routine};
   all.insert(all.end(), args.begin(), args.end());
-  const HANDLE process =
-      startProcess(platform::executablePath(), all, {}, inheritable(toChildRead),
-                   inheritable(toParentWrite), ::GetStdHandle(STD_ERROR_HANDLE));
+  const HANDLE process = startProcess(platform::executablePath(), all, {}, inheritable(toChildRead),
+                                      inheritable(toParentWrite), ::GetStdHandle(STD_ERROR_HANDLE));
   ::CloseHandle(toChildRead);
   ::CloseHandle(toParentWrite);
   process_ = fromHandle(process);
@@ -248,8 +249,8 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     ::CloseHandle(nothing);
   };
   try {
-    process_ = fromHandle(startProcess(windowsPathOf(program), args,
-                                       platform::pathFromUtf8(folder), nothing, out, err));
+    process_ = fromHandle(startProcess(windowsPathOf(program), args, platform::pathFromUtf8(folder),
+                                       nothing, out, err));
   } catch (...) {
     closeAll();
     throw;
@@ -291,8 +292,8 @@ std::optional<int> runChildRoutineIfAsked(int, char**) {
   // standard error instead, so that it never mixes with the messages.
   // (A copy of the output handle: pointing descriptor 1 elsewhere closes the original.)
   HANDLE toParent = INVALID_HANDLE_VALUE;
-  ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE),
-                    ::GetCurrentProcess(), &toParent, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE), ::GetCurrentProcess(),
+                    &toParent, 0, FALSE, DUPLICATE_SAME_ACCESS);
   Channel parent(fromHandle(::GetStdHandle(STD_INPUT_HANDLE)), fromHandle(toParent));
   ::SetStdHandle(STD_OUTPUT_HANDLE, ::GetStdHandle(STD_ERROR_HANDLE));
   ::_dup2(2, 1);
@@ -366,8 +367,10 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
   spawn(program, args, actions, pid);

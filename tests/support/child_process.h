@@ -18,7 +18,7 @@ class Channel {
   void close();
 
  private:
-  std::intptr_t in_ = -1;   // a descriptor (POSIX) or a HANDLE (Windows)
+  std::intptr_t in_ = -1;  // a descriptor (POSIX) or a HANDLE (Windows)
   std::intptr_t out_ = -1;
 };
 
@@ -28,10 +28,10 @@ using ChildRoutine = void (*)(Channel& parent, const std::vector<std::string>& a
 // Makes `routine` startable by name in a child process; use TW_CHILD_ROUTINE.
 bool registerChildRoutine(const char* name, ChildRoutine routine);
 
-#define TW_CHILD_ROUTINE(name)                                                            \
-  static void name(::test_support::Channel&, const std::vector<std::string>&);            \
-  [[maybe_unused]] static const bool name##Registered =                                   \
-      ::test_support::registerChildRoutine(#name, name);                                  \
+#define TW_CHILD_ROUTINE(name)                                                 \
+  static void name(::test_support::Channel&, const std::vector<std::string>&); \
+  [[maybe_unused]] static const bool name##Registered =                        \
+      ::test_support::registerChildRoutine(#name, name);                       \
   static void name(::test_support::Channel& parent, const std::vector<std::string>& args)
 
 // Another process running a registered routine of this same test program, with its

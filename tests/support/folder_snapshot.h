@@ -12,8 +12,8 @@ namespace test_support {
 // Every file and folder under `root` (by path relative to it), each file with its
 // modification stamp and bytes: two equal snapshots mean nothing there was written.
 // Entries named in `ignored` (a test's own output files) are left out.
-inline std::map<std::string, std::string> folderSnapshot(const std::filesystem::path& root,
-                                                         const std::set<std::string>& ignored = {}) {
+inline std::map<std::string, std::string> folderSnapshot(
+    const std::filesystem::path& root, const std::set<std::string>& ignored = {}) {
   namespace fs = std::filesystem;
   std::map<std::string, std::string> entries;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {

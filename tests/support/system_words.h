@@ -20,7 +20,9 @@ inline std::string accessDeniedWords() { return platform::systemMessage(ERROR_AC
 // Windows refuses to open a folder as a file with "access denied".
 inline std::string aFolderOpenedAsFileWords() { return accessDeniedWords(); }
 // A name with a tab or another control character is not a name on Windows.
-inline std::string controlCharacterInNameWords() { return platform::systemMessage(ERROR_INVALID_NAME); }
+inline std::string controlCharacterInNameWords() {
+  return platform::systemMessage(ERROR_INVALID_NAME);
+}
 #else
 inline std::string missingFileWords() { return "No such file or directory"; }
 inline std::string missingFolderWords() { return "No such file or directory"; }

@@ -2,6 +2,7 @@
  * ProcessPrng from bcryptprimitives.dll, which Windows 10 and later have and Wine 8 does
  * not. This one gives the same random bytes through BCryptGenRandom. */
 #include <windows.h>
+
 #include <bcrypt.h>
 
 __declspec(dllexport) BOOL WINAPI ProcessPrng(PBYTE data, SIZE_T size) {

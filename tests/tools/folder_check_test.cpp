@@ -29,8 +29,8 @@ std::string readBytes(const fs::path& file) {
 }
 
 // Writes `text` space padded into `width` bytes at `offset` of record `index` of a file.
-void putField(const fs::path& file, std::size_t recordLength, int index, std::size_t offset, std::size_t width,
-              std::string_view text) {
+void putField(const fs::path& file, std::size_t recordLength, int index, std::size_t offset,
+              std::size_t width, std::string_view text) {
   std::string bytes = readBytes(file);
   std::string field(text.substr(0, width));
   field.resize(width, ' ');
@@ -83,14 +83,12 @@ std::string shown(const std::vector<tools::Finding>& findings) {
   return lines;
 }
 
-TEST_F(FolderCheckTest, AWholeSampleFolderHasNoFinding) {
-  EXPECT_EQ(shown(check(true)), "");
-}
+TEST_F(FolderCheckTest, AWholeSampleFolderHasNoFinding) { EXPECT_EQ(shown(check(true)), ""); }
 
 struct Damage {
   const char* what;
   std::function<void(const tools::SampleFolder&)> damage;
-  std::string file;     // the finding's file, ending in this
+  std::string file;  // the finding's file, ending in this
   int record;
   std::string problem;  // a part of its problem
   bool noteOnly = false;
@@ -129,12 +127,14 @@ const Damage kDamages[] = {
      "AINVTOP.IV1", 4, "has no body in AINVBOT.IV1"},
     {"long-body index past the long bodies",
      [](const auto& s) {
-       putField(s.data / "AINVBOT.IV1", kBody, 2, offsetof(hostfiles::InvoiceBodyRecord, LongBodyIndex), 4, "7");
+       putField(s.data / "AINVBOT.IV1", kBody, 2,
+                offsetof(hostfiles::InvoiceBodyRecord, LongBodyIndex), 4, "7");
      },
      "AINVBOT.IV1", 2, "long-body index 7 is past the long bodies (0)"},
     {"account past the accounts file",
      [](const auto& s) {
-       putField(s.data / "AINVTOP.IV1", kHeader, 3, offsetof(hostfiles::InvoiceHeaderRecord, InvAccount), 4, "41");
+       putField(s.data / "AINVTOP.IV1", kHeader, 3,
+                offsetof(hostfiles::InvoiceHeaderRecord, InvAccount), 4, "41");
      },
      "AINVTOP.IV1", 3, "account number 41 is past the accounts file (40 accounts)"},
     {"a document placed twice",
@@ -160,12 +160,14 @@ const Damage kDamages[] = {
      "counts 60 parts but TOOLS.2pb counts 61"},
     {"detail index out of range",
      [](const auto& s) {
-       putField(s.data / "STOCK.pb9", 128, 2, offsetof(hostfiles::PriceBookRecord, DetailIndex), 5, "999");
+       putField(s.data / "STOCK.pb9", 128, 2, offsetof(hostfiles::PriceBookRecord, DetailIndex), 5,
+                "999");
      },
      "STOCK.pb9", 2, "names detail record 999"},
     {"a part's picture missing",
      [](const auto& s) {
-       putField(s.data / "STOCK.2pb", 227, 5, offsetof(hostfiles::PartDetailRecord, PictureName), 15, "BOLT5");
+       putField(s.data / "STOCK.2pb", 227, 5, offsetof(hostfiles::PartDetailRecord, PictureName),
+                15, "BOLT5");
      },
      "STOCK.2pb", 5, "PICTURES/BOLT5.bmp is missing"},
     {"a picture no part names",
@@ -235,16 +237,18 @@ TEST_F(FolderCheckTest, DocumentsWaitingOnTheHandheldAreCountedPerUser) {
   TempFolderTest::SetUp();
   sample_ = tools::makeSampleFolder(folder_, 7, tools::SampleSizes{});
   // Of 12 documents, those at positions divisible by 5 or 11 are held: 9 wait per user.
-  EXPECT_EQ(shown(check()),
-            fs::path(sample_.pdaFolders[0] / "0INVTOP.IV1").string() +
-                ": 9 documents are marked for sending and wait; start Quillon for user 1 and import them\n" +
-                fs::path(sample_.pdaFolders[1] / "0INVTOP.IV1").string() +
-                ": 9 documents are marked for sending and wait; start Quillon for user 2 and import them\n");
+  EXPECT_EQ(shown(check()), fs::path(sample_.pdaFolders[0] / "0INVTOP.IV1").string() +
+                                ": 9 documents are marked for sending and wait; start Quillon for "
+                                "user 1 and import them\n" +
+                                fs::path(sample_.pdaFolders[1] / "0INVTOP.IV1").string() +
+                                ": 9 documents are marked for sending and wait; start Quillon for "
+                                "user 2 and import them\n");
 }
 
 TEST_F(FolderCheckTest, AccountsFullOrNearlyFull) {
-  for (const auto& [accounts, problem] : {std::pair{9000, "is full (9000 accounts)"},
-                                          std::pair{8950, "is nearly full (8950 of 9000 accounts)"}}) {
+  for (const auto& [accounts, problem] :
+       {std::pair{9000, "is full (9000 accounts)"},
+        std::pair{8950, "is nearly full (8950 of 9000 accounts)"}}) {
     TearDown();
     TempFolderTest::SetUp();
     tools::SampleSizes sizes;
@@ -274,8 +278,9 @@ TEST_F(FolderCheckTest, NamedDocumentListsOnlyAndOneThatIsNotOne) {
 TEST(FindingText, LineAndJsonNameFileRecordProblemAndAction) {
   const tools::Finding finding{"AINVTOP.IV1", 4, "the \"same\" document", "cancel it", false};
   EXPECT_EQ(tools::findingLine(finding), "AINVTOP.IV1, record 4: the \"same\" document; cancel it");
-  EXPECT_EQ(tools::findingJson(finding),
-            R"({"file":"AINVTOP.IV1","record":4,"problem":"the \"same\" document","action":"cancel it","note":false})");
+  EXPECT_EQ(
+      tools::findingJson(finding),
+      R"({"file":"AINVTOP.IV1","record":4,"problem":"the \"same\" document","action":"cancel it","note":false})");
 }
 
 }  // namespace

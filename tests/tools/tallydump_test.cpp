@@ -8,8 +8,8 @@
 #include "hostfiles/account_records.h"
 #include "hostfiles/binary_fields.h"
 #include "hostfiles/bookkeeping_records.h"
-#include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/field_text.h"
+#include "hostfiles/invoice_setup_record.h"
 #include "tools/record_dump.h"
 #include "tools/record_layouts.h"
 
@@ -50,15 +50,24 @@ TEST(RecordLayouts, EveryLayoutCoversItsRecordExactlyOnce) {
 
 TEST(RecordLayouts, TheFileNameShowsTheLayoutIgnoringCase) {
   const std::pair<const char*, const char*> cases[] = {
-      {"actnam.ab1", "account"},          {"ACTNAM.AB1", "account"},
-      {"actnote.ab6", "account-note"},    {"actnote2.ab6", "account-long-note"},
-      {"AINVTOP.IV1", "invoice-header"},  {"0INVBOT.IV1", "invoice-body"},
-      {"Ainvbot2.IV1", "long-invoice-body"}, {"TOOLS.pb9", "price-book"},
-      {"tools.2PB", "part-detail"},       {"tools.yr1", "year-sales"},
-      {"NETPATH.FIL", "network-path"},   {"category.fil", "category"},
-      {"03-2024.ab0", "month-book"},      {"2024YTot.ab6", "year-totals"},
-      {"2024REC.ab6", "bank-totals"},     {"ivsetup.fil", "invoice-setup"},
-      {"USERNAM.FIL", "user-name"},       {"UserPath12.fil", "user-path"},
+      {"actnam.ab1", "account"},
+      {"ACTNAM.AB1", "account"},
+      {"actnote.ab6", "account-note"},
+      {"actnote2.ab6", "account-long-note"},
+      {"AINVTOP.IV1", "invoice-header"},
+      {"0INVBOT.IV1", "invoice-body"},
+      {"Ainvbot2.IV1", "long-invoice-body"},
+      {"TOOLS.pb9", "price-book"},
+      {"tools.2PB", "part-detail"},
+      {"tools.yr1", "year-sales"},
+      {"NETPATH.FIL", "network-path"},
+      {"category.fil", "category"},
+      {"03-2024.ab0", "month-book"},
+      {"2024YTot.ab6", "year-totals"},
+      {"2024REC.ab6", "bank-totals"},
+      {"ivsetup.fil", "invoice-setup"},
+      {"USERNAM.FIL", "user-name"},
+      {"UserPath12.fil", "user-path"},
   };
   for (const auto& [name, id] : cases) {
     const tools::FileLayout* layout = tools::layoutForFileName(name);
@@ -69,28 +78,37 @@ TEST(RecordLayouts, TheFileNameShowsTheLayoutIgnoringCase) {
 }
 
 TEST(RecordDump, ShowsTheCountThenEachRecordsNamedFields) {
-  const std::string bytes = padded("2", 400) + padded("1", 400) + account(2, "M\xFCller GmbH", "Hauptstr. 1") +
+  const std::string bytes = padded("2", 400) + padded("1", 400) +
+                            account(2, "M\xFCller GmbH", "Hauptstr. 1") +
                             account(3, "Stray", "Lane 3") + account(4, "Cut", "").substr(0, 50);
-  EXPECT_EQ(dump("actnam.ab1", bytes),
-            "actnam.ab1: customer accounts (layout account), record length 400, 5 records in the file\n"
-            "header count: 2 (first 5 bytes \"2    \")\n"
-            "index  AccountIndex  AccountName  ShownLine1   ShownLine2  LastInvoice  LastInvoiceDate  ListMarkSource  ChangeFlag\n"
-            "1      1\n"
-            "2      2             Müller GmbH  Hauptstr. 1                                                            1\n"
-            "3      3             Stray        Lane 3                                                                 1           (past the count)\n"
-            "4      4             Cut                                                                                             (cut short: 50 of 400 bytes)\n");
+  EXPECT_EQ(
+      dump("actnam.ab1", bytes),
+      "actnam.ab1: customer accounts (layout account), record length 400, 5 records in the file\n"
+      "header count: 2 (first 5 bytes \"2    \")\n"
+      "index  AccountIndex  AccountName  ShownLine1   ShownLine2  LastInvoice  LastInvoiceDate  "
+      "ListMarkSource  ChangeFlag\n"
+      "1      1\n"
+      "2      2             Müller GmbH  Hauptstr. 1                                               "
+      "             1\n"
+      "3      3             Stray        Lane 3                                                    "
+      "             1           (past the count)\n"
+      "4      4             Cut                                                                    "
+      "                         (cut short: 50 of 400 bytes)\n");
 }
 
 TEST(RecordDump, JsonGivesOneObjectPerRecordWithTextInUtf8) {
   const std::string bytes = padded(" 1", 400) + account(1, "Tab\there \"q\"", "\xE9t\xE9");
   tools::DumpOptions options;
   options.json = true;
-  EXPECT_EQ(dump("actnam.ab1", bytes, options),
-            "{\"file\":\"actnam.ab1\",\"layout\":\"account\",\"recordLength\":400,\"records\":2,\"count\":1,"
-            "\"header\":\" 1   \"}\n"
-            "{\"index\":1,\"AccountIndex\":\"1\",\"AccountName\":\"Tab\\u0009here \\\"q\\\"\",\"ShownLine1\":\"été\","
-            "\"ShownLine2\":\"\",\"LastInvoice\":\"\",\"LastInvoiceDate\":\"\",\"ListMarkSource\":\"\","
-            "\"ChangeFlag\":\"1\"}\n");
+  EXPECT_EQ(
+      dump("actnam.ab1", bytes, options),
+      "{\"file\":\"actnam.ab1\",\"layout\":\"account\",\"recordLength\":400,\"records\":2,"
+      "\"count\":1,"
+      "\"header\":\" 1   \"}\n"
+      "{\"index\":1,\"AccountIndex\":\"1\",\"AccountName\":\"Tab\\u0009here "
+      "\\\"q\\\"\",\"ShownLine1\":\"été\","
+      "\"ShownLine2\":\"\",\"LastInvoice\":\"\",\"LastInvoiceDate\":\"\",\"ListMarkSource\":\"\","
+      "\"ChangeFlag\":\"1\"}\n");
 }
 
 TEST(RecordDump, DocumentListShowsItsSettingsRecordFirst) {
@@ -101,9 +119,11 @@ TEST(RecordDump, DocumentListShowsItsSettingsRecordFirst) {
   attachment.replace(10, 6, "CUST42");
   attachment.replace(25, 11, "invoice.pdf");
   std::ostringstream out;
-  tools::dumpRecords("docs.fil", settings + attachment, *tools::layoutById("document-list"), {}, out);
+  tools::dumpRecords("docs.fil", settings + attachment, *tools::layoutById("document-list"), {},
+                     out);
   EXPECT_EQ(out.str(),
-            "docs.fil: Scrivo's document list (layout document-list), record length 175, 2 records in the file\n"
+            "docs.fil: Scrivo's document list (layout document-list), record length 175, 2 records "
+            "in the file\n"
             "position  RecNo  ItemKey  Document     Note\n"
             "0                                      FILEOPT=COPY\n"
             "1         1      CUST42   invoice.pdf\n");
@@ -112,10 +132,11 @@ TEST(RecordDump, DocumentListShowsItsSettingsRecordFirst) {
 
 TEST(RecordDump, ControlBytesAreEscapedInTheTable) {
   const std::string bytes = padded("\x1B[2J", 30);
-  EXPECT_EQ(dump("NETPATH.FIL", bytes),
-            "NETPATH.FIL: network path (layout network-path), record length 30, 1 record in the file\n"
-            "position  DataPath\n"
-            "0         \\x1B[2J\n");
+  EXPECT_EQ(
+      dump("NETPATH.FIL", bytes),
+      "NETPATH.FIL: network path (layout network-path), record length 30, 1 record in the file\n"
+      "position  DataPath\n"
+      "0         \\x1B[2J\n");
 }
 
 TEST(RecordDump, WideRecordsAreListedFieldByFieldAndAllShowsCarriedFields) {
@@ -123,8 +144,10 @@ TEST(RecordDump, WideRecordsAreListedFieldByFieldAndAllShowsCarriedFields) {
   line.replace(13, 5, "BOLT7");
   const std::string bytes = padded("1", 7140) + line + std::string(7140 - 119, ' ');
   const std::string shown = dump("AINVBOT2.IV1", bytes);
-  EXPECT_NE(shown.find("index 1\n  Lines[0].PartFile\n  Lines[0].PartIndex\n  Lines[0].PartCode      BOLT7\n"),
-            std::string::npos)
+  EXPECT_NE(
+      shown.find(
+          "index 1\n  Lines[0].PartFile\n  Lines[0].PartIndex\n  Lines[0].PartCode      BOLT7\n"),
+      std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("unused109"), std::string::npos);
   tools::DumpOptions options;
@@ -137,7 +160,8 @@ TEST(RecordDump, BinaryFieldsShowAsNumbers) {
   std::memset(&bank, 0, sizeof bank);
   hostfiles::writeInt64Le(bank.Slots[1], -12345);
   hostfiles::writeInt64Le(bank.Slots[35], 1250000);
-  const std::string bankFile = padded(" 13", 288) + std::string(reinterpret_cast<const char*>(&bank), sizeof bank);
+  const std::string bankFile =
+      padded(" 13", 288) + std::string(reinterpret_cast<const char*>(&bank), sizeof bank);
   tools::DumpOptions options;
   options.json = true;
   const std::string banks = dump("2024Rec.ab6", bankFile, options);
@@ -148,11 +172,13 @@ TEST(RecordDump, BinaryFieldsShowAsNumbers) {
   std::memset(&setup, ' ', sizeof setup);
   hostfiles::writeInt16Le(setup.PaymentCategory, 75);
   hostfiles::writeInt16Le(setup.LargeBooks, -1);
-  const std::string setups =
-      dump("ivsetup.fil", std::string(reinterpret_cast<const char*>(&setup), sizeof setup), options);
-  EXPECT_NE(setups.find("{\"position\":0,\"InvoiceBook\":\"\",\"RecordLastInvoice\":\"\",\"LargeBooks\":\"-1\","
-                        "\"PaymentCategory\":\"75\""),
-            std::string::npos)
+  const std::string setups = dump(
+      "ivsetup.fil", std::string(reinterpret_cast<const char*>(&setup), sizeof setup), options);
+  EXPECT_NE(
+      setups.find(
+          "{\"position\":0,\"InvoiceBook\":\"\",\"RecordLastInvoice\":\"\",\"LargeBooks\":\"-1\","
+          "\"PaymentCategory\":\"75\""),
+      std::string::npos)
       << setups;
 }
 
