@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config libcli11-dev
+  # scripts/check-format.sh
+  clang-format
   qt6-base-dev qt6-image-formats-plugins
   libvips-dev libvips-tools libjpeg-dev liblcms2-dev
   libgtest-dev libgmock-dev
