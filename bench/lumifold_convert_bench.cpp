@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "lumifold/lumifold_folders.h"
+#include "lumifold/session.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/prismo_binding.h"
@@ -84,7 +84,7 @@ void makePictures(const fs::path& folder) {
 
 lumifold::ConvertAllSummary convertAll(lumifold::PrismoConverter& converter) {
   QuietPrompts prompts;
-  lumifold::PictureJobs jobs(lumifold::LumifoldFolders::forAppFolder(appFolder), converter, prompts,
+  lumifold::PictureJobs jobs(lumifold::Session::forAppFolder(appFolder), converter, prompts,
                              platform::Env::system());
   jobs.preparePicturesFolder();
   std::vector<lumifold::PictureEntry> pictures;

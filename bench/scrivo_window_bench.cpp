@@ -14,7 +14,7 @@
 #include "platform/env.h"
 #include "platform/shell.h"
 #include "scrivo/doc_record.h"
-#include "scrivo/docs_window.h"
+#include "scrivo/ui/docs_window.h"
 
 namespace {
 

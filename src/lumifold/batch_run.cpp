@@ -60,7 +60,7 @@ class BatchPrompts : public LumifoldPrompts {
 
 class BatchRun {
  public:
-  BatchRun(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+  BatchRun(const CommandLine& line, const Session& folders, PictureConverter& converter,
            platform::Env& env, BatchOutput output)
       : line_(line),
         folders_(folders),
@@ -305,7 +305,7 @@ class BatchRun {
   }
 
   const CommandLine& line_;
-  const LumifoldFolders& folders_;
+  const Session& folders_;
   platform::Env& env_;
   BatchOutput output_;
   BatchPrompts prompts_;
@@ -315,7 +315,7 @@ class BatchRun {
 
 }  // namespace
 
-int runBatch(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+int runBatch(const CommandLine& line, const Session& folders, PictureConverter& converter,
              platform::Env& env, BatchOutput output) {
   return BatchRun(line, folders, converter, env, output).run();
 }

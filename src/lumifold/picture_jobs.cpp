@@ -26,7 +26,7 @@ constexpr const char* kCaption = "Lumifold";
 unsigned conversionThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 }  // namespace
 
-PictureJobs::PictureJobs(LumifoldFolders folders, PictureConverter& converter,
+PictureJobs::PictureJobs(Session folders, PictureConverter& converter,
                          LumifoldPrompts& prompts, platform::Env& env)
     : folders_(std::move(folders)), converter_(converter), prompts_(prompts), env_(env) {}
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hostfiles/prompts.h"
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 #include "quillon/batch_report.h"
 
 namespace quillon {

@@ -13,11 +13,11 @@
 #include "platform/overlay_env.h"
 #include "platform/path_text.h"
 #include "platform/terminal.h"
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 #include "quillon/batch_prompts.h"
 #include "quillon/batch_report.h"
 #include "quillon/preview_report.h"
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
 #include "quillon/user_records.h"
 
 namespace quillon {
@@ -33,7 +33,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   // A preview's start-up corrections (the payment settings) are kept in memory too.
   platform::OverlayEnv overlay(diskEnv);
   platform::Env& env = options.preview ? static_cast<platform::Env&>(overlay) : diskEnv;
-  QuillonSession session(env, prompts, workingFolder);
+  Session session(env, prompts, workingFolder);
   if (!env.stamp(workingFolder / hostfiles::kNetPathFileName).present) {
     const std::string missing = std::string(hostfiles::kNetPathFileName) + " was not found in " +
                                 platform::utf8FromPath(workingFolder) +

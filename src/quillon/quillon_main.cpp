@@ -7,7 +7,7 @@
 
 #include "platform/arguments.h"
 #include "platform/terminal.h"
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 #include "quillon/batch_run.h"
 #include "quillon/window_entry.h"
 

@@ -5,7 +5,7 @@
 #include "platform/temp_file.h"
 #include "scrivo/document_names.h"
 #include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 
 #include "fields/fixed_field.h"
 #include "hostfiles/price_book_records.h"
-#include "lumifold/lumifold_prompts.h"
+#include "lumifold/prompts.h"
 #include "lumifold/picture_converter.h"
 #include "platform/short_name.h"
 

@@ -27,7 +27,7 @@ class PictureJobsTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    folders_ = lumifold::LumifoldFolders::forAppFolder(folder_);
+    folders_ = lumifold::Session::forAppFolder(folder_);
     source_ = path("photos");
     fs::create_directories(source_);
   }
@@ -52,7 +52,7 @@ class PictureJobsTest : public TempFolderTest {
         .outcome;
   }
 
-  lumifold::LumifoldFolders folders_;
+  lumifold::Session folders_;
   fs::path source_;
   FakeConverter converter_;
   RecordingPrompts prompts_;

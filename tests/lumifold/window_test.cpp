@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "captions_fit.h"
-#include "lumifold/lumifold_window.h"
+#include "lumifold/ui/lumifold_window.h"
 #include "lumifold_test_support.h"
 #include "system_words.h"
 
@@ -85,7 +85,7 @@ class WindowTest : public TempFolderTest {
 
   // With `realDialogs` the window asks and tells through its own message boxes.
   lumifold::TForm1& open(bool realDialogs = false) {
-    window_ = std::make_unique<lumifold::TForm1>(lumifold::LumifoldFolders::forAppFolder(folder_),
+    window_ = std::make_unique<lumifold::TForm1>(lumifold::Session::forAppFolder(folder_),
                                                  converter_, picker_, platform::Env::system(),
                                                  shell_, realDialogs ? nullptr : &prompts_);
     window_->show();

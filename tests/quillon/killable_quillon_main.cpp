@@ -19,7 +19,7 @@
 
 #include "platform/arguments.h"
 #include "platform/fault_env.h"
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 #include "quillon/batch_run.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class SessionTest : public ::testing::Test {
   TempFolder root;
   std::optional<InWorkingFolder> inWork;
   ScriptedPrompts prompts;
-  QuillonSession session{platform::Env::system(), prompts, root / "work"};
+  Session session{platform::Env::system(), prompts, root / "work"};
   std::string setupBefore;
 };
 
@@ -88,7 +88,7 @@ TEST_F(SessionTest, SetupRecordThatCouldNotBeReadIsNotWrittenOver) {
   writeSetup("0", 69);
   HeldFileEnv held;
   held.hold("ivsetup.fil", platform::RetryPolicy{}.attempts);
-  QuillonSession heldSession(held, prompts, root / "work");
+  Session heldSession(held, prompts, root / "work");
   prompts.expectMessage("Record could not be loaded  70\r loadoneNivsetup.fil 13 0",
                         hostfiles::Icon::critical);
   ASSERT_TRUE(heldSession.startUp());
@@ -111,7 +111,7 @@ TEST_F(SessionTest, ANetworkPathWithoutTallywicksFilesAsksWhetherToGoOn) {
 
   ScriptedPrompts refusing;
   refusing.expectYesNo(question, hostfiles::Icon::critical, false, "Invalid Network Path");
-  QuillonSession ended(platform::Env::system(), refusing, root / "work");
+  Session ended(platform::Env::system(), refusing, root / "work");
   EXPECT_FALSE(ended.startUp());
 }
 

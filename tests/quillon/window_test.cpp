@@ -1,4 +1,4 @@
-#include "quillon/quillon_window.h"
+#include "quillon/ui/quillon_window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@
 #include "modal_dialog.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
-#include "quillon/preview_dialog.h"
-#include "quillon/quillon_session.h"
+#include "quillon/ui/preview_dialog.h"
+#include "quillon/session.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
 
@@ -70,7 +70,7 @@ class QuillonWindowTest : public ::testing::Test {
 
   // Builds the window and runs its start-up.
   CountingWindow& open(bool realDialogs = false) {
-    session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, root / "work");
+    session = std::make_unique<Session>(platform::Env::system(), prompts, root / "work");
     window = std::make_unique<CountingWindow>(*session);
     if (!realDialogs)
       window->setFileChooser([this](const QString& folder, const QString& file) {
@@ -132,7 +132,7 @@ class QuillonWindowTest : public ::testing::Test {
     tools::SampleFolder sample = tools::makeSampleFolder(root / "sample", 9, sizes);
     inWork.reset();
     inWork.emplace(sample.working);
-    session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, sample.working);
+    session = std::make_unique<Session>(platform::Env::system(), prompts, sample.working);
     window = std::make_unique<CountingWindow>(*session);
     window->setFileChooser(
         [this, pda = sample.pdaFolders[0]](const QString& folder, const QString&) {
@@ -148,7 +148,7 @@ class QuillonWindowTest : public ::testing::Test {
   TempFolder root;
   std::optional<InWorkingFolder> inWork;
   ScriptedPrompts prompts;
-  std::unique_ptr<QuillonSession> session;
+  std::unique_ptr<Session> session;
   std::unique_ptr<CountingWindow> window;
   std::optional<QString> chosenFile;
   int dialogs = 0;

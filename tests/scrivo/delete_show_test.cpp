@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scrivo/delete_documents.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 #include "scrivo/show_document.h"
 #include "scrivo_fixture.h"
 

@@ -1,7 +1,7 @@
 // Tests of Scrivo's window, offscreen: every way of adding, showing and deleting, with
 // the document list checked byte for byte and the SCRIVO folder looked at.
 
-#include "scrivo/docs_window.h"
+#include "scrivo/ui/docs_window.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@
 #include "modal_dialog.h"
 #include "platform/io_status.h"
 #include "platform/path_text.h"
-#include "scrivo/note_dialog.h"
-#include "scrivo/scrivo_texts.h"
-#include "scrivo/special_dialog.h"
+#include "scrivo/ui/note_dialog.h"
+#include "scrivo/texts.h"
+#include "scrivo/ui/special_dialog.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {

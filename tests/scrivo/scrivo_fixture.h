@@ -8,7 +8,7 @@
 
 #include "platform/shell.h"
 #include "scrivo/doc_record.h"
-#include "scrivo/scrivo_prompts.h"
+#include "scrivo/prompts.h"
 #include "scrivo/session.h"
 
 namespace scrivo::testing {

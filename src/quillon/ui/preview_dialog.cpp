@@ -1,4 +1,4 @@
-#include "quillon/preview_dialog.h"
+#include "quillon/ui/preview_dialog.h"
 
 #include <QDate>
 #include <QDialogButtonBox>

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lumifold/folder_picker.h"
-#include "lumifold/lumifold_folders.h"
-#include "lumifold/lumifold_prompts.h"
+#include "lumifold/session.h"
+#include "lumifold/prompts.h"
 #include "lumifold/picture_converter.h"
 #include "lumifold/preview_files.h"
 #include "lumifold/stock_file_list.h"
@@ -38,7 +38,7 @@ class TForm1 : public QWidget {
  public:
   // Previews and help open through `shell`. `dialogs` answers messages and beeps in place of
   // message boxes (tests); without it the window shows message boxes.
-  TForm1(const LumifoldFolders& folders, PictureConverter& converter, FolderPicker& picker,
+  TForm1(const Session& folders, PictureConverter& converter, FolderPicker& picker,
          platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs = nullptr,
          QWidget* parent = nullptr);
   ~TForm1() override;
@@ -93,7 +93,7 @@ class TForm1 : public QWidget {
   void showStatus(const QString& text);
   QString partToolTip(int row);
 
-  LumifoldFolders folders_;
+  Session folders_;
   std::string AppFolder_;  // the folder text with its trailing separator
   PictureConverter& converter_;
   FolderPicker& picker_;

@@ -1,4 +1,4 @@
-#include "scrivo/note_dialog.h"
+#include "scrivo/ui/note_dialog.h"
 
 #include <QGroupBox>
 #include <QLabel>

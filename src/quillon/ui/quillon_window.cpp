@@ -1,4 +1,4 @@
-#include "quillon/quillon_window.h"
+#include "quillon/ui/quillon_window.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
-#include "quillon/preview_dialog.h"
+#include "quillon/ui/preview_dialog.h"
 #include "quillon/preview_report.h"
 
 namespace quillon {
@@ -141,7 +141,7 @@ void openPageInBrowser(const QString& page) {
 
 }  // namespace
 
-QuillonWindow::QuillonWindow(QuillonSession& session, QWidget* parent)
+QuillonWindow::QuillonWindow(Session& session, QWidget* parent)
     : QWidget(parent), session_(session) {
   setObjectName("quillon");
   chooseFile_ = [this](const QString& folder, const QString& file) -> std::optional<QString> {
@@ -457,7 +457,7 @@ void QuillonWindow::netpathtxtClick() {
   datafrompath();
 }
 
-void QuillonWindow::datafrompath(QuillonSession::Store store) {
+void QuillonWindow::datafrompath(Session::Store store) {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
   const QString proposed =
@@ -496,7 +496,7 @@ void QuillonWindow::showDocuments(int done, int total) {
   QApplication::processEvents();
 }
 
-bool QuillonWindow::prepareRun(QuillonSession::Store store) {
+bool QuillonWindow::prepareRun(Session::Store store) {
   if (changebox_->isVisible()) {
     finishEdit();
     return false;
@@ -537,7 +537,7 @@ void QuillonWindow::endRun(bool hidePanel) {
 }
 
 void QuillonWindow::selbutClick() {
-  if (!prepareRun(QuillonSession::Store::yes)) return;
+  if (!prepareRun(Session::Store::yes)) return;
   beginRun(kImportingHeading);
   ImportSummary summary;
   const ImportOutcome outcome =
@@ -551,7 +551,7 @@ void QuillonWindow::selbutClick() {
 
 void QuillonWindow::btnPreviewClick() {
   // The folder chosen for a preview is not stored: nothing is written.
-  if (!prepareRun(QuillonSession::Store::no)) return;
+  if (!prepareRun(Session::Store::no)) return;
   beginRun(kPreviewingHeading);
   ImportSummary summary;
   std::vector<std::string> unpostedPayments;

@@ -9,9 +9,9 @@
 #include "forms/program_icon.h"
 #include "hostfiles/net_path.h"
 #include "platform/env.h"
-#include "quillon/prompts_dialog.h"
-#include "quillon/quillon_session.h"
-#include "quillon/quillon_window.h"
+#include "quillon/ui/prompts_dialog.h"
+#include "quillon/session.h"
+#include "quillon/ui/quillon_window.h"
 #include "quillon/window_entry.h"
 
 namespace quillon {
@@ -46,7 +46,7 @@ int runWindow(int argc, char** argv, const std::filesystem::path& workingFolder,
     if (!enter(*folder)) return cli::kExitFailed;
   }
   PromptsDialog prompts;
-  QuillonSession session(platform::Env::system(), prompts, *folder);
+  Session session(platform::Env::system(), prompts, *folder);
   QuillonWindow window(session);
   prompts.setParent(&window);
   if (!window.startUp()) return 0;

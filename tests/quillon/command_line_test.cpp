@@ -1,4 +1,4 @@
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lumifold/lumifold_window.h"
+#include "lumifold/ui/lumifold_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +149,7 @@ class TForm1::Prompts : public LumifoldPrompts {
   LumifoldPrompts* dialogs_;
 };
 
-TForm1::TForm1(const LumifoldFolders& folders, PictureConverter& converter, FolderPicker& picker,
+TForm1::TForm1(const Session& folders, PictureConverter& converter, FolderPicker& picker,
                platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs,
                QWidget* parent)
     : QWidget(parent),

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
 
 class QFrame;
 class QLabel;
@@ -17,7 +17,7 @@ namespace quillon {
 
 // The window `quillon`: picks a user and their PDA folder, keeps the payment settings and
 // starts the import, or its preview (the same run, nothing written, its report shown). Everything
-// it does is a call into QuillonSession; this class only places the controls and turns their events
+// it does is a call into Session; this class only places the controls and turns their events
 // into those calls.
 class QuillonWindow : public QWidget {
   Q_OBJECT
@@ -29,7 +29,7 @@ class QuillonWindow : public QWidget {
   // Opens a help page in the system's browser. Tests replace it.
   using HelpOpener = std::function<void(const QString& page)>;
 
-  QuillonWindow(QuillonSession& session, QWidget* parent = nullptr);
+  QuillonWindow(Session& session, QWidget* parent = nullptr);
 
   // Start-up (the window's load): false when the user chose to end Quillon.
   bool startUp();
@@ -63,10 +63,10 @@ class QuillonWindow : public QWidget {
   void userComboClick();
   void netpathtxtClick();
   // Asks for the PDA folder; stores it for the user unless `store` says no (a preview).
-  void datafrompath(QuillonSession::Store store = QuillonSession::Store::yes);
+  void datafrompath(Session::Store store = Session::Store::yes);
   // Makes ready for a run: the reminder to sync, a user, the PDA folder. False when the
   // run cannot go ahead (the window is as it was).
-  bool prepareRun(QuillonSession::Store store);
+  bool prepareRun(Session::Store store);
   void helpClick(const char* page);
   void selbutClick();
   void btnPreviewClick();
@@ -76,7 +76,7 @@ class QuillonWindow : public QWidget {
   void bankTextLostFocus();
   void catTextLostFocus();
 
-  QuillonSession& session_;
+  Session& session_;
   FileChooser chooseFile_;
   HelpOpener openHelp_;
 

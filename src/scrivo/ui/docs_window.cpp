@@ -1,4 +1,4 @@
-#include "scrivo/docs_window.h"
+#include "scrivo/ui/docs_window.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -35,11 +35,11 @@
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
-#include "scrivo/note_dialog.h"
+#include "scrivo/ui/note_dialog.h"
 #include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 #include "scrivo/show_document.h"
-#include "scrivo/special_dialog.h"
+#include "scrivo/ui/special_dialog.h"
 
 namespace scrivo {
 namespace {

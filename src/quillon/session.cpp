@@ -1,4 +1,4 @@
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
 
 #include <sstream>
 
@@ -48,13 +48,13 @@ PaymentSettingCheck checkCategoryText(std::string_view text) {
   return {std::string(text), false};
 }
 
-QuillonSession::QuillonSession(platform::Env& env, hostfiles::Prompts& prompts,
+Session::Session(platform::Env& env, hostfiles::Prompts& prompts,
                                std::filesystem::path workingFolder)
     : context_{env, prompts}, workingFolder_(std::move(workingFolder)) {
   hostfiles::blank(hostfiles::recordBytes(setup_));
 }
 
-bool QuillonSession::startUp() {
+bool Session::startUp() {
   std::optional<std::filesystem::path> folder = hostfiles::readnetpath(context_, workingFolder_);
   if (!folder) return false;
   dataFolder_ = *folder;
@@ -78,11 +78,11 @@ bool QuillonSession::startUp() {
   return true;
 }
 
-std::string QuillonSession::caption() const {
+std::string Session::caption() const {
   return platform::utf8FromPath(workingFolder_) + "/ TALLYWICK QUILLON";
 }
 
-bool QuillonSession::loadSetup() {
+bool Session::loadSetup() {
   // A folder without the setup file is no data folder: the record would read as blank,
   // and correcting it would create the file there.
   if (!context_.env
@@ -95,7 +95,7 @@ bool QuillonSession::loadSetup() {
                              hostfiles::recordBytes(setup_));
 }
 
-void QuillonSession::saveSetup() {
+void Session::saveSetup() {
   // A record that could not be read is never written back: the blank buffer would wipe
   // Tallywick's other settings in it.
   if (!setupRead_) return;
@@ -103,7 +103,7 @@ void QuillonSession::saveSetup() {
                       hostfiles::RecordKind::invoiceSetup, 0, hostfiles::recordBytes(setup_));
 }
 
-PaymentSettingCheck QuillonSession::commitBankText(std::string_view text) {
+PaymentSettingCheck Session::commitBankText(std::string_view text) {
   if (!setupRead_) setupRead_ = loadSetup();
   PaymentSettingCheck check = checkBankText(text);
   hostfiles::putText(setup_.PaymentBank, fields::numberText(fields::TextValue(check.text)));
@@ -112,7 +112,7 @@ PaymentSettingCheck QuillonSession::commitBankText(std::string_view text) {
   return check;
 }
 
-PaymentSettingCheck QuillonSession::commitCategoryText(std::string_view text) {
+PaymentSettingCheck Session::commitCategoryText(std::string_view text) {
   if (!setupRead_) setupRead_ = loadSetup();
   PaymentSettingCheck check = checkCategoryText(text);
   hostfiles::writeInt16Le(setup_.PaymentCategory,
@@ -122,20 +122,20 @@ PaymentSettingCheck QuillonSession::commitCategoryText(std::string_view text) {
   return check;
 }
 
-std::string QuillonSession::userNameForEditing(int row) const {
+std::string Session::userNameForEditing(int row) const {
   return std::string(fields::TrimControls(users_.name(row + 1)));
 }
 
-bool QuillonSession::storeUserName(int row, std::string_view name) {
+bool Session::storeUserName(int row, std::string_view name) {
   return users_.storeName(context_, dataFolder_, row + 1, name);
 }
 
-std::string QuillonSession::selectUser(int row) {
+std::string Session::selectUser(int row) {
   userNumber_ = row + 1;
   return readUserPath(context_, dataFolder_, userNumber_);
 }
 
-std::string QuillonSession::proposedMarkerName(const std::filesystem::path& folder) {
+std::string Session::proposedMarkerName(const std::filesystem::path& folder) {
   const std::filesystem::path onDisk = context_.env.resolveName(folder / kPdaMarkerFile);
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_regular_file(onDisk, error)) {
@@ -144,7 +144,7 @@ std::string QuillonSession::proposedMarkerName(const std::filesystem::path& fold
   return "PDA-Data.dat";
 }
 
-std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem::path& chosenFile,
+std::optional<std::string> Session::storeChosenFile(const std::filesystem::path& chosenFile,
                                                            Store store) {
   pdaFolder_.clear();
   std::string folder = platform::utf8FromPath(chosenFile.parent_path());
@@ -166,14 +166,14 @@ std::optional<std::string> QuillonSession::storeChosenFile(const std::filesystem
   return stored;
 }
 
-ImportOutcome QuillonSession::runImport(const std::function<void(int)>& onProgress,
+ImportOutcome Session::runImport(const std::function<void(int)>& onProgress,
                                         ImportObserver* observer,
                                         const std::function<void(int, int)>& onDocuments) {
   ProgressRelay relay(context_.prompts, onProgress, onDocuments);
   return run(context_.env, relay, observer);
 }
 
-ImportOutcome QuillonSession::previewImport(ImportObserver& observer,
+ImportOutcome Session::previewImport(ImportObserver& observer,
                                             std::vector<std::string>& unpostedPayments,
                                             const std::function<void(int)>& onProgress,
                                             const std::function<void(int, int)>& onDocuments) {
@@ -182,7 +182,7 @@ ImportOutcome QuillonSession::previewImport(ImportObserver& observer,
   return run(overlay, relay, &observer);
 }
 
-ImportOutcome QuillonSession::run(platform::Env& env, hostfiles::Prompts& prompts,
+ImportOutcome Session::run(platform::Env& env, hostfiles::Prompts& prompts,
                                   ImportObserver* observer) {
   hostfiles::RoutineContext runContext{env, prompts, context_.retry};
   ImportRun importRun(runContext, dataFolder_, pdaFolder_, workingFolder_);

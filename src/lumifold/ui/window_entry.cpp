@@ -3,7 +3,7 @@
 
 #include "forms/menu_start_folder.h"
 #include "forms/program_icon.h"
-#include "lumifold/lumifold_window.h"
+#include "lumifold/ui/lumifold_window.h"
 #include "lumifold/prismo_binding.h"
 #include "lumifold/window_entry.h"
 #include "platform/env.h"
@@ -17,7 +17,7 @@ void nameApplication() {
   QApplication::setWindowIcon(forms::programIcon("tallywick-lumifold"));
 }
 
-int showWindow(const LumifoldFolders& folders, PictureConverter& converter) {
+int showWindow(const Session& folders, PictureConverter& converter) {
   PrismoFolderPicker picker;
   TForm1 window(folders, converter, picker, platform::Env::system(), platform::Shell::system());
   window.show();
@@ -26,7 +26,7 @@ int showWindow(const LumifoldFolders& folders, PictureConverter& converter) {
 
 }  // namespace
 
-int runWindow(int argc, char** argv, const LumifoldFolders& folders, PictureConverter& converter) {
+int runWindow(int argc, char** argv, const Session& folders, PictureConverter& converter) {
   QApplication app(argc, argv);
   nameApplication();
   return showWindow(folders, converter);
@@ -38,7 +38,7 @@ int runWindowFromMenu(int argc, char** argv, PictureConverter& converter) {
   const std::optional<std::filesystem::path> folder = forms::menuStartFolder(
       forms::rememberedFolderFile("lumifold"), "Choose Tallywick's data folder for Lumifold");
   if (!folder) return 0;
-  return showWindow(LumifoldFolders::forAppFolder(*folder), converter);
+  return showWindow(Session::forAppFolder(*folder), converter);
 }
 
 }  // namespace lumifold

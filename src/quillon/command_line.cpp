@@ -1,4 +1,4 @@
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 #include "platform/path_text.h"
 
 #include <charconv>

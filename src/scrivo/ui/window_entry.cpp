@@ -5,8 +5,8 @@
 #include "forms/program_icon.h"
 #include "platform/path_text.h"
 #include "recordlist/range_error.h"
-#include "scrivo/docs_window.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/ui/docs_window.h"
+#include "scrivo/texts.h"
 #include "scrivo/session.h"
 #include "scrivo/window_entry.h"
 

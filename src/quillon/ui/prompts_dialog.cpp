@@ -1,4 +1,4 @@
-#include "quillon/prompts_dialog.h"
+#include "quillon/ui/prompts_dialog.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "platform/shell.h"
 #include "scrivo/add_document.h"
 #include "scrivo/docs_file_list.h"
-#include "scrivo/scrivo_prompts.h"
+#include "scrivo/prompts.h"
 #include "scrivo/session.h"
 
 class QLabel;

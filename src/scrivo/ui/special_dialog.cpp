@@ -1,4 +1,4 @@
-#include "scrivo/special_dialog.h"
+#include "scrivo/ui/special_dialog.h"
 
 #include <QFrame>
 #include <QLabel>

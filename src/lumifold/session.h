@@ -6,13 +6,13 @@ namespace lumifold {
 
 // Where Lumifold finds everything: its own folder (Tallywick's data folder, where it is
 // installed) and what lies in it.
-struct LumifoldFolders {
+struct Session {
   std::filesystem::path app;           // AppFolder
   std::filesystem::path pictures;      // AppFolder/PICTURES
   std::filesystem::path settingsFile;  // AppFolder/prismo.ini
   std::filesystem::path help;          // AppFolder/help
 
-  static LumifoldFolders forAppFolder(const std::filesystem::path& appFolder);
+  static Session forAppFolder(const std::filesystem::path& appFolder);
 };
 
 }  // namespace lumifold

@@ -47,9 +47,9 @@ PaymentSettingCheck checkCategoryText(std::string_view text);
 // folder, the payment settings of the setup record, the users and their PDA folders.
 // The window and the batch mode both drive it. Record texts are Windows-1252 bytes;
 // texts for the user are UTF-8.
-class QuillonSession {
+class Session {
  public:
-  QuillonSession(platform::Env& env, hostfiles::Prompts& prompts,
+  Session(platform::Env& env, hostfiles::Prompts& prompts,
                  std::filesystem::path workingFolder);
 
   hostfiles::Prompts& prompts() { return context_.prompts; }
