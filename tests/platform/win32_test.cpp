@@ -13,7 +13,7 @@
 #include "platform/recycle_bin.h"
 #include "platform/short_name.h"
 #include "platform/temp_file.h"
-#include "platform/win32_shell.h"
+#include "platform/win32/shell.h"
 #include "temp_folder.h"
 
 namespace platform {
