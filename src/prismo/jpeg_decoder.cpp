@@ -1,8 +1,9 @@
 #include "prismo/jpeg_decoder.h"
 
+#include <cstdio>  // before jpeglib.h, which needs FILE
+
 #include <jpeglib.h>
 #include <lcms2.h>
-#include <cstdio>  // jpeglib.h needs FILE
 
 #include <algorithm>
 #include <csetjmp>
