@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
 #include "holder.h"
 #include "platform/env.h"
 #include "platform/executable_path.h"
@@ -20,9 +21,9 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempFolder;
 using testing::holdInAnotherProcess;
 using testing::kOpened;
-using testing::TempFolder;
 
 // Wine runs Windows programs on Linux; some of what Windows does it leaves out.
 bool underWine() {

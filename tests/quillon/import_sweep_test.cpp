@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "import_folder.h"

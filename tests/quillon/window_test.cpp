@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../hostfiles/scripted_prompts.h"
 #include "captions_fit.h"
 #include "folder_snapshot.h"
 #include "hostfiles/field_text.h"
@@ -28,6 +27,7 @@
 #include "platform/path_text.h"
 #include "quillon/preview_dialog.h"
 #include "quillon/quillon_session.h"
+#include "scripted_prompts.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
 
