@@ -1,4 +1,5 @@
 #include "quillon/batch_prompts.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "quillon/import_history.h"
 
@@ -11,13 +12,6 @@ namespace {
 constexpr std::string_view kInvoiceBookQuestion = "Input the book you wish to put INVOICES into";
 constexpr std::string_view kQuoteBookQuestion = "Input the book you wish to put QUOTES into";
 constexpr std::string_view kNetworkFilesQuestion = "Network Files were not found, Continue?";
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -88,7 +82,7 @@ bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_
     writeAnswer("No (no answers left)");
     return false;
   }
-  const std::string word = lowerAscii(*answer);
+  const std::string word = platform::lowerAscii(*answer);
   if (word == "yes") {
     writeAnswer("Yes");
     return true;

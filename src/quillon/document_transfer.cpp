@@ -14,6 +14,7 @@
 #include "hostfiles/payment_posting.h"
 #include "hostfiles/place_invoice.h"
 #include "hostfiles/record_routines.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_history.h"
@@ -39,7 +40,7 @@ void ImportRun::mark(std::int32_t unit, Mark what, std::int32_t value, bool dura
 void ImportRun::needsALook(std::string text) { needsALook_.push_back(std::move(text)); }
 
 std::pair<std::string, int> ImportRun::partOf(const hostfiles::ItemLine& line) {
-  return {lowerAscii(hostfiles::trimmedText(line.PartFile)),
+  return {platform::lowerAscii(hostfiles::trimmedText(line.PartFile)),
           static_cast<int>(std::nearbyint(hostfiles::fieldValue(line.PartIndex)))};
 }
 

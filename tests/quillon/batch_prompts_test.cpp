@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 
 namespace quillon {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <sstream>
 
-#include "../hostfiles/held_file_env.h"
-#include "../hostfiles/scripted_prompts.h"
+#include "held_file_env.h"
 #include "hostfiles/document_fingerprint.h"
 #include "import_folder.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_history.h"
 #include "quillon/import_summary.h"
 #include "quillon/pda_folder.h"
+#include "scripted_prompts.h"
 
 namespace quillon {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 
 namespace quillon {
 namespace {

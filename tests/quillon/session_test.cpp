@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../hostfiles/held_file_env.h"
-#include "../hostfiles/scripted_prompts.h"
+#include "held_file_env.h"
 #include "import_folder.h"
+#include "scripted_prompts.h"
 #include "system_words.h"
 #include "working_folder.h"
 

@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../hostfiles/scripted_prompts.h"
 #include "captions_fit.h"
 #include "folder_snapshot.h"
 #include "hostfiles/field_text.h"
@@ -26,8 +25,9 @@
 #include "modal_dialog.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
-#include "quillon/ui/preview_dialog.h"
 #include "quillon/session.h"
+#include "quillon/ui/preview_dialog.h"
+#include "scripted_prompts.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
 

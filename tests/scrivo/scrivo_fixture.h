@@ -10,6 +10,7 @@
 #include "scrivo/doc_record.h"
 #include "scrivo/prompts.h"
 #include "scrivo/session.h"
+#include "temp_folder.h"
 
 namespace scrivo::testing {
 
@@ -100,15 +101,12 @@ class RecordingShell : public platform::Shell {
 class ScrivoFolder {
  public:
   ScrivoFolder();
-  ~ScrivoFolder();
-  ScrivoFolder(const ScrivoFolder&) = delete;
-  ScrivoFolder& operator=(const ScrivoFolder&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path data() const { return root_ / "data"; }
+  const std::filesystem::path& root() const { return root_.path(); }
+  std::filesystem::path data() const { return root() / "data"; }
   std::filesystem::path store() const { return data() / "SCRIVO"; }
-  std::filesystem::path outside() const { return root_ / "outside"; }
-  std::filesystem::path trash() const { return root_ / "trash"; }
+  std::filesystem::path outside() const { return root() / "outside"; }
+  std::filesystem::path trash() const { return root() / "trash"; }
   std::filesystem::path docList() const { return data() / "DOCS.FIL"; }
 
   // A source file outside the data folder.
@@ -119,7 +117,7 @@ class ScrivoFolder {
   Session session(std::string itemKey = "CUST1", std::string itemName = "Smith & Co") const;
 
  private:
-  std::filesystem::path root_;
+  test_support::TempFolder root_;  // short, so that the data folder fits NETPATH.FIL
 };
 
 }  // namespace scrivo::testing

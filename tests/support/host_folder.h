@@ -1,8 +1,8 @@
 #pragma once
 
-// Test support for the record routines: a temporary folder, files built from records in
-// code, and an Env that makes opens fail the way another workstation or a read-only file
-// would, without waiting for real.
+// Test support for the record routines: a temporary folder (the tests' TempFolder), files
+// built from records in code, and an Env that makes opens fail the way another workstation or a
+// read-only file would, without waiting for real.
 
 #include <gtest/gtest.h>
 
@@ -11,35 +11,15 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "platform/env.h"
+#include "temp_folder.h"
 
 namespace testing_support {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() /
-            ("hostfiles-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempFolder;
 
 // `text` cut or padded with spaces to `length`.
 inline std::string padded(std::string_view text, std::size_t length) {

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <string_view>
 
-namespace platform::testing {
+namespace test_support {
 
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test, removed with everything in it afterwards (also where a
+// test took away the write permission of a folder in it). Its name is short, so that it
+// fits the 30-byte folder record of NETPATH.FIL.
 class TempFolder {
  public:
   TempFolder();
@@ -14,6 +16,8 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The path of `name` (UTF-8, '/' between folders) in the folder.
+  std::filesystem::path operator/(std::string_view name) const;
   // Creates (or replaces) a file in the folder with the given bytes; its path.
   std::filesystem::path write(std::string_view name, std::string_view bytes) const;
 
@@ -21,10 +25,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Takes away every write permission (POSIX) or sets the read-only attribute (Windows).
-void makeReadOnly(const std::filesystem::path& path);
-
-// The whole content of a file.
-std::string readWhole(const std::filesystem::path& path);
-
-}  // namespace platform::testing
+}  // namespace test_support

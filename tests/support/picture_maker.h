@@ -32,18 +32,4 @@ inline std::string u8(const std::filesystem::path& path) { return platform::utf8
 void save(const vips::VImage& image, const std::filesystem::path& path,
           vips::VOption* options = nullptr);
 
-// A fresh empty folder for one test, removed at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const {
-    return path_ / platform::pathFromUtf8(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace prismo_test

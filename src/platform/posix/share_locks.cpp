@@ -1,4 +1,4 @@
-#include "platform/share_locks.h"
+#include "platform/posix/share_locks.h"
 
 #include <fcntl.h>
 #include <sys/types.h>

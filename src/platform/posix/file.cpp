@@ -1,4 +1,4 @@
-#include "platform/posix_file.h"
+#include "platform/posix/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/share_locks.h"
+#include "platform/posix/share_locks.h"
 
 namespace platform::posix {
 namespace {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "platform/env.h"
-#include "platform/posix_file.h"
-#include "platform/posix_names.h"
+#include "platform/posix/file.h"
+#include "platform/posix/names.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,5 @@
 #include "picture_maker.h"
 
-#include <random>
 #include <vector>
 
 namespace prismo_test {
@@ -44,18 +43,6 @@ vips::VImage quadrants(int width, int height) {
 
 void save(const vips::VImage& image, const std::filesystem::path& path, vips::VOption* options) {
   image.write_to_file(u8(path).c_str(), options);
-}
-
-TempFolder::TempFolder() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("prismo_test_" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace prismo_test

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "platform/env.h"
-#include "platform/win32_file.h"
+#include "platform/win32/file.h"
 
 namespace platform {
 namespace {
