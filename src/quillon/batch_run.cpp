@@ -68,7 +68,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
     return status(BatchExit::badArguments);
   }
 
-  prompts.message(kSyncBeforeReminder, hostfiles::Icon::none, {});
+  prompts.message(kSyncBeforeReminder, {}, hostfiles::Icon::none);
   const std::string storedFolder = session.selectUser(options.userNumber - 1);
   if (options.pdaFolder) {
     session.usePdaFolder(*options.pdaFolder);
@@ -89,7 +89,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   const bool changedNothing =
       outcome == ImportOutcome::wrongFolder || outcome == ImportOutcome::customerFileFull;
   if (!changedNothing && !options.preview)
-    prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
+    prompts.message(kSyncAfterReminder, {}, hostfiles::Icon::none);
   std::ostringstream summary;
   if (options.preview) {
     report.clearProgress();

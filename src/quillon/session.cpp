@@ -158,7 +158,7 @@ std::optional<std::string> Session::storeChosenFile(const std::filesystem::path&
                                  (stored ? " is longer than the 100 characters Quillon can store."
                                          : " holds letters that Quillon cannot store.") +
                                  " Please choose a PDA folder with a shorter, plain name.",
-                             hostfiles::Icon::exclamation);
+                             {}, hostfiles::Icon::warning);
     return std::nullopt;
   }
   pdaFolder_ = folder;

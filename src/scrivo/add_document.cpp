@@ -164,7 +164,8 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
     return c_.env.resolveName(store / diskPath(name));
   };
   if (fs::exists(storedFile(storedName), error) &&
-      c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, true)) {
+      c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, Icon::question,
+                          Answer::yes)) {
     const fs::path proposed = store / diskPath(texts::kRenamePrefix + storedName);
     if (std::optional<fs::path> chosen = c_.prompts.askNewFileName(proposed)) {
       // Only the name counts: the file always goes into the store.

@@ -285,7 +285,7 @@ TEST_F(QuillonWindowTest, ABlankUserNameIsRefusedAndEscapeLeavesTheEdit) {
   clickRow(1);
   QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
   auto* changebox = child<QLineEdit>("changebox");
-  prompts.expectMessage(kBlankUserName, Icon::exclamation);
+  prompts.expectMessage(kBlankUserName, Icon::warning);
   QTest::keyClicks(changebox, "   ");
   QTest::keyClick(changebox, Qt::Key_Return);
   EXPECT_TRUE(changebox->isVisible());

@@ -107,36 +107,27 @@ void runKeepingResponsive(const std::function<void()>& work) {
 
 }  // namespace
 
-// Messages and beeps go to message boxes (or the test's prompts); progress to the bar.
+// Messages, questions and beeps go to the window's dialogs (or the test's prompts);
+// progress to the bar as well.
 class TForm1::Prompts : public LumifoldPrompts {
  public:
-  Prompts(TForm1& window, LumifoldPrompts* dialogs) : window_(window), dialogs_(dialogs) {}
+  Prompts(TForm1& window, LumifoldPrompts& dialogs) : window_(window), dialogs_(dialogs) {}
 
-  void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    if (dialogs_) return dialogs_->message(text, caption, icon);
-    QMessageBox::Icon boxIcon = icon == MessageIcon::error         ? QMessageBox::Critical
-                                : icon == MessageIcon::warning     ? QMessageBox::Warning
-                                : icon == MessageIcon::information ? QMessageBox::Information
-                                                                   : QMessageBox::NoIcon;
-    QMessageBox box(boxIcon, qs(std::string(caption)), qs(std::string(text)), QMessageBox::Ok,
-                    &window_);
-    box.exec();
+  void message(std::string_view text, std::string_view caption, Icon icon) override {
+    dialogs_.message(text, caption, icon);
   }
-  bool confirm(std::string_view question, std::string_view caption) override {
-    if (dialogs_) return dialogs_->confirm(question, caption);
-    QMessageBox box(QMessageBox::Question, qs(std::string(caption)), qs(std::string(question)),
-                    QMessageBox::Yes | QMessageBox::No, &window_);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+  bool askYesNo(std::string_view question, std::string_view caption, Icon icon,
+                Answer onReturn) override {
+    return dialogs_.askYesNo(question, caption, icon, onReturn);
   }
-  void beep(BeepKind kind) override {
-    if (dialogs_) return dialogs_->beep(kind);
-    QApplication::beep();
+  std::optional<std::string> input(std::string_view prompt, std::string_view title,
+                                   std::string_view defaultAnswer) override {
+    return dialogs_.input(prompt, title, defaultAnswer);
   }
+  void beep(BeepKind kind) override { dialogs_.beep(kind); }
   void progress(int position) override {
     window_.barProgress->setValue(position);
-    if (dialogs_) dialogs_->progress(position);
+    dialogs_.progress(position);
   }
   void whileWaiting(const std::function<void()>& work) override { runKeepingResponsive(work); }
   void pictureCount(int done, int total) override {
@@ -146,11 +137,11 @@ class TForm1::Prompts : public LumifoldPrompts {
 
  private:
   TForm1& window_;
-  LumifoldPrompts* dialogs_;
+  LumifoldPrompts& dialogs_;
 };
 
 TForm1::TForm1(const Session& folders, PictureConverter& converter, FolderPicker& picker,
-               platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs,
+               platform::Env& env, platform::Shell& shell, LumifoldPrompts& dialogs,
                QWidget* parent)
     : QWidget(parent),
       folders_(folders),
@@ -475,7 +466,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::showError(const std::string& text) {
-  prompts_->message(text, "Lumifold", MessageIcon::error);
+  prompts_->message(text, "Lumifold", Icon::error);
 }
 
 void TForm1::LoadSettings() {
@@ -645,7 +636,7 @@ void TForm1::Button1Click() {
     const std::string failure = picker_.failure();
     if (!failure.empty()) {
       prompts_->message("The folder picker could not be shown: " + failure + ".", "Lumifold",
-                        MessageIcon::error);
+                        Icon::error);
     }
     return;
   }
@@ -690,7 +681,7 @@ void TForm1::cmbAllFilesChange() {
   const std::string problem =
       priceBookUnreadable(env_.resolveName(book), StockList_->LoadStatus().describe());
   showPartRows(qs(problem));
-  prompts_->message(problem, "Lumifold", MessageIcon::error);
+  prompts_->message(problem, "Lumifold", Icon::error);
 }
 
 // The grid shows the list's view; with no part it shows one row, "There are no items to
@@ -773,7 +764,7 @@ void TForm1::convertAll(PictureJobs& jobs) {
 void TForm1::convertAndAttach(PictureJobs& jobs) {
   barProgress->hide();
   if (cmbAllFiles->currentIndex() < 0) {
-    prompts_->message("No Parts file selected.", "", MessageIcon::error);
+    prompts_->message("No Parts file selected.", "", Icon::error);
     return;
   }
   std::string book = ss(cmbAllFiles->currentText());
@@ -781,13 +772,13 @@ void TForm1::convertAndAttach(PictureJobs& jobs) {
     prompts_->message("The price book " + book +
                           " lists no part to attach the picture to. Please choose a price "
                           "book with parts.",
-                      "Lumifold", MessageIcon::error);
+                      "Lumifold", Icon::error);
     return;
   }
   const int part = chosenPart();
   if (part < 0) {
     prompts_->message("Please choose the part of " + book + " to attach the picture to.",
-                      "Lumifold", MessageIcon::information);
+                      "Lumifold", Icon::information);
     return;
   }
   if (CurrentPicture_ < 0) return;

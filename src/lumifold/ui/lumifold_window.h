@@ -36,10 +36,10 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // Previews and help open through `shell`. `dialogs` answers messages and beeps in place of
-  // message boxes (tests); without it the window shows message boxes.
+  // Previews and help open through `shell`. `dialogs` answers messages, questions and
+  // beeps: message boxes (WindowPrompts), or a test's prompts.
   TForm1(const Session& folders, PictureConverter& converter, FolderPicker& picker,
-         platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs = nullptr,
+         platform::Env& env, platform::Shell& shell, LumifoldPrompts& dialogs,
          QWidget* parent = nullptr);
   ~TForm1() override;
 

@@ -3,8 +3,9 @@
 
 #include "forms/menu_start_folder.h"
 #include "forms/program_icon.h"
-#include "lumifold/ui/lumifold_window.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/ui/lumifold_window.h"
+#include "lumifold/ui/window_prompts.h"
 #include "lumifold/window_entry.h"
 #include "platform/env.h"
 #include "platform/shell.h"
@@ -19,7 +20,10 @@ void nameApplication() {
 
 int showWindow(const Session& folders, PictureConverter& converter) {
   PrismoFolderPicker picker;
-  TForm1 window(folders, converter, picker, platform::Env::system(), platform::Shell::system());
+  WindowPrompts dialogs;
+  TForm1 window(folders, converter, picker, platform::Env::system(), platform::Shell::system(),
+                dialogs);
+  dialogs.setParent(&window);
   window.show();
   return QApplication::exec();
 }

@@ -2,9 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QInputDialog>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,61 +13,11 @@
 #include "platform/path_text.h"
 
 namespace quillon {
-namespace {
 
-QString shownText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace('\r', '\n');
-}
+PromptsDialog::PromptsDialog(QWidget* parent)
+    : MessageBoxPrompts(QStringLiteral("Quillon"), parent) {}
 
-QString titleOf(std::string_view title) {
-  return title.empty() ? QStringLiteral("Quillon") : shownText(title);
-}
-
-QMessageBox::Icon boxIcon(hostfiles::Icon icon) {
-  switch (icon) {
-    case hostfiles::Icon::critical: return QMessageBox::Critical;
-    case hostfiles::Icon::question: return QMessageBox::Question;
-    case hostfiles::Icon::exclamation: return QMessageBox::Warning;
-    case hostfiles::Icon::information: return QMessageBox::Information;
-    case hostfiles::Icon::none: break;
-  }
-  return QMessageBox::NoIcon;
-}
-
-}  // namespace
-
-void PromptsDialog::message(std::string_view text, hostfiles::Icon icon, std::string_view title) {
-  QMessageBox box(boxIcon(icon), titleOf(title), shownText(text), QMessageBox::Ok, parent_);
-  box.exec();
-}
-
-bool PromptsDialog::askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) {
-  return ask(text, icon, title, false);
-}
-
-bool PromptsDialog::askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) {
-  return ask(text, icon, {}, true);
-}
-
-bool PromptsDialog::ask(std::string_view text, hostfiles::Icon icon, std::string_view title,
-                        bool defaultNo) {
-  QMessageBox box(boxIcon(icon), titleOf(title), shownText(text),
-                  QMessageBox::Yes | QMessageBox::No, parent_);
-  box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
-}
-
-std::optional<std::string> PromptsDialog::inputBox(std::string_view prompt, std::string_view title,
-                                                   std::string_view defaultAnswer) {
-  bool accepted = false;
-  const QString answer =
-      QInputDialog::getText(parent_, titleOf(title), shownText(prompt), QLineEdit::Normal,
-                            shownText(defaultAnswer), &accepted);
-  if (!accepted) return std::nullopt;
-  return answer.toStdString();
-}
-
-void PromptsDialog::printLine(std::string_view text) { printLines_ << shownText(text); }
+void PromptsDialog::printLine(std::string_view text) { printLines_ << shown(text); }
 
 void PromptsDialog::endPrintJob() {
   QPrinter printer(QPrinterInfo::defaultPrinter());
@@ -100,13 +48,13 @@ void PromptsDialog::endPrintJob() {
     }
     painter.end();
     if (!savedAs.isEmpty()) {
-      message(("The list of payments not posted was saved as " + savedAs).toStdString(),
-              hostfiles::Icon::information, {});
+      message(("The list of payments not posted was saved as " + savedAs).toStdString(), {},
+              hostfiles::Icon::information);
     }
   } else {
     message("The list of payments not posted could not be printed:\r" +
                 printLines_.join('\r').toStdString(),
-            hostfiles::Icon::exclamation, {});
+            {}, hostfiles::Icon::warning);
   }
   printLines_.clear();
 }

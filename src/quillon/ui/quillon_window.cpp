@@ -391,7 +391,7 @@ void QuillonWindow::addbutClick() {
   const int row = selectedRow();
   if (row < 0) {
     session_.prompts().message(
-        "Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
+        "Select and Highlight SPARE to Add a new User  OR  A User Name To Change.", {},
         hostfiles::Icon::none);
     return;
   }
@@ -419,7 +419,7 @@ bool QuillonWindow::finishEdit() {
   }
   if (changebox_->text().trimmed().isEmpty()) {
     // Nothing is stored; the box stays open for the name (Escape leaves it).
-    session_.prompts().message(kBlankUserName, hostfiles::Icon::exclamation);
+    session_.prompts().message(kBlankUserName, {}, hostfiles::Icon::warning);
     changebox_->setFocus();
     return false;
   }
@@ -431,7 +431,7 @@ bool QuillonWindow::finishEdit() {
     session_.prompts().message("The name \"" + changebox_->text().toStdString() +
                                    "\" holds letters that Tallywick cannot store; it was not "
                                    "saved.",
-                               hostfiles::Icon::exclamation);
+                               {}, hostfiles::Icon::warning);
   } else {
     session_.storeUserName(row, *name);
   }
@@ -450,7 +450,7 @@ void QuillonWindow::userComboClick() {
 void QuillonWindow::netpathtxtClick() {
   const int row = selectedRow();
   if (row < 0) {
-    session_.prompts().message(kSelectUserFirst, hostfiles::Icon::none);
+    session_.prompts().message(kSelectUserFirst, {}, hostfiles::Icon::none);
     return;
   }
   session_.selectUser(row);
@@ -502,10 +502,10 @@ bool QuillonWindow::prepareRun(Session::Store store) {
     return false;
   }
   auto& prompts = session_.prompts();
-  prompts.message(kSyncBeforeReminder, hostfiles::Icon::none);
+  prompts.message(kSyncBeforeReminder, {}, hostfiles::Icon::none);
   const int row = selectedRow();
   if (row < 0) {
-    prompts.message(kSelectUserFirst, hostfiles::Icon::none);
+    prompts.message(kSelectUserFirst, {}, hostfiles::Icon::none);
     return false;
   }
   netpathtxt_->setText(fromRecordText(session_.selectUser(row)));
@@ -545,7 +545,7 @@ void QuillonWindow::selbutClick() {
                          [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
   endRun(outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures);
-  session_.prompts().message(closingMessage(summary), hostfiles::Icon::none);
+  session_.prompts().message(closingMessage(summary), {}, hostfiles::Icon::none);
   emit importDone();
 }
 

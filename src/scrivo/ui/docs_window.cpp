@@ -58,10 +58,6 @@ QString qt(std::string_view text) {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-// A copy shorter than this shows no dialog at all.
-constexpr int kCopyDialogDelayMs = 400;
-constexpr int kCopyPollMs = 50;
-
 QStringList localFiles(const QMimeData* data) {
   QStringList files;
   if (!data || !data->hasUrls()) return files;
@@ -203,11 +199,11 @@ void DocsGrid::dropEvent(QDropEvent* event) {
 using namespace scrivo;
 
 TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& shell,
-                   ScrivoPrompts* prompts, QWidget* parent)
+                   ScrivoPrompts& prompts, QWidget* parent)
     : QWidget(parent),
       session_(session),
       Docs_(std::make_unique<TDocsFileList>(env)),
-      context_{session_, *Docs_, prompts ? *prompts : *this, env, shell} {
+      context_{session_, *Docs_, prompts, env, shell} {
   setObjectName("frmDocs");
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -489,137 +485,3 @@ void TfrmDocs::btnDeleteClick() {
 void TfrmDocs::btnExitClick() { close(); }
 
 void TfrmDocs::mnuPopClick() { DocumentOpener(context_).showHelp(); }
-
-// ScrivoPrompts with message boxes and dialogs.
-
-void TfrmDocs::message(std::string_view text, std::string_view caption, Icon icon) {
-  QMessageBox box(this);
-  box.setWindowTitle(qt(caption));
-  box.setText(qt(text));
-  switch (icon) {
-    case Icon::error: box.setIcon(QMessageBox::Critical); break;
-    case Icon::warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::question: box.setIcon(QMessageBox::Question); break;
-    default: box.setIcon(QMessageBox::Information); break;
-  }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-}
-
-bool TfrmDocs::askYesNo(std::string_view text, std::string_view caption, bool defaultYes) {
-  QMessageBox box(QMessageBox::Question, qt(caption), qt(text), QMessageBox::Yes | QMessageBox::No,
-                  this);
-  box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-  box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
-}
-
-std::optional<std::filesystem::path> TfrmDocs::askFileToAdd() {
-  const QString chosen = QFileDialog::getOpenFileName(
-      this, "Add Item to List", QString(),
-      "Microsoft Office Files [*.doc;*.xls;*.pps;*.one;*.jpg;*.bmp;*.tif;*.gif;*.rtf;*.txt;"
-      "*.pdf] (*.doc *.xls *.pps *.one *.jpg *.bmp *.tif *.gif *.rtf *.txt *.pdf);;"
-      "All Files [*.*] (*)");
-  if (chosen.isEmpty()) return std::nullopt;
-  return forms::pathFromWindow(chosen);
-}
-
-std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSelected) {
-  TfrmNote dialog(this);
-  dialog.mmoFileName->setPlainText(qt(item));
-  if (moveSelected) dialog.optMove->setChecked(true);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return NoteAnswer{utf8(dialog.txtNote->text()), dialog.optMove->isChecked()};
-}
-
-std::optional<std::filesystem::path> TfrmDocs::askWhereMissingFileIs(std::string_view name) {
-  QMessageBox box(QMessageBox::Warning, texts::kMissingCaption, qt(messages::missingFile(name)),
-                  QMessageBox::Cancel, this);
-  QPushButton* find = box.addButton(texts::kFindButton, QMessageBox::AcceptRole);
-  box.setDefaultButton(find);
-  box.exec();
-  if (box.clickedButton() != find) return std::nullopt;
-  const QString chosen =
-      QFileDialog::getOpenFileName(this, texts::kFindButton, QString(), "All Files [*.*] (*)");
-  if (chosen.isEmpty()) return std::nullopt;
-  return forms::pathFromWindow(chosen);
-}
-
-std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
-    const std::filesystem::path& proposed) {
-  QFileDialog dialog(this, "Enter New File Name");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter("All Files [*.*] (*)");
-  dialog.setOption(QFileDialog::DontResolveSymlinks);
-  dialog.setDirectory(forms::pathForWindow(proposed.parent_path()));
-  dialog.selectFile(forms::pathForWindow(proposed));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return std::nullopt;
-  }
-  return forms::pathFromWindow(dialog.selectedFiles().first());
-}
-
-CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {
-  std::atomic<std::uint64_t> copied{0};
-  std::atomic<std::uint64_t> total{0};
-  std::atomic<bool> cancel{false};
-  std::atomic<bool> finished{false};
-  platform::IoStatus status;
-
-  // The list reloads after the copy: a click or key meant for the old rows must not act
-  // on the new ones, so the list and the buttons wait.
-  const QList<QWidget*> controls{grdDocs, btnExit, btnAdd, btnAddText, btnDelete, btnShow};
-  for (QWidget* control : controls) control->setEnabled(false);
-
-  QProgressDialog progress(this);
-  progress.setObjectName("dlgCopy");
-  progress.setWindowTitle(texts::kProgramTitle);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  progress.setRange(0, 1000);
-  progress.setMinimumDuration(kCopyDialogDelayMs);
-  const QString heading = QString("Copying \u201C%1\u201D into the SCRIVO folder").arg(qt(name));
-  progress.setLabelText(heading);
-  connect(&progress, &QProgressDialog::canceled, this, [&] { cancel = true; });
-
-  std::thread worker([&] {
-    status = copy([&](std::uint64_t done, std::uint64_t all) {
-      copied = done;
-      total = all;
-      return !cancel.load();
-    });
-    finished = true;
-  });
-
-  QEventLoop waiting;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, this, [&] {
-    if (finished) {
-      waiting.quit();
-      return;
-    }
-    if (cancel) return;
-    const std::uint64_t all = total;
-    const std::uint64_t done = copied;
-    const auto size = [](std::uint64_t bytes) {
-      return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
-                                         QLocale::DataSizeTraditionalFormat);
-    };
-    progress.setLabelText(heading + "\n" + size(done) + " of " + size(all));
-    progress.setValue(all == 0 ? 0 : static_cast<int>(done * 1000 / all));
-  });
-  poll.start(kCopyPollMs);
-  waiting.exec();
-  worker.join();
-  progress.hide();
-  for (QWidget* control : controls) control->setEnabled(true);
-  return {status, cancel && !status.ok()};
-}
-
-std::optional<AddressAnswer> TfrmDocs::askAddress() {
-  TfrmSpecial dialog(this);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return AddressAnswer{utf8(dialog.txtAddress->text()), dialog.radWeb->isChecked(),
-                       utf8(dialog.txtNote->text())};
-}

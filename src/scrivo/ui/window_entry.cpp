@@ -5,9 +5,10 @@
 #include "forms/program_icon.h"
 #include "platform/path_text.h"
 #include "recordlist/range_error.h"
-#include "scrivo/ui/docs_window.h"
-#include "scrivo/texts.h"
 #include "scrivo/session.h"
+#include "scrivo/texts.h"
+#include "scrivo/ui/docs_window.h"
+#include "scrivo/ui/window_prompts.h"
 #include "scrivo/window_entry.h"
 
 namespace scrivo {
@@ -22,7 +23,9 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
     return kExitBadArguments;
   }
   try {
-    TfrmDocs window(*session, platform::Env::system(), platform::Shell::system());
+    WindowPrompts prompts;
+    TfrmDocs window(*session, platform::Env::system(), platform::Shell::system(), prompts);
+    prompts.setWindow(&window);
     window.show();
     return app.exec();
   } catch (const recordlist::RangeError& tooMany) {
