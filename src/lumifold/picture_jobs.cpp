@@ -14,13 +14,13 @@
 #include "lumifold/picture_targets.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/short_picture_name.h"
+#include "lumifold/texts.h"
 #include "lumifold/whole_number.h"
 #include "platform/path_text.h"
 #include "prismo/batch_convert.h"
 
 namespace lumifold {
 namespace {
-constexpr const char* kCaption = "Lumifold";
 
 // Pictures converted side by side: one per core, at most four.
 unsigned conversionThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
@@ -152,13 +152,13 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     prompts_.message("The sizes of the converted pictures could not be written to " +
                          platform::utf8FromPath(folders_.pictures / kConversionRecordFile) + " (" +
                          saved.describe() + "); the next Convert All converts them again.",
-                     kCaption, Icon::warning);
+                     texts::kProgramTitle, Icon::warning);
   }
   prompts_.beep(BeepKind::information);
   if (!summary.failures.empty()) {
     std::string text = "These pictures could not be converted:";
     for (const std::string& failure : summary.failures) text += "\n" + failure;
-    prompts_.message(text, kCaption, Icon::warning);
+    prompts_.message(text, texts::kProgramTitle, Icon::warning);
   }
   return summary;
 }
@@ -198,7 +198,7 @@ std::optional<AttachOutcome> PictureJobs::replaceRefusal(const AttachRequest& re
   }
   if (prompts_.askYesNo("Part " + request.partCode + " already shows " + recorded.name +
                             ". Replace it with " + stem + "?",
-                        kCaption, Icon::question, Answer::no)) {
+                        texts::kProgramTitle, Icon::question, Answer::no)) {
     return std::nullopt;
   }
   return AttachOutcome::replaceDeclined;
@@ -212,7 +212,7 @@ AttachOutcome PictureJobs::notRecorded(const platform::IoStatus& status,
                                   " has no record " + std::to_string(position)
                             : "The part detail file " + platform::utf8FromPath(detailFile) +
                                   " could not be written (" + status.describe() + ")";
-  prompts_.message(problem + ", so the picture was not attached to the part.", kCaption,
+  prompts_.message(problem + ", so the picture was not attached to the part.", texts::kProgramTitle,
                    Icon::error);
   return AttachOutcome::detailNotRecorded;
 }
@@ -231,7 +231,7 @@ AttachResult PictureJobs::convertAndAttach(const AttachRequest& request, SizeReq
   if (!result.ok) {
     prompts_.message("The picture " + request.pictureName +
                          " could not be converted: " + result.reason + ". Nothing was attached.",
-                     kCaption, Icon::error);
+                     texts::kProgramTitle, Icon::error);
     return {AttachOutcome::conversionFailed, ""};
   }
   if (!number || *number <= 0) return {AttachOutcome::noDetailIndex, ""};
@@ -242,7 +242,7 @@ AttachResult PictureJobs::convertAndAttach(const AttachRequest& request, SizeReq
     const ShortNamed renamed = renameToShortName(target);
     if (!renamed.failure.empty()) {
       prompts_.message(renamed.failure + ", so it was not attached; it has been converted.",
-                       kCaption, Icon::error);
+                       texts::kProgramTitle, Icon::error);
       return {AttachOutcome::nameRefused, ""};
     }
     target = renamed.picture;

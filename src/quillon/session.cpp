@@ -15,6 +15,7 @@
 #include "platform/path_text.h"
 #include "quillon/pda_folder.h"
 #include "quillon/progress_relay.h"
+#include "quillon/texts.h"
 
 namespace quillon {
 namespace {
@@ -35,7 +36,7 @@ std::string closingMessage(const ImportSummary& summary) {
   for (char& c : text) {
     if (c == '\n') c = '\r';
   }
-  return text + '\r' + kSyncAfterReminder;
+  return text + '\r' + texts::kSyncAfterReminder;
 }
 
 PaymentSettingCheck checkBankText(std::string_view text) {

@@ -17,19 +17,9 @@
 
 namespace quillon {
 
-inline constexpr char kSyncBeforeReminder[] =
-    " PLEASE CHECK ACTIVE-SYNC HAS DONE ITS DOWNLOAD SYNC, IF NOT PRESS THE SYNC BUTTON IN "
-    "ACTIVE-SYNC. ";
-inline constexpr char kSyncAfterReminder[] =
-    " IMPORT AND UPDATE IS DONE, PLEASE PRESS THE SYNC BUTTON IN ACTIVE-SYNC SO CHANGERS "
-    "UPDATE BEFORE YOU UNPLUG THE PDA! ";
 // The window's closing message: what the import did and left on the handheld (the
 // batch mode's summary, lines separated by CR) above the classic reminder to sync.
 std::string closingMessage(const ImportSummary& summary);
-
-inline constexpr char kSelectUserFirst[] = "Select and Highlight the User Name first";
-inline constexpr char kBlankUserName[] =
-    "Please type the user's name. A blank name is not saved (Escape keeps the old one).";
 
 // A payment setting after its check: the text to show, and whether it was out of range
 // and replaced (the window beeps then).

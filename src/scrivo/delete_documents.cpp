@@ -5,7 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "scrivo/document_names.h"
-#include "scrivo/scrivo_messages.h"
 #include "scrivo/texts.h"
 
 namespace scrivo {

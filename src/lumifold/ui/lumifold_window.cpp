@@ -33,6 +33,7 @@
 #include <filesystem>
 
 #include "fields/include_backslash.h"
+#include "forms/text_in_window.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
@@ -40,6 +41,7 @@
 #include "lumifold/progress_steps.h"
 #include "lumifold/settings.h"
 #include "lumifold/size_request.h"
+#include "lumifold/texts.h"
 #include "lumifold/whole_number.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
@@ -57,9 +59,6 @@ constexpr auto kPreviewLifetime = std::chrono::seconds(3);
 const char* const kNoPicture = "No Picture to Display";
 const char* const kNoParts = "There are no items to display";
 const char* const kConvertAllCaption = "Convert All Selected Without Attaching";
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-std::string ss(const QString& text) { return text.toStdString(); }
 
 // Shows the hourglass until it goes out of scope.
 class WaitCursor {
@@ -158,7 +157,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
   setObjectName("Form1");
-  setWindowTitle("Lumifold");
+  setWindowTitle(texts::kProgramTitle);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -183,7 +182,7 @@ void TForm1::buildControls() {
   named(Label4, "Label4")->setGeometry(0, 0, kClientWidth, 54);
   Label4->setAutoFillBackground(true);
   Label4->setStyleSheet("background-color: white;");
-  lblMainHeading = new QLabel("Lumifold", form);
+  lblMainHeading = new QLabel(texts::kProgramTitle, form);
   named(lblMainHeading, "lblMainHeading")->setGeometry(12, 6, 300, 22);
   lblMainHeading->setStyleSheet("background: transparent;");
   Label6 = new QLabel(
@@ -361,11 +360,11 @@ void TForm1::FormCreate() {
   lblMainHeading->setFont(bold);
 
   LoadSettings();
-  txtSrcDir->setText(qs(SrcFolder_));
+  txtSrcDir->setText(forms::textForWindow(SrcFolder_));
   grdParts->setColumnWidth(1, grdParts->width() - grdParts->columnWidth(0) -
                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 5);
-  txtSizeWidth->setText(qs(PicSizeW_));
-  txtSizeHeight->setText(qs(PicSizeH_));
+  txtSizeWidth->setText(forms::textForWindow(PicSizeW_));
+  txtSizeHeight->setText(forms::textForWindow(PicSizeH_));
   SavedHeight_ = PicSizeH_;
   chkResize->setChecked(ResizeConvert_);
   EnableSizeControls(ResizeConvert_);
@@ -428,12 +427,14 @@ void TForm1::showStatus(const QString& text) {
 QString TForm1::partToolTip(int row) {
   if (!StockList_ || row < 0 || row >= StockList_->GetCount()) return {};
   const PartRow part = partRowOf(StockList_->Part(row));
-  QString tip = qs(part.code + " - " + part.description);
+  QString tip = forms::textForWindow(part.code + " - " + part.description);
   RecordedPicture picture;
-  const auto detailFile = PictureJobs::detailFileOf(folders_.app / ss(cmbAllFiles->currentText()));
+  const auto detailFile =
+      PictureJobs::detailFileOf(folders_.app / forms::textFromWindow(cmbAllFiles->currentText()));
   const std::optional<int> position = readWholeNumber(part.detailIndex);
   if (position && *position > 0 && readRecordedPicture(env_, detailFile, *position, picture).ok()) {
-    tip += "\nPicture: " + (picture.name.empty() ? QString("none") : qs(picture.path()));
+    tip += "\nPicture: " +
+           (picture.name.empty() ? QString("none") : forms::textForWindow(picture.path()));
   }
   return tip;
 }
@@ -466,7 +467,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::showError(const std::string& text) {
-  prompts_->message(text, "Lumifold", Icon::error);
+  prompts_->message(text, texts::kProgramTitle, Icon::error);
 }
 
 void TForm1::LoadSettings() {
@@ -485,12 +486,12 @@ void TForm1::SaveSettings() {
 
 void TForm1::RefreshPictureList(const std::string& folder) {
   WaitCursor wait;
-  lblNoPic->setText(qs(missingSourceFolderText(folder).value_or(kNoPicture)));
+  lblNoPic->setText(forms::textForWindow(missingSourceFolderText(folder).value_or(kNoPicture)));
   imgPreview->clear();
   const QSignalBlocker quiet(cmbPics);
   cmbPics->clear();
   for (const std::string& name : listPictures(folder)) {
-    auto* item = new QListWidgetItem(qs(name), cmbPics);
+    auto* item = new QListWidgetItem(forms::textForWindow(name), cmbPics);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
   }
@@ -509,11 +510,12 @@ void TForm1::ShowPicture() {
     const QSignalBlocker quiet(cmbPics);
     cmbPics->setCurrentRow(CurrentPicture_);
   }
-  std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  std::string name = forms::textFromWindow(cmbPics->item(CurrentPicture_)->text());
   // A preview that cannot be made is said in the preview area, naming the picture.
   const auto cannotShow = [&](const std::string& reason) {
     imgPreview->clear();
-    lblNoPic->setText(qs("The picture " + name + " cannot be shown: " + reason + "."));
+    lblNoPic->setText(
+        forms::textForWindow("The picture " + name + " cannot be shown: " + reason + "."));
   };
   auto target = previewFiles_.create();
   if (!target) {
@@ -531,7 +533,7 @@ void TForm1::ShowPicture() {
     PreviewFiles::remove(*target);
     return;
   }
-  QImage picture(qs(platform::utf8FromPath(target->picture)));
+  QImage picture(forms::textForWindow(platform::utf8FromPath(target->picture)));
   PreviewFiles::remove(*target);
   if (!converted.ok) return cannotShow(converted.reason);
   if (picture.isNull()) return cannotShow("the converted picture could not be read");
@@ -591,18 +593,19 @@ void TForm1::chkResizeClick() { EnableSizeControls(chkResize->isChecked()); }
 void TForm1::chkAspectClick() {
   if (isVisible()) txtSizeWidth->setFocus();
   if (chkAspect->isChecked()) {
-    SavedHeight_ = ss(txtSizeHeight->text());
+    SavedHeight_ = forms::textFromWindow(txtSizeHeight->text());
     txtSizeHeight->setEnabled(false);
     txtSizeHeight->setText("Auto");
   } else {
-    txtSizeHeight->setText(qs(SavedHeight_));
+    txtSizeHeight->setText(forms::textForWindow(SavedHeight_));
     txtSizeHeight->setEnabled(true);
   }
 }
 
 SizeRequest TForm1::takeSizeRequest() const {
-  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(), ss(txtSizeWidth->text()),
-                         ss(txtSizeHeight->text()));
+  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(),
+                         forms::textFromWindow(txtSizeWidth->text()),
+                         forms::textFromWindow(txtSizeHeight->text()));
 }
 
 void TForm1::btnPreviewResizeClick() {
@@ -610,7 +613,7 @@ void TForm1::btnPreviewResizeClick() {
   SizeRequest size = takeSizeRequest();
   auto target = previewFiles_.create();
   if (!target) return;
-  std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  std::string name = forms::textFromWindow(cmbPics->item(CurrentPicture_)->text());
   {
     WaitCursor wait;
     runKeepingResponsive([&] {
@@ -635,12 +638,12 @@ void TForm1::Button1Click() {
   if (!picked) {
     const std::string failure = picker_.failure();
     if (!failure.empty()) {
-      prompts_->message("The folder picker could not be shown: " + failure + ".", "Lumifold",
-                        Icon::error);
+      prompts_->message("The folder picker could not be shown: " + failure + ".",
+                        texts::kProgramTitle, Icon::error);
     }
     return;
   }
-  txtSrcDir->setText(qs(*picked));
+  txtSrcDir->setText(forms::textForWindow(*picked));
   if (isVisible()) txtSrcDir->setFocus();
   txtSrcDir->deselect();
   txtSrcDir->setCursorPosition(static_cast<int>(txtSrcDir->text().size()));
@@ -649,10 +652,10 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::btnSaveClick() {
-  SrcFolder_ = ss(txtSrcDir->text());
+  SrcFolder_ = forms::textFromWindow(txtSrcDir->text());
   ResizeConvert_ = chkResize->isChecked();
-  PicSizeW_ = ss(txtSizeWidth->text());
-  PicSizeH_ = ss(txtSizeHeight->text());
+  PicSizeW_ = forms::textFromWindow(txtSizeWidth->text());
+  PicSizeH_ = forms::textFromWindow(txtSizeHeight->text());
   KeepRatio_ = chkAspect->isChecked();
   SaveSettings();
 }
@@ -664,13 +667,15 @@ void TForm1::showHelp() { shell_.openFile(platform::findHelpPage(folders_.help, 
 void TForm1::ListPriceBooks() {
   const QSignalBlocker quiet(cmbAllFiles);
   cmbAllFiles->clear();
-  for (const std::string& name : listPriceBooks(folders_.app)) cmbAllFiles->addItem(qs(name));
+  for (const std::string& name : listPriceBooks(folders_.app))
+    cmbAllFiles->addItem(forms::textForWindow(name));
   cmbAllFiles->setCurrentIndex(-1);
 }
 
 void TForm1::cmbAllFilesChange() {
   if (cmbAllFiles->currentIndex() < 0) return;
-  const std::filesystem::path book = folders_.app / ss(cmbAllFiles->currentText());
+  const std::filesystem::path book =
+      folders_.app / forms::textFromWindow(cmbAllFiles->currentText());
   StockList_->LoadFromFile(book);
   StockList_->FilterAndSort();
   if (!StockList_->LoadFailed()) {
@@ -680,8 +685,8 @@ void TForm1::cmbAllFilesChange() {
   // A part list that cannot be read must not look like a book without parts.
   const std::string problem =
       priceBookUnreadable(env_.resolveName(book), StockList_->LoadStatus().describe());
-  showPartRows(qs(problem));
-  prompts_->message(problem, "Lumifold", Icon::error);
+  showPartRows(forms::textForWindow(problem));
+  prompts_->message(problem, texts::kProgramTitle, Icon::error);
 }
 
 // The grid shows the list's view; with no part it shows one row, "There are no items to
@@ -703,8 +708,8 @@ void TForm1::showPartRows(const QString& whyNone) {
   grdParts->setRowCount(count);
   for (int i = 0; i < count; ++i) {
     PartRow row = partRowOf(StockList_->Part(i));
-    grdParts->setItem(i, 0, new QTableWidgetItem(qs(row.code)));
-    grdParts->setItem(i, 1, new QTableWidgetItem(qs(row.description)));
+    grdParts->setItem(i, 0, new QTableWidgetItem(forms::textForWindow(row.code)));
+    grdParts->setItem(i, 1, new QTableWidgetItem(forms::textForWindow(row.description)));
   }
   // No part is chosen until the user chooses one.
   grdParts->setCurrentItem(nullptr);
@@ -750,10 +755,11 @@ void TForm1::convertAll(PictureJobs& jobs) {
   std::vector<PictureEntry> pictures;
   for (int i = 0; i < cmbPics->count(); ++i) {
     QListWidgetItem* item = cmbPics->item(i);
-    pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
+    pictures.push_back({forms::textFromWindow(item->text()), item->checkState() == Qt::Checked});
   }
-  const ConvertAllSummary summary = jobs.convertAll(
-      ss(txtSrcDir->text()), pictures, takeSizeRequest(), chkConvertAgain->isChecked());
+  const ConvertAllSummary summary =
+      jobs.convertAll(forms::textFromWindow(txtSrcDir->text()), pictures, takeSizeRequest(),
+                      chkConvertAgain->isChecked());
   QString said =
       QString("%1 converted, %2 failed").arg(summary.converted).arg(summary.failures.size());
   if (summary.skipped > 0) said += QString(", %1 skipped").arg(summary.skipped);
@@ -767,28 +773,31 @@ void TForm1::convertAndAttach(PictureJobs& jobs) {
     prompts_->message("No Parts file selected.", "", Icon::error);
     return;
   }
-  std::string book = ss(cmbAllFiles->currentText());
+  std::string book = forms::textFromWindow(cmbAllFiles->currentText());
   if (StockList_->GetCount() == 0) {
     prompts_->message("The price book " + book +
                           " lists no part to attach the picture to. Please choose a price "
                           "book with parts.",
-                      "Lumifold", Icon::error);
+                      texts::kProgramTitle, Icon::error);
     return;
   }
   const int part = chosenPart();
   if (part < 0) {
     prompts_->message("Please choose the part of " + book + " to attach the picture to.",
-                      "Lumifold", Icon::information);
+                      texts::kProgramTitle, Icon::information);
     return;
   }
   if (CurrentPicture_ < 0) return;
   const PartRow row = partRowOf(StockList_->Part(part));
-  AttachRequest request{ss(txtSrcDir->text()), ss(cmbPics->item(CurrentPicture_)->text()),
+  AttachRequest request{forms::textFromWindow(txtSrcDir->text()),
+                        forms::textFromWindow(cmbPics->item(CurrentPicture_)->text()),
                         folders_.app / book, detailIndexFieldOf(StockList_->Part(part)), row.code};
   const AttachResult result = jobs.convertAndAttach(request, takeSizeRequest());
   if (result.outcome == AttachOutcome::attached) {
-    QString said = QString("%1 attached to part %2").arg(qs(request.pictureName), qs(row.code));
-    if (!result.shortName.empty()) said += " as " + qs(result.shortName);
+    QString said =
+        QString("%1 attached to part %2")
+            .arg(forms::textForWindow(request.pictureName), forms::textForWindow(row.code));
+    if (!result.shortName.empty()) said += " as " + forms::textForWindow(result.shortName);
     showStatus(said);
     if (btnPicForward->isEnabled()) btnPicForwardClick();
   }

@@ -4,6 +4,7 @@
 #include "forms/menu_start_folder.h"
 #include "forms/program_icon.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/texts.h"
 #include "lumifold/ui/lumifold_window.h"
 #include "lumifold/ui/window_prompts.h"
 #include "lumifold/window_entry.h"
@@ -14,7 +15,7 @@ namespace lumifold {
 namespace {
 
 void nameApplication() {
-  QApplication::setApplicationName("Lumifold");
+  QApplication::setApplicationName(texts::kProgramTitle);
   QApplication::setWindowIcon(forms::programIcon("tallywick-lumifold"));
 }
 

@@ -9,13 +9,14 @@
 #include <filesystem>
 
 #include "forms/path_in_window.h"
+#include "forms/text_in_window.h"
 
 #include "platform/path_text.h"
+#include "quillon/texts.h"
 
 namespace quillon {
 
-PromptsDialog::PromptsDialog(QWidget* parent)
-    : MessageBoxPrompts(QStringLiteral("Quillon"), parent) {}
+PromptsDialog::PromptsDialog(QWidget* parent) : MessageBoxPrompts(texts::kProgramTitle, parent) {}
 
 void PromptsDialog::printLine(std::string_view text) { printLines_ << shown(text); }
 
@@ -26,7 +27,8 @@ void PromptsDialog::endPrintJob() {
     // No printer installed: the list is kept as a PDF beside the data.
     const QString name = "quillon-payment-errors-" +
                          QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".pdf";
-    savedAs = forms::pathForWindow(std::filesystem::absolute(printFolder_) / name.toStdString());
+    savedAs =
+        forms::pathForWindow(std::filesystem::absolute(printFolder_) / forms::textFromWindow(name));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir::fromNativeSeparators(savedAs));
   }
@@ -48,19 +50,19 @@ void PromptsDialog::endPrintJob() {
     }
     painter.end();
     if (!savedAs.isEmpty()) {
-      message(("The list of payments not posted was saved as " + savedAs).toStdString(), {},
+      message(forms::textFromWindow("The list of payments not posted was saved as " + savedAs), {},
               hostfiles::Icon::information);
     }
   } else {
     message("The list of payments not posted could not be printed:\r" +
-                printLines_.join('\r').toStdString(),
+                forms::textFromWindow(printLines_.join('\r')),
             {}, hostfiles::Icon::warning);
   }
   printLines_.clear();
 }
 
 std::string PromptsDialog::currencyText(fields::Currency amount) {
-  return QLocale::system().toCurrencyString(amount.toDouble()).toStdString();
+  return forms::textFromWindow(QLocale::system().toCurrencyString(amount.toDouble()));
 }
 
 }  // namespace quillon

@@ -23,11 +23,13 @@
 #include "forms/caption_fit.h"
 #include "forms/classic_form.h"
 #include "forms/path_in_window.h"
+#include "forms/text_in_window.h"
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
-#include "quillon/ui/preview_dialog.h"
 #include "quillon/preview_report.h"
+#include "quillon/texts.h"
+#include "quillon/ui/preview_dialog.h"
 
 namespace quillon {
 namespace {
@@ -39,7 +41,7 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 QString fromRecordText(const std::string& bytes) {
-  return QString::fromStdString(platform::cp1252ToUtf8(bytes));
+  return forms::textForWindow(platform::cp1252ToUtf8(bytes));
 }
 
 QString defaultChooseFile(QWidget* parent, const QString& initialFolder, const QString& fileName) {
@@ -303,7 +305,7 @@ void QuillonWindow::buildControls() {
 
 bool QuillonWindow::startUp() {
   if (!session_.startUp()) return false;
-  setWindowTitle(QString::fromStdString(session_.caption()));
+  setWindowTitle(forms::textForWindow(session_.caption()));
   bankText_->setText(fromRecordText(session_.bankText()));
   catText_->setText(fromRecordText(session_.categoryText()));
   fillUserList();
@@ -369,14 +371,14 @@ bool QuillonWindow::eventFilter(QObject* watched, QEvent* event) {
 void QuillonWindow::beep() { QApplication::beep(); }
 
 void QuillonWindow::bankTextLostFocus() {
-  auto utf8 = bankText_->text().toStdString();
+  auto utf8 = forms::textFromWindow(bankText_->text());
   PaymentSettingCheck check = session_.commitBankText(platform::utf8ToCp1252(utf8).value_or(""));
   if (check.corrected) beep();
   bankText_->setText(fromRecordText(check.text));
 }
 
 void QuillonWindow::catTextLostFocus() {
-  auto utf8 = catText_->text().toStdString();
+  auto utf8 = forms::textFromWindow(catText_->text());
   PaymentSettingCheck check =
       session_.commitCategoryText(platform::utf8ToCp1252(utf8).value_or(""));
   if (check.corrected) beep();
@@ -419,16 +421,16 @@ bool QuillonWindow::finishEdit() {
   }
   if (changebox_->text().trimmed().isEmpty()) {
     // Nothing is stored; the box stays open for the name (Escape leaves it).
-    session_.prompts().message(kBlankUserName, {}, hostfiles::Icon::warning);
+    session_.prompts().message(texts::kBlankUserName, {}, hostfiles::Icon::warning);
     changebox_->setFocus();
     return false;
   }
   changebox_->hide();
   CLabel_->hide();
   userCombo_->show();
-  auto name = platform::utf8ToCp1252(changebox_->text().toStdString());
+  auto name = platform::utf8ToCp1252(forms::textFromWindow(changebox_->text()));
   if (!name) {
-    session_.prompts().message("The name \"" + changebox_->text().toStdString() +
+    session_.prompts().message("The name \"" + forms::textFromWindow(changebox_->text()) +
                                    "\" holds letters that Tallywick cannot store; it was not "
                                    "saved.",
                                {}, hostfiles::Icon::warning);
@@ -450,7 +452,7 @@ void QuillonWindow::userComboClick() {
 void QuillonWindow::netpathtxtClick() {
   const int row = selectedRow();
   if (row < 0) {
-    session_.prompts().message(kSelectUserFirst, {}, hostfiles::Icon::none);
+    session_.prompts().message(texts::kSelectUserFirst, {}, hostfiles::Icon::none);
     return;
   }
   session_.selectUser(row);
@@ -461,7 +463,7 @@ void QuillonWindow::datafrompath(Session::Store store) {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
   const QString proposed =
-      QString::fromStdString(session_.proposedMarkerName(forms::pathFromWindow(initialFolder)));
+      forms::textForWindow(session_.proposedMarkerName(forms::pathFromWindow(initialFolder)));
   std::optional<QString> chosen = chooseFile_(initialFolder, proposed);
   QDir::setCurrent(rememberedFolder);
   if (!chosen) {
@@ -502,10 +504,10 @@ bool QuillonWindow::prepareRun(Session::Store store) {
     return false;
   }
   auto& prompts = session_.prompts();
-  prompts.message(kSyncBeforeReminder, {}, hostfiles::Icon::none);
+  prompts.message(texts::kSyncBeforeReminder, {}, hostfiles::Icon::none);
   const int row = selectedRow();
   if (row < 0) {
-    prompts.message(kSelectUserFirst, {}, hostfiles::Icon::none);
+    prompts.message(texts::kSelectUserFirst, {}, hostfiles::Icon::none);
     return false;
   }
   netpathtxt_->setText(fromRecordText(session_.selectUser(row)));
@@ -559,7 +561,7 @@ void QuillonWindow::btnPreviewClick() {
       summary, unpostedPayments, [this](int count) { showProgress(count); },
       [this](int done, int total) { showDocuments(done, total); });
   endRun(true);
-  PreviewDialog dialog(QString::fromStdString(previewReport(summary, unpostedPayments, outcome)),
+  PreviewDialog dialog(forms::textForWindow(previewReport(summary, unpostedPayments, outcome)),
                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
   dialog.exec();
 }

@@ -31,14 +31,14 @@
 #include "forms/caption_fit.h"
 #include "forms/classic_form.h"
 #include "forms/path_in_window.h"
+#include "forms/text_in_window.h"
 #include "platform/path_text.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
-#include "scrivo/ui/note_dialog.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/texts.h"
 #include "scrivo/show_document.h"
+#include "scrivo/texts.h"
+#include "scrivo/ui/note_dialog.h"
 #include "scrivo/ui/special_dialog.h"
 
 namespace scrivo {
@@ -51,12 +51,6 @@ constexpr int kDesignHeight = 385;
 constexpr int kMinimumWidth = 490;
 constexpr int kMinimumHeight = 373;
 constexpr int kRowHeight = 19;
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 QStringList localFiles(const QMimeData* data) {
   QStringList files;
@@ -95,12 +89,13 @@ class DocsGridModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole) return {};
     if (empty) return index.column() == 0 ? emptyText_ : QString();
     const TDocRecord record = docs_.GetDoc(index.row());
-    return qt(index.column() == 0 ? shownItemKey(record) : shownDocument(record));
+    return forms::textForWindow(index.column() == 0 ? shownItemKey(record) : shownDocument(record));
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return section == 1 ? qt(headingText(docs_.GetCount(), itemName_)) : QString();
+    return section == 1 ? forms::textForWindow(headingText(docs_.GetCount(), itemName_))
+                        : QString();
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -275,7 +270,8 @@ void TfrmDocs::FormDestroy() {
 }
 
 void TfrmDocs::FormCreate() {
-  setWindowTitle(qt(dataFolderAsShown(session_, context_.env) + texts::kCaptionSuffix));
+  setWindowTitle(
+      forms::textForWindow(dataFolderAsShown(session_, context_.env) + texts::kCaptionSuffix));
   const std::string problem = loadDocuments(session_, *Docs_);
   SetGridRows(Docs_->GetCount());
   connect(grdDocs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -306,7 +302,7 @@ void TfrmDocs::FormCreate() {
 // Attachments that could not be read must not look like none: the list says why, the
 // user is told once the window shows, and nothing can be added or deleted.
 void TfrmDocs::refuseWork(const std::string& problem) {
-  model_->setEmptyText(qt(problem));
+  model_->setEmptyText(forms::textForWindow(problem));
   for (QWidget* button : {btnAdd, btnAddText, btnDelete}) button->setEnabled(false);
   grdDocs->setAcceptFiles(false);
   QTimer::singleShot(0, this, [this, problem] {
@@ -319,7 +315,7 @@ void TfrmDocs::refuseWork(const std::string& problem) {
 void TfrmDocs::refuseChanges(const std::string& why) {
   for (QToolButton* button : {btnAdd, btnAddText, btnDelete}) {
     button->setEnabled(false);
-    setHint(button, qt(why));
+    setHint(button, forms::textForWindow(why));
   }
   grdDocs->setAcceptFiles(false);
 }
@@ -417,7 +413,7 @@ int TfrmDocs::CurrentRow() const {
 
 void TfrmDocs::ShowNote(int row) {
   if (row < 1 || row > Docs_->GetCount()) return;
-  pnlHelp->setText(qt(shownNote(Docs_->GetDoc(row - 1))));
+  pnlHelp->setText(forms::textForWindow(shownNote(Docs_->GetDoc(row - 1))));
 }
 
 void TfrmDocs::makeCurrent(int recordNumber, bool showNote) {

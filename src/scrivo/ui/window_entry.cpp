@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "forms/program_icon.h"
+#include "forms/text_in_window.h"
 #include "platform/path_text.h"
 #include "recordlist/range_error.h"
 #include "scrivo/session.h"
@@ -19,7 +20,7 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
   std::string error;
   std::optional<Session> session = startSession(line, platform::Env::system(), error);
   if (!session) {
-    QMessageBox::critical(nullptr, texts::kProgramTitle, QString::fromStdString(error));
+    QMessageBox::critical(nullptr, texts::kProgramTitle, forms::textForWindow(error));
     return kExitBadArguments;
   }
   try {
@@ -33,7 +34,7 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
         nullptr, texts::kProgramTitle,
         QString("The document list \"%1\" holds more records than Scrivo "
                 "can show (%2).")
-            .arg(QString::fromStdString(platform::utf8FromPath(session->DocListFile)),
+            .arg(forms::textForWindow(platform::utf8FromPath(session->DocListFile)),
                  tooMany.what()));
     return kExitWriteFailed;
   }

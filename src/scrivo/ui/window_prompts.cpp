@@ -16,7 +16,6 @@
 
 #include "forms/path_in_window.h"
 #include "forms/text_in_window.h"
-#include "scrivo/scrivo_messages.h"
 #include "scrivo/texts.h"
 #include "scrivo/ui/docs_window.h"
 #include "scrivo/ui/note_dialog.h"
