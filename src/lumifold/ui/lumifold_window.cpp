@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -33,6 +32,8 @@
 #include <filesystem>
 
 #include "fields/include_backslash.h"
+#include "forms/caption_fit.h"
+#include "forms/classic_form.h"
 #include "forms/text_in_window.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_jobs.h"
@@ -69,7 +70,7 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Makes a button's font smaller (down to 8 pixels) until every line of its caption fits
+// Makes a button's font smaller until every line of its caption fits
 // beside its bitmap, as the form's font may be wider than the one it was made for.
 void fitCaptionBesideIcon(QPushButton* button) {
   const QStyle* style = button->style();
@@ -78,18 +79,13 @@ void fitCaptionBesideIcon(QPushButton* button) {
       button->width() - margins - (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
   QString caption = button->text();
   caption.replace("&&", "&");
-  QFont font = button->font();
-  const auto widest = [&](const QFont& f) {
+  forms::shrinkFontUntil(button, [&] {
     int widest = 0;
     for (const QString& line : caption.split('\n')) {
-      widest = std::max(widest, QFontMetrics(f).horizontalAdvance(line));
+      widest = std::max(widest, QFontMetrics(button->font()).horizontalAdvance(line));
     }
-    return widest;
-  };
-  while (widest(font) > room && QFontInfo(font).pixelSize() > 8) {
-    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-  }
-  button->setFont(font);
+    return widest <= room;
+  });
 }
 
 // Runs blocking work (a conversion) on a worker thread while the window keeps handling
@@ -173,101 +169,96 @@ void TForm1::buildControls() {
   QFont font("MS Sans Serif", 8);
   setFont(font);
 
-  auto named = [](QWidget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-  };
-
   Label4 = new QLabel(form);
-  named(Label4, "Label4")->setGeometry(0, 0, kClientWidth, 54);
+  forms::placeControl(Label4, "Label4", 0, 0, kClientWidth, 54);
   Label4->setAutoFillBackground(true);
   Label4->setStyleSheet("background-color: white;");
   lblMainHeading = new QLabel(texts::kProgramTitle, form);
-  named(lblMainHeading, "lblMainHeading")->setGeometry(12, 6, 300, 22);
+  forms::placeControl(lblMainHeading, "lblMainHeading", 12, 6, 300, 22);
   lblMainHeading->setStyleSheet("background: transparent;");
   Label6 = new QLabel(
       "Converts Pictures into Price Book compatible files and places them in the Tallywick "
       "PICTURES Folder.",
       form);
-  named(Label6, "Label6")->setGeometry(12, 30, 570, 18);
+  forms::placeControl(Label6, "Label6", 12, 30, 570, 18);
   Label6->setStyleSheet("background: transparent;");
 
   imgSrc = new QLabel(form);
-  named(imgSrc, "imgSrc")->setGeometry(8, 62, 32, 32);
+  forms::placeControl(imgSrc, "imgSrc", 8, 62, 32, 32);
   Label1 = new QLabel("Folder containing Original Pictures:", form);
-  named(Label1, "Label1")->setGeometry(48, 60, 300, 16);
+  forms::placeControl(Label1, "Label1", 48, 60, 300, 16);
   txtSrcDir = new QLineEdit(form);
-  named(txtSrcDir, "txtSrcDir")->setGeometry(48, 78, 436, 22);
+  forms::placeControl(txtSrcDir, "txtSrcDir", 48, 78, 436, 22);
   txtSrcDir->setReadOnly(true);
   Button1 = new QPushButton("&Browse...", form);
-  named(Button1, "Button1")->setGeometry(492, 76, 92, 26);
+  forms::placeControl(Button1, "Button1", 492, 76, 92, 26);
 
   btnPopup = new QToolButton(form);
-  named(btnPopup, "btnPopup")->setGeometry(8, 108, 64, 22);
+  forms::placeControl(btnPopup, "btnPopup", 8, 108, 64, 22);
   btnPopup->setText("Tag");
   btnPopup->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   btnPopup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   cmbPics = new QListWidget(form);
-  named(cmbPics, "cmbPics")->setGeometry(8, 132, 222, 240);
+  forms::placeControl(cmbPics, "cmbPics", 8, 132, 222, 240);
   barProgress = new QProgressBar(form);
-  named(barProgress, "barProgress")->setGeometry(234, 132, 16, 240);
+  forms::placeControl(barProgress, "barProgress", 234, 132, 16, 240);
   barProgress->setOrientation(Qt::Vertical);
   barProgress->setRange(0, 100);
   barProgress->setTextVisible(false);
   barProgress->hide();
 
   lblNoPic = new QLabel(kNoPicture, form);
-  named(lblNoPic, "lblNoPic")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
+  forms::placeControl(lblNoPic, "lblNoPic", 256, 108, kPreviewWidth, kPreviewHeight);
   lblNoPic->setAlignment(Qt::AlignCenter);
   lblNoPic->setWordWrap(true);
   lblNoPic->setAutoFillBackground(true);
   lblNoPic->setStyleSheet("background-color: white;");
   imgPreview = new QLabel(form);
-  named(imgPreview, "imgPreview")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
+  forms::placeControl(imgPreview, "imgPreview", 256, 108, kPreviewWidth, kPreviewHeight);
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   imgPreview->setStyleSheet("background: transparent;");
   // The label beneath shows through where there is no picture, also to the pointer.
   imgPreview->setAttribute(Qt::WA_TransparentForMouseEvents);
   btnPicBack = new QPushButton("<", form);
-  named(btnPicBack, "btnPicBack")->setGeometry(256, 350, 32, 22);
+  forms::placeControl(btnPicBack, "btnPicBack", 256, 350, 32, 22);
   btnPicBack->setFocusPolicy(Qt::NoFocus);
   btnPicForward = new QPushButton(">", form);
-  named(btnPicForward, "btnPicForward")->setGeometry(544, 350, 32, 22);
+  forms::placeControl(btnPicForward, "btnPicForward", 544, 350, 32, 22);
   btnPicForward->setFocusPolicy(Qt::NoFocus);
   // What the last conversion did, said without a box that has to be closed.
   lblStatus = new QLabel(form);
-  named(lblStatus, "lblStatus")->setGeometry(292, 350, 248, 22);
+  forms::placeControl(lblStatus, "lblStatus", 292, 350, 248, 22);
   lblStatus->setAlignment(Qt::AlignCenter);
 
   GroupBox1 = new QGroupBox(form);
-  named(GroupBox1, "GroupBox1")->setGeometry(8, 378, 242, 100);
+  forms::placeControl(GroupBox1, "GroupBox1", 8, 378, 242, 100);
   chkResize = new QCheckBox("Resize Picture(s) to:", GroupBox1);
-  named(chkResize, "chkResize")->setGeometry(8, 8, 200, 20);
+  forms::placeControl(chkResize, "chkResize", 8, 8, 200, 20);
   txtSizeWidth = new QLineEdit("320", GroupBox1);
-  named(txtSizeWidth, "txtSizeWidth")->setGeometry(8, 34, 52, 22);
+  forms::placeControl(txtSizeWidth, "txtSizeWidth", 8, 34, 52, 22);
   Label3 = new QLabel("x", GroupBox1);
-  named(Label3, "Label3")->setGeometry(66, 36, 10, 18);
+  forms::placeControl(Label3, "Label3", 66, 36, 10, 18);
   txtSizeHeight = new QLineEdit("240", GroupBox1);
-  named(txtSizeHeight, "txtSizeHeight")->setGeometry(80, 34, 52, 22);
+  forms::placeControl(txtSizeHeight, "txtSizeHeight", 80, 34, 52, 22);
   chkAspect = new QCheckBox("Keep Aspect Ratio.", GroupBox1);
-  named(chkAspect, "chkAspect")->setGeometry(8, 66, 150, 20);
+  forms::placeControl(chkAspect, "chkAspect", 8, 66, 150, 20);
   btnPreviewResize = new QPushButton("Previe&w", GroupBox1);
-  named(btnPreviewResize, "btnPreviewResize")->setGeometry(146, 32, 88, 26);
+  forms::placeControl(btnPreviewResize, "btnPreviewResize", 146, 32, 88, 26);
 
   btnAll = new QPushButton(kConvertAllCaption, form);
-  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 30);
+  forms::placeControl(btnAll, "btnAll", 8, 486, 242, 30);
   chkConvertAgain = new QCheckBox("Convert again", form);
-  named(chkConvertAgain, "chkConvertAgain")->setGeometry(8, 518, 150, 20);
+  forms::placeControl(chkConvertAgain, "chkConvertAgain", 8, 518, 150, 20);
   btnAll->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
   Label5 = new QLabel("Select File", form);
-  named(Label5, "Label5")->setGeometry(256, 378, 80, 18);
+  forms::placeControl(Label5, "Label5", 256, 378, 80, 18);
   cmbAllFiles = new QComboBox(form);
-  named(cmbAllFiles, "cmbAllFiles")->setGeometry(336, 376, 248, 22);
+  forms::placeControl(cmbAllFiles, "cmbAllFiles", 336, 376, 248, 22);
   Label2 = new QLabel("Attach To Part:", form);
-  named(Label2, "Label2")->setGeometry(256, 402, 200, 18);
+  forms::placeControl(Label2, "Label2", 256, 402, 200, 18);
   grdParts = new QTableWidget(form);
-  named(grdParts, "grdParts")->setGeometry(256, 420, 220, 118);
+  forms::placeControl(grdParts, "grdParts", 256, 420, 220, 118);
   grdParts->setColumnCount(2);
   grdParts->setHorizontalHeaderLabels({"Code", "Item Description"});
   grdParts->verticalHeader()->hide();
@@ -283,14 +274,14 @@ void TForm1::buildControls() {
   grdParts->viewport()->installEventFilter(this);
 
   btnOneByOne = new QPushButton(form);
-  named(btnOneByOne, "btnOneByOne")->setGeometry(482, 420, 102, 52);
+  forms::placeControl(btnOneByOne, "btnOneByOne", 482, 420, 102, 52);
   btnOneByOne->setDefault(true);
   btnOneByOne->setIcon(btnAll->icon());  // both convert buttons carry the same bitmap
   btnSave = new QPushButton("Save Settings", form);
-  named(btnSave, "btnSave")->setGeometry(482, 478, 102, 28);
+  forms::placeControl(btnSave, "btnSave", 482, 478, 102, 28);
   btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   btnClose = new QPushButton("Close", form);
-  named(btnClose, "btnClose")->setGeometry(482, 510, 102, 28);
+  forms::placeControl(btnClose, "btnClose", 482, 510, 102, 28);
   btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
   mnuPopup = new QMenu(this);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -61,28 +60,21 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder, const Q
 constexpr char kImportingHeading[] = "Please Wait Importing";
 constexpr char kPreviewingHeading[] = "Please Wait Previewing";
 
-constexpr int kSmallestFontPixels = 8;
 constexpr int kButtonMargins = 8;
 
 // Makes a label's font smaller until it ends before `right`, so that a font wider than
 // the one the form was made for does not push the text under the next control.
 void shrinkLabelToEndBefore(QLabel* label, int right) {
-  while (label->x() + label->width() > right && label->font().pixelSize() > kSmallestFontPixels) {
-    QFont smaller = label->font();
-    smaller.setPixelSize(smaller.pixelSize() - 1);
-    label->setFont(smaller);
+  forms::shrinkFontUntil(label, [&] {
     forms::sizeLabelToText(label);
-  }
+    return label->x() + label->width() <= right;
+  });
 }
 
 // Makes a label's font smaller until its text is no wider than `width`.
 void shrinkFontToWidth(QLabel* label, int width) {
-  QFont font = label->font();
-  while (QFontMetrics(font).horizontalAdvance(label->text()) > width &&
-         QFontInfo(font).pixelSize() > kSmallestFontPixels) {
-    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-  }
-  label->setFont(font);
+  forms::shrinkFontUntil(
+      label, [&] { return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= width; });
 }
 
 // The caption broken onto two lines at the last space that lets the first line fit in
@@ -102,19 +94,14 @@ QString wrappedCaption(const QString& caption, const QFontMetrics& metrics, int 
 // not fit the button's height (a font taller than Tahoma would cut the second line).
 void wrapCaptionToFit(QPushButton* button) {
   const QString caption = button->text();
-  QFont font = button->font();
-  for (;;) {
-    const QFontMetrics metrics(font);
-    const QString wrapped = wrappedCaption(caption, metrics, button->width() - kButtonMargins);
+  QString wrapped;
+  forms::shrinkFontUntil(button, [&] {
+    const QFontMetrics metrics(button->font());
+    wrapped = wrappedCaption(caption, metrics, button->width() - kButtonMargins);
     const auto lines = static_cast<int>(wrapped.count('\n')) + 1;
-    if (lines * metrics.lineSpacing() <= button->height() - kButtonMargins ||
-        QFontInfo(font).pixelSize() <= kSmallestFontPixels) {
-      button->setFont(font);
-      button->setText(wrapped);
-      return;
-    }
-    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-  }
+    return lines * metrics.lineSpacing() <= button->height() - kButtonMargins;
+  });
+  button->setText(wrapped);
 }
 
 // The decoration of Image1: a ledger page with a pen, drawn once.
@@ -169,30 +156,24 @@ void QuillonWindow::buildControls() {
   forms::sizeLabelToText(CLabel_);
   CLabel_->hide();  // shown with the edit box, where the list was
 
-  netpathtxt_ = new QLineEdit(this);
-  netpathtxt_->setObjectName("netpathtxt");
-  netpathtxt_->setGeometry(twips(255, 150, 7680, 330));
+  netpathtxt_ = forms::placeControl(new QLineEdit(this), "netpathtxt", twips(255, 150, 7680, 330));
   netpathtxt_->setReadOnly(true);
   netpathtxt_->setToolTip("Click, or press Enter, to choose the PDA folder");
   netpathtxt_->installEventFilter(this);
 
-  userCombo_ = new QListWidget(this);
-  userCombo_->setObjectName("userCombo");
-  userCombo_->setGeometry(twips(225, 705, 2850, 3180));
+  userCombo_ = forms::placeControl(new QListWidget(this), "userCombo", twips(225, 705, 2850, 3180));
   // A user chosen with the arrow keys is chosen as much as one clicked.
   connect(userCombo_, &QListWidget::itemSelectionChanged, this, [this] { userComboClick(); });
   userCombo_->installEventFilter(this);
   connect(userCombo_, &QListWidget::itemClicked, this, [this] { userComboClick(); });
 
-  changebox_ = new QLineEdit("changebox", this);
-  changebox_->setObjectName("changebox");
-  changebox_->setGeometry(twips(225, 3540, 2835, 330));
+  changebox_ = forms::placeControl(new QLineEdit("changebox", this), "changebox",
+                                   twips(225, 3540, 2835, 330));
   changebox_->hide();
   changebox_->installEventFilter(this);
 
-  addbut_ = new QPushButton("Add / Change User Name", this);
-  addbut_->setObjectName("addbut");
-  addbut_->setGeometry(twips(225, 3960, 2850, 450));
+  addbut_ = forms::placeControl(new QPushButton("Add / Change User Name", this), "addbut",
+                                twips(225, 3960, 2850, 450));
   connect(addbut_, &QPushButton::clicked, this, [this] { addbutClick(); });
 
   auto* label1 = new QLabel("If Payments send to Bank No:", this);
@@ -200,9 +181,7 @@ void QuillonWindow::buildControls() {
   label1->move(px(285), px(4635));
   forms::sizeLabelToText(label1);
 
-  bankText_ = new QLineEdit(this);
-  bankText_->setObjectName("bankText");
-  bankText_->setGeometry(twips(2595, 4590, 480, 315));
+  bankText_ = forms::placeControl(new QLineEdit(this), "bankText", twips(2595, 4590, 480, 315));
   bankText_->setMaxLength(1);
   bankText_->installEventFilter(this);
 
@@ -211,14 +190,11 @@ void QuillonWindow::buildControls() {
   label2->move(px(285), px(5085));
   forms::sizeLabelToText(label2);
 
-  catText_ = new QLineEdit(this);
-  catText_->setObjectName("catText");
-  catText_->setGeometry(twips(2595, 5055, 480, 315));
+  catText_ = forms::placeControl(new QLineEdit(this), "catText", twips(2595, 5055, 480, 315));
   catText_->installEventFilter(this);
 
-  selbut_ = new QPushButton("Do Import from PDA", this);
-  selbut_->setObjectName("selbut");
-  selbut_->setGeometry(twips(3285, 4845, 2145, 540));
+  selbut_ = forms::placeControl(new QPushButton("Do Import from PDA", this), "selbut",
+                                twips(3285, 4845, 2145, 540));
   connect(selbut_, &QPushButton::clicked, this, [this] { selbutClick(); });
 
   // The preview's button lies on the picture's lower edge, after the version caption and
@@ -228,14 +204,12 @@ void QuillonWindow::buildControls() {
   btnPreview_->setToolTip("Show what the import would do, without changing any file");
   connect(btnPreview_, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
 
-  helpbut_ = new QPushButton("How to Sync Help", this);
-  helpbut_->setObjectName("helpbut");
-  helpbut_->setGeometry(twips(5520, 4845, 1155, 540));
+  helpbut_ = forms::placeControl(new QPushButton("How to Sync Help", this), "helpbut",
+                                 twips(5520, 4845, 1155, 540));
   connect(helpbut_, &QPushButton::clicked, this, [this] { helpClick("Quillon.htm"); });
 
-  helpbut2_ = new QPushButton("PDA Help Manual", this);
-  helpbut2_->setObjectName("helpbut2");
-  helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
+  helpbut2_ = forms::placeControl(new QPushButton("PDA Help Manual", this), "helpbut2",
+                                  twips(6765, 4845, 1170, 540));
   connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
   for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) {
     button->setAutoDefault(true);  // Return presses the focused button, as Space does
@@ -253,9 +227,7 @@ void QuillonWindow::buildControls() {
   label3->move(px(3405), px(4440));
   forms::sizeLabelToText(label3);
 
-  auto* image1 = new QLabel(this);
-  image1->setObjectName("Image1");
-  image1->setGeometry(twips(3285, 720, 4665, 4050));
+  auto* image1 = forms::placeControl(new QLabel(this), "Image1", twips(3285, 720, 4665, 4050));
   image1->setFrameShape(QFrame::Box);
   image1->setPixmap(ledgerPicture(image1->contentsRect().size()));
   // The version caption is drawn on the picture, as a transparent label over it.
@@ -268,9 +240,8 @@ void QuillonWindow::buildControls() {
   wrapCaptionToFit(btnPreview_);
   btnPreview_->raise();
 
-  doimportpanel_ = new QFrame(this);
-  doimportpanel_->setObjectName("doimportpanel");
-  doimportpanel_->setGeometry(twips(1605, 2070, 5220, 1140));
+  doimportpanel_ =
+      forms::placeControl(new QFrame(this), "doimportpanel", twips(1605, 2070, 5220, 1140));
   doimportpanel_->setAutoFillBackground(true);
   doimportpanel_->setStyleSheet(
       "QFrame#doimportpanel { background-color: rgb(255,128,0); } QLabel { color: black; }");
