@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "lumifold/session.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/session.h"
 #include "platform/env.h"
 
 namespace {

@@ -26,8 +26,8 @@ namespace {
 unsigned conversionThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 }  // namespace
 
-PictureJobs::PictureJobs(Session folders, PictureConverter& converter,
-                         LumifoldPrompts& prompts, platform::Env& env)
+PictureJobs::PictureJobs(Session folders, PictureConverter& converter, LumifoldPrompts& prompts,
+                         platform::Env& env)
     : folders_(std::move(folders)), converter_(converter), prompts_(prompts), env_(env) {}
 
 std::filesystem::path PictureJobs::detailFileOf(const std::filesystem::path& priceBook) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hostfiles/prompts.h"
-#include "quillon/command_line.h"
 #include "quillon/batch_report.h"
+#include "quillon/command_line.h"
 
 namespace quillon {
 

@@ -39,8 +39,7 @@ PaymentSettingCheck checkCategoryText(std::string_view text);
 // texts for the user are UTF-8.
 class Session {
  public:
-  Session(platform::Env& env, hostfiles::Prompts& prompts,
-                 std::filesystem::path workingFolder);
+  Session(platform::Env& env, hostfiles::Prompts& prompts, std::filesystem::path workingFolder);
 
   hostfiles::Prompts& prompts() { return context_.prompts; }
   hostfiles::RoutineContext& context() { return context_; }

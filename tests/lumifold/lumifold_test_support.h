@@ -18,8 +18,8 @@
 
 #include "fields/fixed_field.h"
 #include "hostfiles/price_book_records.h"
-#include "lumifold/prompts.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/prompts.h"
 #include "platform/short_name.h"
 
 namespace lumifold_test {

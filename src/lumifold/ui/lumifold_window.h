@@ -5,10 +5,10 @@
 #include <string>
 
 #include "lumifold/folder_picker.h"
-#include "lumifold/session.h"
-#include "lumifold/prompts.h"
 #include "lumifold/picture_converter.h"
 #include "lumifold/preview_files.h"
+#include "lumifold/prompts.h"
+#include "lumifold/session.h"
 #include "lumifold/stock_file_list.h"
 #include "platform/env.h"
 #include "platform/shell.h"
