@@ -4,8 +4,8 @@
 
 #include "cli/exit_status.h"
 #include "lumifold/command_line.h"
-#include "lumifold/session.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/session.h"
 #include "platform/env.h"
 
 namespace lumifold {

@@ -6,8 +6,8 @@
 
 #include "lumifold/batch_run.h"
 #include "lumifold/command_line.h"
-#include "lumifold/session.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/session.h"
 #include "lumifold/window_entry.h"
 #include "platform/arguments.h"
 #include "platform/env.h"

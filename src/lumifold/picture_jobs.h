@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "lumifold/session.h"
-#include "lumifold/prompts.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/prompts.h"
+#include "lumifold/session.h"
 #include "lumifold/size_request.h"
 #include "platform/env.h"
 #include "platform/io_status.h"

@@ -3,28 +3,21 @@
 #include <functional>
 #include <string_view>
 
+#include "prompts/user_prompts.h"
+
 namespace lumifold {
 
-enum class MessageIcon { none, information, warning, error };
+using prompts::Answer;
+using prompts::Icon;
+
 enum class BeepKind { error, information };
 
-// How the workflows talk to the user: the window answers with message boxes, beeps and
-// its progress bar, the command line prints, tests record.
-class LumifoldPrompts {
+// How the workflows talk to the user: the messages and Yes/No questions of every
+// program, beeps, and the progress of the conversions. The window answers with message
+// boxes, beeps and its progress bar, the command line prints, tests record.
+class LumifoldPrompts : public prompts::UserPrompts {
  public:
-  LumifoldPrompts() = default;
-  virtual ~LumifoldPrompts() = default;
-  LumifoldPrompts(const LumifoldPrompts&) = delete;
-  LumifoldPrompts& operator=(const LumifoldPrompts&) = delete;
-
-  virtual void message(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
   virtual void beep(BeepKind kind) = 0;
-  // A question answered Yes (true) or No; No unless the user chooses Yes.
-  virtual bool confirm(std::string_view question, std::string_view caption) {
-    (void)question;
-    (void)caption;
-    return false;
-  }
   // The progress bar's position, 0 to 100.
   virtual void progress(int position) = 0;
   // Convert All: `done` of the `total` checked pictures have been dealt with.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumifold/session.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/session.h"
 
 namespace lumifold {
 

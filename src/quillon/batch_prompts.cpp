@@ -48,12 +48,13 @@ std::optional<std::string> BatchPrompts::nextAnswer() {
   return answer;
 }
 
-void BatchPrompts::message(std::string_view text, hostfiles::Icon, std::string_view) {
+void BatchPrompts::message(std::string_view text, std::string_view, hostfiles::Icon) {
   writeText("message", text);
   writeAnswer("OK");
 }
 
-bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_view) {
+bool BatchPrompts::askYesNo(std::string_view text, std::string_view, hostfiles::Icon,
+                            hostfiles::Answer) {
   writeText("question", text);
   // Going on without the data folder's files imports into the working folder: only its
   // own option says Yes to that.
@@ -95,8 +96,8 @@ bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_
   return false;
 }
 
-std::optional<std::string> BatchPrompts::inputBox(std::string_view prompt, std::string_view,
-                                                  std::string_view defaultAnswer) {
+std::optional<std::string> BatchPrompts::input(std::string_view prompt, std::string_view,
+                                               std::string_view defaultAnswer) {
   writeText("input", std::string(prompt) + " [default: " + std::string(defaultAnswer) + "]");
   auto takeBook = [&](std::optional<char>& book) -> std::optional<std::string> {
     if (!book) return std::nullopt;

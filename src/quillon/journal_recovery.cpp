@@ -378,7 +378,7 @@ bool ImportRun::finishStoppedRun() {
   if (!finishedFromStoppedRun_.empty()) {
     std::string text = "An import of this handheld that was stopped has been finished:";
     for (const std::string& line : finishedFromStoppedRun_) text += "\r" + line;
-    context_.prompts.message(text, hostfiles::Icon::information);
+    context_.prompts.message(text, {}, hostfiles::Icon::information);
   }
   return true;
 }

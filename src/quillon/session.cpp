@@ -15,6 +15,7 @@
 #include "platform/path_text.h"
 #include "quillon/pda_folder.h"
 #include "quillon/progress_relay.h"
+#include "quillon/texts.h"
 
 namespace quillon {
 namespace {
@@ -35,7 +36,7 @@ std::string closingMessage(const ImportSummary& summary) {
   for (char& c : text) {
     if (c == '\n') c = '\r';
   }
-  return text + '\r' + kSyncAfterReminder;
+  return text + '\r' + texts::kSyncAfterReminder;
 }
 
 PaymentSettingCheck checkBankText(std::string_view text) {
@@ -49,7 +50,7 @@ PaymentSettingCheck checkCategoryText(std::string_view text) {
 }
 
 Session::Session(platform::Env& env, hostfiles::Prompts& prompts,
-                               std::filesystem::path workingFolder)
+                 std::filesystem::path workingFolder)
     : context_{env, prompts}, workingFolder_(std::move(workingFolder)) {
   hostfiles::blank(hostfiles::recordBytes(setup_));
 }
@@ -145,7 +146,7 @@ std::string Session::proposedMarkerName(const std::filesystem::path& folder) {
 }
 
 std::optional<std::string> Session::storeChosenFile(const std::filesystem::path& chosenFile,
-                                                           Store store) {
+                                                    Store store) {
   pdaFolder_.clear();
   std::string folder = platform::utf8FromPath(chosenFile.parent_path());
   if (folder.empty()) return std::nullopt;
@@ -158,7 +159,7 @@ std::optional<std::string> Session::storeChosenFile(const std::filesystem::path&
                                  (stored ? " is longer than the 100 characters Quillon can store."
                                          : " holds letters that Quillon cannot store.") +
                                  " Please choose a PDA folder with a shorter, plain name.",
-                             hostfiles::Icon::exclamation);
+                             {}, hostfiles::Icon::warning);
     return std::nullopt;
   }
   pdaFolder_ = folder;
@@ -167,23 +168,23 @@ std::optional<std::string> Session::storeChosenFile(const std::filesystem::path&
 }
 
 ImportOutcome Session::runImport(const std::function<void(int)>& onProgress,
-                                        ImportObserver* observer,
-                                        const std::function<void(int, int)>& onDocuments) {
+                                 ImportObserver* observer,
+                                 const std::function<void(int, int)>& onDocuments) {
   ProgressRelay relay(context_.prompts, onProgress, onDocuments);
   return run(context_.env, relay, observer);
 }
 
 ImportOutcome Session::previewImport(ImportObserver& observer,
-                                            std::vector<std::string>& unpostedPayments,
-                                            const std::function<void(int)>& onProgress,
-                                            const std::function<void(int, int)>& onDocuments) {
+                                     std::vector<std::string>& unpostedPayments,
+                                     const std::function<void(int)>& onProgress,
+                                     const std::function<void(int, int)>& onDocuments) {
   platform::OverlayEnv overlay(context_.env);
   ProgressRelay relay(context_.prompts, onProgress, onDocuments, &unpostedPayments);
   return run(overlay, relay, &observer);
 }
 
 ImportOutcome Session::run(platform::Env& env, hostfiles::Prompts& prompts,
-                                  ImportObserver* observer) {
+                           ImportObserver* observer) {
   hostfiles::RoutineContext runContext{env, prompts, context_.retry};
   ImportRun importRun(runContext, dataFolder_, pdaFolder_, workingFolder_);
   if (observer) importRun.setObserver(*observer);

@@ -17,19 +17,9 @@
 
 namespace quillon {
 
-inline constexpr char kSyncBeforeReminder[] =
-    " PLEASE CHECK ACTIVE-SYNC HAS DONE ITS DOWNLOAD SYNC, IF NOT PRESS THE SYNC BUTTON IN "
-    "ACTIVE-SYNC. ";
-inline constexpr char kSyncAfterReminder[] =
-    " IMPORT AND UPDATE IS DONE, PLEASE PRESS THE SYNC BUTTON IN ACTIVE-SYNC SO CHANGERS "
-    "UPDATE BEFORE YOU UNPLUG THE PDA! ";
 // The window's closing message: what the import did and left on the handheld (the
 // batch mode's summary, lines separated by CR) above the classic reminder to sync.
 std::string closingMessage(const ImportSummary& summary);
-
-inline constexpr char kSelectUserFirst[] = "Select and Highlight the User Name first";
-inline constexpr char kBlankUserName[] =
-    "Please type the user's name. A blank name is not saved (Escape keeps the old one).";
 
 // A payment setting after its check: the text to show, and whether it was out of range
 // and replaced (the window beeps then).
@@ -49,8 +39,7 @@ PaymentSettingCheck checkCategoryText(std::string_view text);
 // texts for the user are UTF-8.
 class Session {
  public:
-  Session(platform::Env& env, hostfiles::Prompts& prompts,
-                 std::filesystem::path workingFolder);
+  Session(platform::Env& env, hostfiles::Prompts& prompts, std::filesystem::path workingFolder);
 
   hostfiles::Prompts& prompts() { return context_.prompts; }
   hostfiles::RoutineContext& context() { return context_; }

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "platform/temp_file.h"
+#include "prompts/user_prompts.h"
 
 namespace scrivo {
 
-enum class Icon { information, warning, error, question };
+using prompts::Answer;
+using prompts::Icon;
 
 // What the note dialog hands back: the note typed and whether the file is moved (else
 // copied) into the store.
@@ -35,17 +37,11 @@ struct CopyOutcome {
   bool cancelled = false;  // the user stopped it; nothing was stored
 };
 
-// Every question Scrivo's workflows ask the user. The window answers with dialogs, the
+// Every question Scrivo's workflows ask the user: the messages and Yes/No questions of
+// every program, and Scrivo's file and note dialogs. The window answers with dialogs, the
 // command line with its options, tests with a script. All texts are UTF-8.
-class ScrivoPrompts {
+class ScrivoPrompts : public prompts::UserPrompts {
  public:
-  virtual ~ScrivoPrompts() = default;
-
-  virtual void message(std::string_view text, std::string_view caption, Icon icon) = 0;
-
-  // A Yes/No question; true for Yes.
-  virtual bool askYesNo(std::string_view text, std::string_view caption, bool defaultYes) = 0;
-
   // The open dialog of "Add Document"; nullopt when cancelled.
   virtual std::optional<std::filesystem::path> askFileToAdd() = 0;
 

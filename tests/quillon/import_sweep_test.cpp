@@ -41,12 +41,14 @@ using testing_support::TempFolder;
 // Yes to every question, book A for invoices and Q for quotes; keeps the messages.
 class AnsweringPrompts : public hostfiles::Prompts {
  public:
-  void message(std::string_view text, hostfiles::Icon, std::string_view) override {
+  void message(std::string_view text, std::string_view, hostfiles::Icon) override {
     shown.emplace_back(text);
   }
-  bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view,
-                                      std::string_view) override {
+  bool askYesNo(std::string_view, std::string_view, hostfiles::Icon, hostfiles::Answer) override {
+    return true;
+  }
+  std::optional<std::string> input(std::string_view prompt, std::string_view,
+                                   std::string_view) override {
     return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
   }
   void progress(int) override {}

@@ -35,9 +35,10 @@ class PromptsDialogTest : public ::testing::Test {
 
 TEST_F(PromptsDialogTest, QuestionsShowLineBreaksAndReturnTheButton) {
   answerNextBox(QMessageBox::Yes);
-  EXPECT_TRUE(prompts.askYesNo("Add New Customer\r\rEve", hostfiles::Icon::question, {}));
+  EXPECT_TRUE(prompts.askYesNo("Add New Customer\r\rEve", {}, hostfiles::Icon::question,
+                               prompts::Answer::yes));
   answerNextBox(QMessageBox::No);
-  EXPECT_FALSE(prompts.askYesNo("Replace?", hostfiles::Icon::question, {}));
+  EXPECT_FALSE(prompts.askYesNo("Replace?", {}, hostfiles::Icon::question, prompts::Answer::yes));
   EXPECT_EQ(shown, (QStringList{"Add New Customer\n\nEve", "Replace?"}));
 }
 
@@ -53,9 +54,10 @@ TEST_F(PromptsDialogTest, ReturnGivesTheQuestionsDefault) {
       }
     });
     timer->start();
-    const bool yes = defaultNo
-                         ? prompts.askYesNoDefaultNo("Import it again?", hostfiles::Icon::question)
-                         : prompts.askYesNo("Import it again?", hostfiles::Icon::question, {});
+    const bool yes = defaultNo ? prompts.askYesNo("Import it again?", {}, hostfiles::Icon::question,
+                                                  prompts::Answer::no)
+                               : prompts.askYesNo("Import it again?", {}, hostfiles::Icon::question,
+                                                  prompts::Answer::yes);
     EXPECT_EQ(yes, !defaultNo);
   }
 }

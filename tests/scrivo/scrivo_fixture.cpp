@@ -90,8 +90,9 @@ void ScriptedPrompts::message(std::string_view text, std::string_view caption, I
   }
 }
 
-bool ScriptedPrompts::askYesNo(std::string_view text, std::string_view caption, bool defaultYes) {
-  lastDefaultYes = defaultYes;
+bool ScriptedPrompts::askYesNo(std::string_view text, std::string_view caption, Icon,
+                               Answer onReturn) {
+  lastDefaultYes = onReturn == Answer::yes;
   auto step = next(Step::yesNo, text);
   if (!step) return false;
   EXPECT_EQ(step->caption, caption) << text;

@@ -57,7 +57,8 @@ class ScriptedPrompts : public ScrivoPrompts {
   std::optional<bool> lastDefaultYes;
 
   void message(std::string_view text, std::string_view caption, Icon icon) override;
-  bool askYesNo(std::string_view text, std::string_view caption, bool defaultYes) override;
+  bool askYesNo(std::string_view text, std::string_view caption, Icon icon,
+                Answer onReturn) override;
   std::optional<std::filesystem::path> askFileToAdd() override;
   std::optional<NoteAnswer> askNote(std::string_view item, bool moveSelected) override;
   std::optional<std::filesystem::path> askNewFileName(

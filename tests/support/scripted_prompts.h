@@ -61,19 +61,17 @@ class ScriptedPrompts : public hostfiles::Prompts {
   const std::vector<std::string>& printedLines() const { return printed_; }
   int printJobsEnded() const { return printJobsEnded_; }
 
-  void message(std::string_view text, hostfiles::Icon icon, std::string_view title) override {
+  void message(std::string_view text, std::string_view title, hostfiles::Icon icon) override {
     take(Kind::message, text, icon, title, {});
   }
-  bool askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) override {
-    const auto step = take(Kind::yesNo, text, icon, title, {});
+  bool askYesNo(std::string_view text, std::string_view title, hostfiles::Icon icon,
+                hostfiles::Answer onReturn) override {
+    const Kind kind = onReturn == hostfiles::Answer::no ? Kind::yesNoDefaultNo : Kind::yesNo;
+    const auto step = take(kind, text, icon, title, {});
     return step && step->yes;
   }
-  bool askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) override {
-    const auto step = take(Kind::yesNoDefaultNo, text, icon, {}, {});
-    return step && step->yes;
-  }
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
-                                      std::string_view defaultAnswer) override {
+  std::optional<std::string> input(std::string_view prompt, std::string_view title,
+                                   std::string_view defaultAnswer) override {
     const auto step = take(Kind::input, prompt, hostfiles::Icon::none, title, defaultAnswer);
     return step ? step->input : std::nullopt;
   }

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -33,6 +32,9 @@
 #include <filesystem>
 
 #include "fields/include_backslash.h"
+#include "forms/caption_fit.h"
+#include "forms/classic_form.h"
+#include "forms/text_in_window.h"
 #include "lumifold/part_detail_update.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
@@ -40,6 +42,7 @@
 #include "lumifold/progress_steps.h"
 #include "lumifold/settings.h"
 #include "lumifold/size_request.h"
+#include "lumifold/texts.h"
 #include "lumifold/whole_number.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
@@ -58,9 +61,6 @@ const char* const kNoPicture = "No Picture to Display";
 const char* const kNoParts = "There are no items to display";
 const char* const kConvertAllCaption = "Convert All Selected Without Attaching";
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-std::string ss(const QString& text) { return text.toStdString(); }
-
 // Shows the hourglass until it goes out of scope.
 class WaitCursor {
  public:
@@ -70,7 +70,7 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Makes a button's font smaller (down to 8 pixels) until every line of its caption fits
+// Makes a button's font smaller until every line of its caption fits
 // beside its bitmap, as the form's font may be wider than the one it was made for.
 void fitCaptionBesideIcon(QPushButton* button) {
   const QStyle* style = button->style();
@@ -79,18 +79,13 @@ void fitCaptionBesideIcon(QPushButton* button) {
       button->width() - margins - (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
   QString caption = button->text();
   caption.replace("&&", "&");
-  QFont font = button->font();
-  const auto widest = [&](const QFont& f) {
+  forms::shrinkFontUntil(button, [&] {
     int widest = 0;
     for (const QString& line : caption.split('\n')) {
-      widest = std::max(widest, QFontMetrics(f).horizontalAdvance(line));
+      widest = std::max(widest, QFontMetrics(button->font()).horizontalAdvance(line));
     }
-    return widest;
-  };
-  while (widest(font) > room && QFontInfo(font).pixelSize() > 8) {
-    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-  }
-  button->setFont(font);
+    return widest <= room;
+  });
 }
 
 // Runs blocking work (a conversion) on a worker thread while the window keeps handling
@@ -107,36 +102,27 @@ void runKeepingResponsive(const std::function<void()>& work) {
 
 }  // namespace
 
-// Messages and beeps go to message boxes (or the test's prompts); progress to the bar.
+// Messages, questions and beeps go to the window's dialogs (or the test's prompts);
+// progress to the bar as well.
 class TForm1::Prompts : public LumifoldPrompts {
  public:
-  Prompts(TForm1& window, LumifoldPrompts* dialogs) : window_(window), dialogs_(dialogs) {}
+  Prompts(TForm1& window, LumifoldPrompts& dialogs) : window_(window), dialogs_(dialogs) {}
 
-  void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    if (dialogs_) return dialogs_->message(text, caption, icon);
-    QMessageBox::Icon boxIcon = icon == MessageIcon::error         ? QMessageBox::Critical
-                                : icon == MessageIcon::warning     ? QMessageBox::Warning
-                                : icon == MessageIcon::information ? QMessageBox::Information
-                                                                   : QMessageBox::NoIcon;
-    QMessageBox box(boxIcon, qs(std::string(caption)), qs(std::string(text)), QMessageBox::Ok,
-                    &window_);
-    box.exec();
+  void message(std::string_view text, std::string_view caption, Icon icon) override {
+    dialogs_.message(text, caption, icon);
   }
-  bool confirm(std::string_view question, std::string_view caption) override {
-    if (dialogs_) return dialogs_->confirm(question, caption);
-    QMessageBox box(QMessageBox::Question, qs(std::string(caption)), qs(std::string(question)),
-                    QMessageBox::Yes | QMessageBox::No, &window_);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+  bool askYesNo(std::string_view question, std::string_view caption, Icon icon,
+                Answer onReturn) override {
+    return dialogs_.askYesNo(question, caption, icon, onReturn);
   }
-  void beep(BeepKind kind) override {
-    if (dialogs_) return dialogs_->beep(kind);
-    QApplication::beep();
+  std::optional<std::string> input(std::string_view prompt, std::string_view title,
+                                   std::string_view defaultAnswer) override {
+    return dialogs_.input(prompt, title, defaultAnswer);
   }
+  void beep(BeepKind kind) override { dialogs_.beep(kind); }
   void progress(int position) override {
     window_.barProgress->setValue(position);
-    if (dialogs_) dialogs_->progress(position);
+    dialogs_.progress(position);
   }
   void whileWaiting(const std::function<void()>& work) override { runKeepingResponsive(work); }
   void pictureCount(int done, int total) override {
@@ -146,11 +132,11 @@ class TForm1::Prompts : public LumifoldPrompts {
 
  private:
   TForm1& window_;
-  LumifoldPrompts* dialogs_;
+  LumifoldPrompts& dialogs_;
 };
 
 TForm1::TForm1(const Session& folders, PictureConverter& converter, FolderPicker& picker,
-               platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs,
+               platform::Env& env, platform::Shell& shell, LumifoldPrompts& dialogs,
                QWidget* parent)
     : QWidget(parent),
       folders_(folders),
@@ -167,7 +153,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
   setObjectName("Form1");
-  setWindowTitle("Lumifold");
+  setWindowTitle(texts::kProgramTitle);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -183,101 +169,96 @@ void TForm1::buildControls() {
   QFont font("MS Sans Serif", 8);
   setFont(font);
 
-  auto named = [](QWidget* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-  };
-
   Label4 = new QLabel(form);
-  named(Label4, "Label4")->setGeometry(0, 0, kClientWidth, 54);
+  forms::placeControl(Label4, "Label4", 0, 0, kClientWidth, 54);
   Label4->setAutoFillBackground(true);
   Label4->setStyleSheet("background-color: white;");
-  lblMainHeading = new QLabel("Lumifold", form);
-  named(lblMainHeading, "lblMainHeading")->setGeometry(12, 6, 300, 22);
+  lblMainHeading = new QLabel(texts::kProgramTitle, form);
+  forms::placeControl(lblMainHeading, "lblMainHeading", 12, 6, 300, 22);
   lblMainHeading->setStyleSheet("background: transparent;");
   Label6 = new QLabel(
       "Converts Pictures into Price Book compatible files and places them in the Tallywick "
       "PICTURES Folder.",
       form);
-  named(Label6, "Label6")->setGeometry(12, 30, 570, 18);
+  forms::placeControl(Label6, "Label6", 12, 30, 570, 18);
   Label6->setStyleSheet("background: transparent;");
 
   imgSrc = new QLabel(form);
-  named(imgSrc, "imgSrc")->setGeometry(8, 62, 32, 32);
+  forms::placeControl(imgSrc, "imgSrc", 8, 62, 32, 32);
   Label1 = new QLabel("Folder containing Original Pictures:", form);
-  named(Label1, "Label1")->setGeometry(48, 60, 300, 16);
+  forms::placeControl(Label1, "Label1", 48, 60, 300, 16);
   txtSrcDir = new QLineEdit(form);
-  named(txtSrcDir, "txtSrcDir")->setGeometry(48, 78, 436, 22);
+  forms::placeControl(txtSrcDir, "txtSrcDir", 48, 78, 436, 22);
   txtSrcDir->setReadOnly(true);
   Button1 = new QPushButton("&Browse...", form);
-  named(Button1, "Button1")->setGeometry(492, 76, 92, 26);
+  forms::placeControl(Button1, "Button1", 492, 76, 92, 26);
 
   btnPopup = new QToolButton(form);
-  named(btnPopup, "btnPopup")->setGeometry(8, 108, 64, 22);
+  forms::placeControl(btnPopup, "btnPopup", 8, 108, 64, 22);
   btnPopup->setText("Tag");
   btnPopup->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   btnPopup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   cmbPics = new QListWidget(form);
-  named(cmbPics, "cmbPics")->setGeometry(8, 132, 222, 240);
+  forms::placeControl(cmbPics, "cmbPics", 8, 132, 222, 240);
   barProgress = new QProgressBar(form);
-  named(barProgress, "barProgress")->setGeometry(234, 132, 16, 240);
+  forms::placeControl(barProgress, "barProgress", 234, 132, 16, 240);
   barProgress->setOrientation(Qt::Vertical);
   barProgress->setRange(0, 100);
   barProgress->setTextVisible(false);
   barProgress->hide();
 
   lblNoPic = new QLabel(kNoPicture, form);
-  named(lblNoPic, "lblNoPic")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
+  forms::placeControl(lblNoPic, "lblNoPic", 256, 108, kPreviewWidth, kPreviewHeight);
   lblNoPic->setAlignment(Qt::AlignCenter);
   lblNoPic->setWordWrap(true);
   lblNoPic->setAutoFillBackground(true);
   lblNoPic->setStyleSheet("background-color: white;");
   imgPreview = new QLabel(form);
-  named(imgPreview, "imgPreview")->setGeometry(256, 108, kPreviewWidth, kPreviewHeight);
+  forms::placeControl(imgPreview, "imgPreview", 256, 108, kPreviewWidth, kPreviewHeight);
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   imgPreview->setStyleSheet("background: transparent;");
   // The label beneath shows through where there is no picture, also to the pointer.
   imgPreview->setAttribute(Qt::WA_TransparentForMouseEvents);
   btnPicBack = new QPushButton("<", form);
-  named(btnPicBack, "btnPicBack")->setGeometry(256, 350, 32, 22);
+  forms::placeControl(btnPicBack, "btnPicBack", 256, 350, 32, 22);
   btnPicBack->setFocusPolicy(Qt::NoFocus);
   btnPicForward = new QPushButton(">", form);
-  named(btnPicForward, "btnPicForward")->setGeometry(544, 350, 32, 22);
+  forms::placeControl(btnPicForward, "btnPicForward", 544, 350, 32, 22);
   btnPicForward->setFocusPolicy(Qt::NoFocus);
   // What the last conversion did, said without a box that has to be closed.
   lblStatus = new QLabel(form);
-  named(lblStatus, "lblStatus")->setGeometry(292, 350, 248, 22);
+  forms::placeControl(lblStatus, "lblStatus", 292, 350, 248, 22);
   lblStatus->setAlignment(Qt::AlignCenter);
 
   GroupBox1 = new QGroupBox(form);
-  named(GroupBox1, "GroupBox1")->setGeometry(8, 378, 242, 100);
+  forms::placeControl(GroupBox1, "GroupBox1", 8, 378, 242, 100);
   chkResize = new QCheckBox("Resize Picture(s) to:", GroupBox1);
-  named(chkResize, "chkResize")->setGeometry(8, 8, 200, 20);
+  forms::placeControl(chkResize, "chkResize", 8, 8, 200, 20);
   txtSizeWidth = new QLineEdit("320", GroupBox1);
-  named(txtSizeWidth, "txtSizeWidth")->setGeometry(8, 34, 52, 22);
+  forms::placeControl(txtSizeWidth, "txtSizeWidth", 8, 34, 52, 22);
   Label3 = new QLabel("x", GroupBox1);
-  named(Label3, "Label3")->setGeometry(66, 36, 10, 18);
+  forms::placeControl(Label3, "Label3", 66, 36, 10, 18);
   txtSizeHeight = new QLineEdit("240", GroupBox1);
-  named(txtSizeHeight, "txtSizeHeight")->setGeometry(80, 34, 52, 22);
+  forms::placeControl(txtSizeHeight, "txtSizeHeight", 80, 34, 52, 22);
   chkAspect = new QCheckBox("Keep Aspect Ratio.", GroupBox1);
-  named(chkAspect, "chkAspect")->setGeometry(8, 66, 150, 20);
+  forms::placeControl(chkAspect, "chkAspect", 8, 66, 150, 20);
   btnPreviewResize = new QPushButton("Previe&w", GroupBox1);
-  named(btnPreviewResize, "btnPreviewResize")->setGeometry(146, 32, 88, 26);
+  forms::placeControl(btnPreviewResize, "btnPreviewResize", 146, 32, 88, 26);
 
   btnAll = new QPushButton(kConvertAllCaption, form);
-  named(btnAll, "btnAll")->setGeometry(8, 486, 242, 30);
+  forms::placeControl(btnAll, "btnAll", 8, 486, 242, 30);
   chkConvertAgain = new QCheckBox("Convert again", form);
-  named(chkConvertAgain, "chkConvertAgain")->setGeometry(8, 518, 150, 20);
+  forms::placeControl(chkConvertAgain, "chkConvertAgain", 8, 518, 150, 20);
   btnAll->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
   Label5 = new QLabel("Select File", form);
-  named(Label5, "Label5")->setGeometry(256, 378, 80, 18);
+  forms::placeControl(Label5, "Label5", 256, 378, 80, 18);
   cmbAllFiles = new QComboBox(form);
-  named(cmbAllFiles, "cmbAllFiles")->setGeometry(336, 376, 248, 22);
+  forms::placeControl(cmbAllFiles, "cmbAllFiles", 336, 376, 248, 22);
   Label2 = new QLabel("Attach To Part:", form);
-  named(Label2, "Label2")->setGeometry(256, 402, 200, 18);
+  forms::placeControl(Label2, "Label2", 256, 402, 200, 18);
   grdParts = new QTableWidget(form);
-  named(grdParts, "grdParts")->setGeometry(256, 420, 220, 118);
+  forms::placeControl(grdParts, "grdParts", 256, 420, 220, 118);
   grdParts->setColumnCount(2);
   grdParts->setHorizontalHeaderLabels({"Code", "Item Description"});
   grdParts->verticalHeader()->hide();
@@ -293,14 +274,14 @@ void TForm1::buildControls() {
   grdParts->viewport()->installEventFilter(this);
 
   btnOneByOne = new QPushButton(form);
-  named(btnOneByOne, "btnOneByOne")->setGeometry(482, 420, 102, 52);
+  forms::placeControl(btnOneByOne, "btnOneByOne", 482, 420, 102, 52);
   btnOneByOne->setDefault(true);
   btnOneByOne->setIcon(btnAll->icon());  // both convert buttons carry the same bitmap
   btnSave = new QPushButton("Save Settings", form);
-  named(btnSave, "btnSave")->setGeometry(482, 478, 102, 28);
+  forms::placeControl(btnSave, "btnSave", 482, 478, 102, 28);
   btnSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   btnClose = new QPushButton("Close", form);
-  named(btnClose, "btnClose")->setGeometry(482, 510, 102, 28);
+  forms::placeControl(btnClose, "btnClose", 482, 510, 102, 28);
   btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
   mnuPopup = new QMenu(this);
@@ -370,11 +351,11 @@ void TForm1::FormCreate() {
   lblMainHeading->setFont(bold);
 
   LoadSettings();
-  txtSrcDir->setText(qs(SrcFolder_));
+  txtSrcDir->setText(forms::textForWindow(SrcFolder_));
   grdParts->setColumnWidth(1, grdParts->width() - grdParts->columnWidth(0) -
                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 5);
-  txtSizeWidth->setText(qs(PicSizeW_));
-  txtSizeHeight->setText(qs(PicSizeH_));
+  txtSizeWidth->setText(forms::textForWindow(PicSizeW_));
+  txtSizeHeight->setText(forms::textForWindow(PicSizeH_));
   SavedHeight_ = PicSizeH_;
   chkResize->setChecked(ResizeConvert_);
   EnableSizeControls(ResizeConvert_);
@@ -437,12 +418,14 @@ void TForm1::showStatus(const QString& text) {
 QString TForm1::partToolTip(int row) {
   if (!StockList_ || row < 0 || row >= StockList_->GetCount()) return {};
   const PartRow part = partRowOf(StockList_->Part(row));
-  QString tip = qs(part.code + " - " + part.description);
+  QString tip = forms::textForWindow(part.code + " - " + part.description);
   RecordedPicture picture;
-  const auto detailFile = PictureJobs::detailFileOf(folders_.app / ss(cmbAllFiles->currentText()));
+  const auto detailFile =
+      PictureJobs::detailFileOf(folders_.app / forms::textFromWindow(cmbAllFiles->currentText()));
   const std::optional<int> position = readWholeNumber(part.detailIndex);
   if (position && *position > 0 && readRecordedPicture(env_, detailFile, *position, picture).ok()) {
-    tip += "\nPicture: " + (picture.name.empty() ? QString("none") : qs(picture.path()));
+    tip += "\nPicture: " +
+           (picture.name.empty() ? QString("none") : forms::textForWindow(picture.path()));
   }
   return tip;
 }
@@ -475,7 +458,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::showError(const std::string& text) {
-  prompts_->message(text, "Lumifold", MessageIcon::error);
+  prompts_->message(text, texts::kProgramTitle, Icon::error);
 }
 
 void TForm1::LoadSettings() {
@@ -494,12 +477,12 @@ void TForm1::SaveSettings() {
 
 void TForm1::RefreshPictureList(const std::string& folder) {
   WaitCursor wait;
-  lblNoPic->setText(qs(missingSourceFolderText(folder).value_or(kNoPicture)));
+  lblNoPic->setText(forms::textForWindow(missingSourceFolderText(folder).value_or(kNoPicture)));
   imgPreview->clear();
   const QSignalBlocker quiet(cmbPics);
   cmbPics->clear();
   for (const std::string& name : listPictures(folder)) {
-    auto* item = new QListWidgetItem(qs(name), cmbPics);
+    auto* item = new QListWidgetItem(forms::textForWindow(name), cmbPics);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
   }
@@ -518,11 +501,12 @@ void TForm1::ShowPicture() {
     const QSignalBlocker quiet(cmbPics);
     cmbPics->setCurrentRow(CurrentPicture_);
   }
-  std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  std::string name = forms::textFromWindow(cmbPics->item(CurrentPicture_)->text());
   // A preview that cannot be made is said in the preview area, naming the picture.
   const auto cannotShow = [&](const std::string& reason) {
     imgPreview->clear();
-    lblNoPic->setText(qs("The picture " + name + " cannot be shown: " + reason + "."));
+    lblNoPic->setText(
+        forms::textForWindow("The picture " + name + " cannot be shown: " + reason + "."));
   };
   auto target = previewFiles_.create();
   if (!target) {
@@ -540,7 +524,7 @@ void TForm1::ShowPicture() {
     PreviewFiles::remove(*target);
     return;
   }
-  QImage picture(qs(platform::utf8FromPath(target->picture)));
+  QImage picture(forms::textForWindow(platform::utf8FromPath(target->picture)));
   PreviewFiles::remove(*target);
   if (!converted.ok) return cannotShow(converted.reason);
   if (picture.isNull()) return cannotShow("the converted picture could not be read");
@@ -600,18 +584,19 @@ void TForm1::chkResizeClick() { EnableSizeControls(chkResize->isChecked()); }
 void TForm1::chkAspectClick() {
   if (isVisible()) txtSizeWidth->setFocus();
   if (chkAspect->isChecked()) {
-    SavedHeight_ = ss(txtSizeHeight->text());
+    SavedHeight_ = forms::textFromWindow(txtSizeHeight->text());
     txtSizeHeight->setEnabled(false);
     txtSizeHeight->setText("Auto");
   } else {
-    txtSizeHeight->setText(qs(SavedHeight_));
+    txtSizeHeight->setText(forms::textForWindow(SavedHeight_));
     txtSizeHeight->setEnabled(true);
   }
 }
 
 SizeRequest TForm1::takeSizeRequest() const {
-  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(), ss(txtSizeWidth->text()),
-                         ss(txtSizeHeight->text()));
+  return sizeRequestFrom(chkResize->isChecked(), chkAspect->isChecked(),
+                         forms::textFromWindow(txtSizeWidth->text()),
+                         forms::textFromWindow(txtSizeHeight->text()));
 }
 
 void TForm1::btnPreviewResizeClick() {
@@ -619,7 +604,7 @@ void TForm1::btnPreviewResizeClick() {
   SizeRequest size = takeSizeRequest();
   auto target = previewFiles_.create();
   if (!target) return;
-  std::string name = ss(cmbPics->item(CurrentPicture_)->text());
+  std::string name = forms::textFromWindow(cmbPics->item(CurrentPicture_)->text());
   {
     WaitCursor wait;
     runKeepingResponsive([&] {
@@ -644,12 +629,12 @@ void TForm1::Button1Click() {
   if (!picked) {
     const std::string failure = picker_.failure();
     if (!failure.empty()) {
-      prompts_->message("The folder picker could not be shown: " + failure + ".", "Lumifold",
-                        MessageIcon::error);
+      prompts_->message("The folder picker could not be shown: " + failure + ".",
+                        texts::kProgramTitle, Icon::error);
     }
     return;
   }
-  txtSrcDir->setText(qs(*picked));
+  txtSrcDir->setText(forms::textForWindow(*picked));
   if (isVisible()) txtSrcDir->setFocus();
   txtSrcDir->deselect();
   txtSrcDir->setCursorPosition(static_cast<int>(txtSrcDir->text().size()));
@@ -658,10 +643,10 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::btnSaveClick() {
-  SrcFolder_ = ss(txtSrcDir->text());
+  SrcFolder_ = forms::textFromWindow(txtSrcDir->text());
   ResizeConvert_ = chkResize->isChecked();
-  PicSizeW_ = ss(txtSizeWidth->text());
-  PicSizeH_ = ss(txtSizeHeight->text());
+  PicSizeW_ = forms::textFromWindow(txtSizeWidth->text());
+  PicSizeH_ = forms::textFromWindow(txtSizeHeight->text());
   KeepRatio_ = chkAspect->isChecked();
   SaveSettings();
 }
@@ -673,13 +658,15 @@ void TForm1::showHelp() { shell_.openFile(platform::findHelpPage(folders_.help, 
 void TForm1::ListPriceBooks() {
   const QSignalBlocker quiet(cmbAllFiles);
   cmbAllFiles->clear();
-  for (const std::string& name : listPriceBooks(folders_.app)) cmbAllFiles->addItem(qs(name));
+  for (const std::string& name : listPriceBooks(folders_.app))
+    cmbAllFiles->addItem(forms::textForWindow(name));
   cmbAllFiles->setCurrentIndex(-1);
 }
 
 void TForm1::cmbAllFilesChange() {
   if (cmbAllFiles->currentIndex() < 0) return;
-  const std::filesystem::path book = folders_.app / ss(cmbAllFiles->currentText());
+  const std::filesystem::path book =
+      folders_.app / forms::textFromWindow(cmbAllFiles->currentText());
   StockList_->LoadFromFile(book);
   StockList_->FilterAndSort();
   if (!StockList_->LoadFailed()) {
@@ -689,8 +676,8 @@ void TForm1::cmbAllFilesChange() {
   // A part list that cannot be read must not look like a book without parts.
   const std::string problem =
       priceBookUnreadable(env_.resolveName(book), StockList_->LoadStatus().describe());
-  showPartRows(qs(problem));
-  prompts_->message(problem, "Lumifold", MessageIcon::error);
+  showPartRows(forms::textForWindow(problem));
+  prompts_->message(problem, texts::kProgramTitle, Icon::error);
 }
 
 // The grid shows the list's view; with no part it shows one row, "There are no items to
@@ -712,8 +699,8 @@ void TForm1::showPartRows(const QString& whyNone) {
   grdParts->setRowCount(count);
   for (int i = 0; i < count; ++i) {
     PartRow row = partRowOf(StockList_->Part(i));
-    grdParts->setItem(i, 0, new QTableWidgetItem(qs(row.code)));
-    grdParts->setItem(i, 1, new QTableWidgetItem(qs(row.description)));
+    grdParts->setItem(i, 0, new QTableWidgetItem(forms::textForWindow(row.code)));
+    grdParts->setItem(i, 1, new QTableWidgetItem(forms::textForWindow(row.description)));
   }
   // No part is chosen until the user chooses one.
   grdParts->setCurrentItem(nullptr);
@@ -759,10 +746,11 @@ void TForm1::convertAll(PictureJobs& jobs) {
   std::vector<PictureEntry> pictures;
   for (int i = 0; i < cmbPics->count(); ++i) {
     QListWidgetItem* item = cmbPics->item(i);
-    pictures.push_back({ss(item->text()), item->checkState() == Qt::Checked});
+    pictures.push_back({forms::textFromWindow(item->text()), item->checkState() == Qt::Checked});
   }
-  const ConvertAllSummary summary = jobs.convertAll(
-      ss(txtSrcDir->text()), pictures, takeSizeRequest(), chkConvertAgain->isChecked());
+  const ConvertAllSummary summary =
+      jobs.convertAll(forms::textFromWindow(txtSrcDir->text()), pictures, takeSizeRequest(),
+                      chkConvertAgain->isChecked());
   QString said =
       QString("%1 converted, %2 failed").arg(summary.converted).arg(summary.failures.size());
   if (summary.skipped > 0) said += QString(", %1 skipped").arg(summary.skipped);
@@ -773,31 +761,34 @@ void TForm1::convertAll(PictureJobs& jobs) {
 void TForm1::convertAndAttach(PictureJobs& jobs) {
   barProgress->hide();
   if (cmbAllFiles->currentIndex() < 0) {
-    prompts_->message("No Parts file selected.", "", MessageIcon::error);
+    prompts_->message("No Parts file selected.", "", Icon::error);
     return;
   }
-  std::string book = ss(cmbAllFiles->currentText());
+  std::string book = forms::textFromWindow(cmbAllFiles->currentText());
   if (StockList_->GetCount() == 0) {
     prompts_->message("The price book " + book +
                           " lists no part to attach the picture to. Please choose a price "
                           "book with parts.",
-                      "Lumifold", MessageIcon::error);
+                      texts::kProgramTitle, Icon::error);
     return;
   }
   const int part = chosenPart();
   if (part < 0) {
     prompts_->message("Please choose the part of " + book + " to attach the picture to.",
-                      "Lumifold", MessageIcon::information);
+                      texts::kProgramTitle, Icon::information);
     return;
   }
   if (CurrentPicture_ < 0) return;
   const PartRow row = partRowOf(StockList_->Part(part));
-  AttachRequest request{ss(txtSrcDir->text()), ss(cmbPics->item(CurrentPicture_)->text()),
+  AttachRequest request{forms::textFromWindow(txtSrcDir->text()),
+                        forms::textFromWindow(cmbPics->item(CurrentPicture_)->text()),
                         folders_.app / book, detailIndexFieldOf(StockList_->Part(part)), row.code};
   const AttachResult result = jobs.convertAndAttach(request, takeSizeRequest());
   if (result.outcome == AttachOutcome::attached) {
-    QString said = QString("%1 attached to part %2").arg(qs(request.pictureName), qs(row.code));
-    if (!result.shortName.empty()) said += " as " + qs(result.shortName);
+    QString said =
+        QString("%1 attached to part %2")
+            .arg(forms::textForWindow(request.pictureName), forms::textForWindow(row.code));
+    if (!result.shortName.empty()) said += " as " + forms::textForWindow(result.shortName);
     showStatus(said);
     if (btnPicForward->isEnabled()) btnPicForwardClick();
   }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "lumifold/folder_picker.h"
-#include "lumifold/session.h"
-#include "lumifold/prompts.h"
 #include "lumifold/picture_converter.h"
 #include "lumifold/preview_files.h"
+#include "lumifold/prompts.h"
+#include "lumifold/session.h"
 #include "lumifold/stock_file_list.h"
 #include "platform/env.h"
 #include "platform/shell.h"
@@ -36,10 +36,10 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // Previews and help open through `shell`. `dialogs` answers messages and beeps in place of
-  // message boxes (tests); without it the window shows message boxes.
+  // Previews and help open through `shell`. `dialogs` answers messages, questions and
+  // beeps: message boxes (WindowPrompts), or a test's prompts.
   TForm1(const Session& folders, PictureConverter& converter, FolderPicker& picker,
-         platform::Env& env, platform::Shell& shell, LumifoldPrompts* dialogs = nullptr,
+         platform::Env& env, platform::Shell& shell, LumifoldPrompts& dialogs,
          QWidget* parent = nullptr);
   ~TForm1() override;
 

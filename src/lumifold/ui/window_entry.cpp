@@ -3,8 +3,10 @@
 
 #include "forms/menu_start_folder.h"
 #include "forms/program_icon.h"
-#include "lumifold/ui/lumifold_window.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/texts.h"
+#include "lumifold/ui/lumifold_window.h"
+#include "lumifold/ui/window_prompts.h"
 #include "lumifold/window_entry.h"
 #include "platform/env.h"
 #include "platform/shell.h"
@@ -13,13 +15,16 @@ namespace lumifold {
 namespace {
 
 void nameApplication() {
-  QApplication::setApplicationName("Lumifold");
+  QApplication::setApplicationName(texts::kProgramTitle);
   QApplication::setWindowIcon(forms::programIcon("tallywick-lumifold"));
 }
 
 int showWindow(const Session& folders, PictureConverter& converter) {
   PrismoFolderPicker picker;
-  TForm1 window(folders, converter, picker, platform::Env::system(), platform::Shell::system());
+  WindowPrompts dialogs;
+  TForm1 window(folders, converter, picker, platform::Env::system(), platform::Shell::system(),
+                dialogs);
+  dialogs.setParent(&window);
   window.show();
   return QApplication::exec();
 }

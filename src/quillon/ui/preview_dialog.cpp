@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "quillon/texts.h"
+
 namespace quillon {
 
 PreviewDialog::PreviewDialog(const QString& report, const QString& saveFolder, QWidget* parent)
@@ -55,7 +57,7 @@ void PreviewDialog::saveClick() {
     out.write(text_->toPlainText().toUtf8());
     if (out.commit()) return;
   }
-  QMessageBox::warning(this, "Quillon",
+  QMessageBox::warning(this, texts::kProgramTitle,
                        "The preview could not be saved as " + QDir::toNativeSeparators(file) +
                            ": " + out.errorString());
 }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -23,11 +22,13 @@
 #include "forms/caption_fit.h"
 #include "forms/classic_form.h"
 #include "forms/path_in_window.h"
+#include "forms/text_in_window.h"
 #include "platform/codepage.h"
 #include "platform/help_pages.h"
 #include "platform/path_text.h"
-#include "quillon/ui/preview_dialog.h"
 #include "quillon/preview_report.h"
+#include "quillon/texts.h"
+#include "quillon/ui/preview_dialog.h"
 
 namespace quillon {
 namespace {
@@ -39,7 +40,7 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 QString fromRecordText(const std::string& bytes) {
-  return QString::fromStdString(platform::cp1252ToUtf8(bytes));
+  return forms::textForWindow(platform::cp1252ToUtf8(bytes));
 }
 
 QString defaultChooseFile(QWidget* parent, const QString& initialFolder, const QString& fileName) {
@@ -59,28 +60,21 @@ QString defaultChooseFile(QWidget* parent, const QString& initialFolder, const Q
 constexpr char kImportingHeading[] = "Please Wait Importing";
 constexpr char kPreviewingHeading[] = "Please Wait Previewing";
 
-constexpr int kSmallestFontPixels = 8;
 constexpr int kButtonMargins = 8;
 
 // Makes a label's font smaller until it ends before `right`, so that a font wider than
 // the one the form was made for does not push the text under the next control.
 void shrinkLabelToEndBefore(QLabel* label, int right) {
-  while (label->x() + label->width() > right && label->font().pixelSize() > kSmallestFontPixels) {
-    QFont smaller = label->font();
-    smaller.setPixelSize(smaller.pixelSize() - 1);
-    label->setFont(smaller);
+  forms::shrinkFontUntil(label, [&] {
     forms::sizeLabelToText(label);
-  }
+    return label->x() + label->width() <= right;
+  });
 }
 
 // Makes a label's font smaller until its text is no wider than `width`.
 void shrinkFontToWidth(QLabel* label, int width) {
-  QFont font = label->font();
-  while (QFontMetrics(font).horizontalAdvance(label->text()) > width &&
-         QFontInfo(font).pixelSize() > kSmallestFontPixels) {
-    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-  }
-  label->setFont(font);
+  forms::shrinkFontUntil(
+      label, [&] { return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= width; });
 }
 
 // The caption broken onto two lines at the last space that lets the first line fit in
@@ -100,19 +94,14 @@ QString wrappedCaption(const QString& caption, const QFontMetrics& metrics, int 
 // not fit the button's height (a font taller than Tahoma would cut the second line).
 void wrapCaptionToFit(QPushButton* button) {
   const QString caption = button->text();
-  QFont font = button->font();
-  for (;;) {
-    const QFontMetrics metrics(font);
-    const QString wrapped = wrappedCaption(caption, metrics, button->width() - kButtonMargins);
+  QString wrapped;
+  forms::shrinkFontUntil(button, [&] {
+    const QFontMetrics metrics(button->font());
+    wrapped = wrappedCaption(caption, metrics, button->width() - kButtonMargins);
     const auto lines = static_cast<int>(wrapped.count('\n')) + 1;
-    if (lines * metrics.lineSpacing() <= button->height() - kButtonMargins ||
-        QFontInfo(font).pixelSize() <= kSmallestFontPixels) {
-      button->setFont(font);
-      button->setText(wrapped);
-      return;
-    }
-    font.setPixelSize(QFontInfo(font).pixelSize() - 1);
-  }
+    return lines * metrics.lineSpacing() <= button->height() - kButtonMargins;
+  });
+  button->setText(wrapped);
 }
 
 // The decoration of Image1: a ledger page with a pen, drawn once.
@@ -167,30 +156,24 @@ void QuillonWindow::buildControls() {
   forms::sizeLabelToText(CLabel_);
   CLabel_->hide();  // shown with the edit box, where the list was
 
-  netpathtxt_ = new QLineEdit(this);
-  netpathtxt_->setObjectName("netpathtxt");
-  netpathtxt_->setGeometry(twips(255, 150, 7680, 330));
+  netpathtxt_ = forms::placeControl(new QLineEdit(this), "netpathtxt", twips(255, 150, 7680, 330));
   netpathtxt_->setReadOnly(true);
   netpathtxt_->setToolTip("Click, or press Enter, to choose the PDA folder");
   netpathtxt_->installEventFilter(this);
 
-  userCombo_ = new QListWidget(this);
-  userCombo_->setObjectName("userCombo");
-  userCombo_->setGeometry(twips(225, 705, 2850, 3180));
+  userCombo_ = forms::placeControl(new QListWidget(this), "userCombo", twips(225, 705, 2850, 3180));
   // A user chosen with the arrow keys is chosen as much as one clicked.
   connect(userCombo_, &QListWidget::itemSelectionChanged, this, [this] { userComboClick(); });
   userCombo_->installEventFilter(this);
   connect(userCombo_, &QListWidget::itemClicked, this, [this] { userComboClick(); });
 
-  changebox_ = new QLineEdit("changebox", this);
-  changebox_->setObjectName("changebox");
-  changebox_->setGeometry(twips(225, 3540, 2835, 330));
+  changebox_ = forms::placeControl(new QLineEdit("changebox", this), "changebox",
+                                   twips(225, 3540, 2835, 330));
   changebox_->hide();
   changebox_->installEventFilter(this);
 
-  addbut_ = new QPushButton("Add / Change User Name", this);
-  addbut_->setObjectName("addbut");
-  addbut_->setGeometry(twips(225, 3960, 2850, 450));
+  addbut_ = forms::placeControl(new QPushButton("Add / Change User Name", this), "addbut",
+                                twips(225, 3960, 2850, 450));
   connect(addbut_, &QPushButton::clicked, this, [this] { addbutClick(); });
 
   auto* label1 = new QLabel("If Payments send to Bank No:", this);
@@ -198,9 +181,7 @@ void QuillonWindow::buildControls() {
   label1->move(px(285), px(4635));
   forms::sizeLabelToText(label1);
 
-  bankText_ = new QLineEdit(this);
-  bankText_->setObjectName("bankText");
-  bankText_->setGeometry(twips(2595, 4590, 480, 315));
+  bankText_ = forms::placeControl(new QLineEdit(this), "bankText", twips(2595, 4590, 480, 315));
   bankText_->setMaxLength(1);
   bankText_->installEventFilter(this);
 
@@ -209,14 +190,11 @@ void QuillonWindow::buildControls() {
   label2->move(px(285), px(5085));
   forms::sizeLabelToText(label2);
 
-  catText_ = new QLineEdit(this);
-  catText_->setObjectName("catText");
-  catText_->setGeometry(twips(2595, 5055, 480, 315));
+  catText_ = forms::placeControl(new QLineEdit(this), "catText", twips(2595, 5055, 480, 315));
   catText_->installEventFilter(this);
 
-  selbut_ = new QPushButton("Do Import from PDA", this);
-  selbut_->setObjectName("selbut");
-  selbut_->setGeometry(twips(3285, 4845, 2145, 540));
+  selbut_ = forms::placeControl(new QPushButton("Do Import from PDA", this), "selbut",
+                                twips(3285, 4845, 2145, 540));
   connect(selbut_, &QPushButton::clicked, this, [this] { selbutClick(); });
 
   // The preview's button lies on the picture's lower edge, after the version caption and
@@ -226,14 +204,12 @@ void QuillonWindow::buildControls() {
   btnPreview_->setToolTip("Show what the import would do, without changing any file");
   connect(btnPreview_, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
 
-  helpbut_ = new QPushButton("How to Sync Help", this);
-  helpbut_->setObjectName("helpbut");
-  helpbut_->setGeometry(twips(5520, 4845, 1155, 540));
+  helpbut_ = forms::placeControl(new QPushButton("How to Sync Help", this), "helpbut",
+                                 twips(5520, 4845, 1155, 540));
   connect(helpbut_, &QPushButton::clicked, this, [this] { helpClick("Quillon.htm"); });
 
-  helpbut2_ = new QPushButton("PDA Help Manual", this);
-  helpbut2_->setObjectName("helpbut2");
-  helpbut2_->setGeometry(twips(6765, 4845, 1170, 540));
+  helpbut2_ = forms::placeControl(new QPushButton("PDA Help Manual", this), "helpbut2",
+                                  twips(6765, 4845, 1170, 540));
   connect(helpbut2_, &QPushButton::clicked, this, [this] { helpClick("PDAHELP.htm"); });
   for (QPushButton* button : {addbut_, selbut_, helpbut_, helpbut2_}) {
     button->setAutoDefault(true);  // Return presses the focused button, as Space does
@@ -251,9 +227,7 @@ void QuillonWindow::buildControls() {
   label3->move(px(3405), px(4440));
   forms::sizeLabelToText(label3);
 
-  auto* image1 = new QLabel(this);
-  image1->setObjectName("Image1");
-  image1->setGeometry(twips(3285, 720, 4665, 4050));
+  auto* image1 = forms::placeControl(new QLabel(this), "Image1", twips(3285, 720, 4665, 4050));
   image1->setFrameShape(QFrame::Box);
   image1->setPixmap(ledgerPicture(image1->contentsRect().size()));
   // The version caption is drawn on the picture, as a transparent label over it.
@@ -266,9 +240,8 @@ void QuillonWindow::buildControls() {
   wrapCaptionToFit(btnPreview_);
   btnPreview_->raise();
 
-  doimportpanel_ = new QFrame(this);
-  doimportpanel_->setObjectName("doimportpanel");
-  doimportpanel_->setGeometry(twips(1605, 2070, 5220, 1140));
+  doimportpanel_ =
+      forms::placeControl(new QFrame(this), "doimportpanel", twips(1605, 2070, 5220, 1140));
   doimportpanel_->setAutoFillBackground(true);
   doimportpanel_->setStyleSheet(
       "QFrame#doimportpanel { background-color: rgb(255,128,0); } QLabel { color: black; }");
@@ -303,7 +276,7 @@ void QuillonWindow::buildControls() {
 
 bool QuillonWindow::startUp() {
   if (!session_.startUp()) return false;
-  setWindowTitle(QString::fromStdString(session_.caption()));
+  setWindowTitle(forms::textForWindow(session_.caption()));
   bankText_->setText(fromRecordText(session_.bankText()));
   catText_->setText(fromRecordText(session_.categoryText()));
   fillUserList();
@@ -369,14 +342,14 @@ bool QuillonWindow::eventFilter(QObject* watched, QEvent* event) {
 void QuillonWindow::beep() { QApplication::beep(); }
 
 void QuillonWindow::bankTextLostFocus() {
-  auto utf8 = bankText_->text().toStdString();
+  auto utf8 = forms::textFromWindow(bankText_->text());
   PaymentSettingCheck check = session_.commitBankText(platform::utf8ToCp1252(utf8).value_or(""));
   if (check.corrected) beep();
   bankText_->setText(fromRecordText(check.text));
 }
 
 void QuillonWindow::catTextLostFocus() {
-  auto utf8 = catText_->text().toStdString();
+  auto utf8 = forms::textFromWindow(catText_->text());
   PaymentSettingCheck check =
       session_.commitCategoryText(platform::utf8ToCp1252(utf8).value_or(""));
   if (check.corrected) beep();
@@ -391,7 +364,7 @@ void QuillonWindow::addbutClick() {
   const int row = selectedRow();
   if (row < 0) {
     session_.prompts().message(
-        "Select and Highlight SPARE to Add a new User  OR  A User Name To Change.",
+        "Select and Highlight SPARE to Add a new User  OR  A User Name To Change.", {},
         hostfiles::Icon::none);
     return;
   }
@@ -419,19 +392,19 @@ bool QuillonWindow::finishEdit() {
   }
   if (changebox_->text().trimmed().isEmpty()) {
     // Nothing is stored; the box stays open for the name (Escape leaves it).
-    session_.prompts().message(kBlankUserName, hostfiles::Icon::exclamation);
+    session_.prompts().message(texts::kBlankUserName, {}, hostfiles::Icon::warning);
     changebox_->setFocus();
     return false;
   }
   changebox_->hide();
   CLabel_->hide();
   userCombo_->show();
-  auto name = platform::utf8ToCp1252(changebox_->text().toStdString());
+  auto name = platform::utf8ToCp1252(forms::textFromWindow(changebox_->text()));
   if (!name) {
-    session_.prompts().message("The name \"" + changebox_->text().toStdString() +
+    session_.prompts().message("The name \"" + forms::textFromWindow(changebox_->text()) +
                                    "\" holds letters that Tallywick cannot store; it was not "
                                    "saved.",
-                               hostfiles::Icon::exclamation);
+                               {}, hostfiles::Icon::warning);
   } else {
     session_.storeUserName(row, *name);
   }
@@ -450,7 +423,7 @@ void QuillonWindow::userComboClick() {
 void QuillonWindow::netpathtxtClick() {
   const int row = selectedRow();
   if (row < 0) {
-    session_.prompts().message(kSelectUserFirst, hostfiles::Icon::none);
+    session_.prompts().message(texts::kSelectUserFirst, {}, hostfiles::Icon::none);
     return;
   }
   session_.selectUser(row);
@@ -461,7 +434,7 @@ void QuillonWindow::datafrompath(Session::Store store) {
   const QString initialFolder = netpathtxt_->text().trimmed();
   const QString rememberedFolder = QDir::currentPath();
   const QString proposed =
-      QString::fromStdString(session_.proposedMarkerName(forms::pathFromWindow(initialFolder)));
+      forms::textForWindow(session_.proposedMarkerName(forms::pathFromWindow(initialFolder)));
   std::optional<QString> chosen = chooseFile_(initialFolder, proposed);
   QDir::setCurrent(rememberedFolder);
   if (!chosen) {
@@ -502,10 +475,10 @@ bool QuillonWindow::prepareRun(Session::Store store) {
     return false;
   }
   auto& prompts = session_.prompts();
-  prompts.message(kSyncBeforeReminder, hostfiles::Icon::none);
+  prompts.message(texts::kSyncBeforeReminder, {}, hostfiles::Icon::none);
   const int row = selectedRow();
   if (row < 0) {
-    prompts.message(kSelectUserFirst, hostfiles::Icon::none);
+    prompts.message(texts::kSelectUserFirst, {}, hostfiles::Icon::none);
     return false;
   }
   netpathtxt_->setText(fromRecordText(session_.selectUser(row)));
@@ -545,7 +518,7 @@ void QuillonWindow::selbutClick() {
                          [this](int done, int total) { showDocuments(done, total); });
   // A run that stopped early leaves the panel up until the program ends.
   endRun(outcome == ImportOutcome::finished || outcome == ImportOutcome::finishedWithFailures);
-  session_.prompts().message(closingMessage(summary), hostfiles::Icon::none);
+  session_.prompts().message(closingMessage(summary), {}, hostfiles::Icon::none);
   emit importDone();
 }
 
@@ -559,7 +532,7 @@ void QuillonWindow::btnPreviewClick() {
       summary, unpostedPayments, [this](int count) { showProgress(count); },
       [this](int done, int total) { showDocuments(done, total); });
   endRun(true);
-  PreviewDialog dialog(QString::fromStdString(previewReport(summary, unpostedPayments, outcome)),
+  PreviewDialog dialog(forms::textForWindow(previewReport(summary, unpostedPayments, outcome)),
                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), this);
   dialog.exec();
 }

@@ -7,10 +7,11 @@
 #include "forms/menu_start_folder.h"
 #include "forms/path_in_window.h"
 #include "forms/program_icon.h"
+#include "forms/text_in_window.h"
 #include "hostfiles/net_path.h"
 #include "platform/env.h"
-#include "quillon/ui/prompts_dialog.h"
 #include "quillon/session.h"
+#include "quillon/ui/prompts_dialog.h"
 #include "quillon/ui/quillon_window.h"
 #include "quillon/window_entry.h"
 
@@ -27,7 +28,7 @@ bool enter(const std::filesystem::path& folder) {
   if (!error) return true;
   QMessageBox::critical(nullptr, kChooseFolderTitle,
                         "Quillon cannot work in " + forms::pathForWindow(folder) + ": " +
-                            QString::fromStdString(error.message()));
+                            forms::textForWindow(error.message()));
   return false;
 }
 

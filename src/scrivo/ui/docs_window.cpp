@@ -31,14 +31,14 @@
 #include "forms/caption_fit.h"
 #include "forms/classic_form.h"
 #include "forms/path_in_window.h"
+#include "forms/text_in_window.h"
 #include "platform/path_text.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
-#include "scrivo/ui/note_dialog.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/texts.h"
 #include "scrivo/show_document.h"
+#include "scrivo/texts.h"
+#include "scrivo/ui/note_dialog.h"
 #include "scrivo/ui/special_dialog.h"
 
 namespace scrivo {
@@ -51,16 +51,6 @@ constexpr int kDesignHeight = 385;
 constexpr int kMinimumWidth = 490;
 constexpr int kMinimumHeight = 373;
 constexpr int kRowHeight = 19;
-
-QString qt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-// A copy shorter than this shows no dialog at all.
-constexpr int kCopyDialogDelayMs = 400;
-constexpr int kCopyPollMs = 50;
 
 QStringList localFiles(const QMimeData* data) {
   QStringList files;
@@ -99,12 +89,13 @@ class DocsGridModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole) return {};
     if (empty) return index.column() == 0 ? emptyText_ : QString();
     const TDocRecord record = docs_.GetDoc(index.row());
-    return qt(index.column() == 0 ? shownItemKey(record) : shownDocument(record));
+    return forms::textForWindow(index.column() == 0 ? shownItemKey(record) : shownDocument(record));
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return section == 1 ? qt(headingText(docs_.GetCount(), itemName_)) : QString();
+    return section == 1 ? forms::textForWindow(headingText(docs_.GetCount(), itemName_))
+                        : QString();
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -203,11 +194,11 @@ void DocsGrid::dropEvent(QDropEvent* event) {
 using namespace scrivo;
 
 TfrmDocs::TfrmDocs(const Session& session, platform::Env& env, platform::Shell& shell,
-                   ScrivoPrompts* prompts, QWidget* parent)
+                   ScrivoPrompts& prompts, QWidget* parent)
     : QWidget(parent),
       session_(session),
       Docs_(std::make_unique<TDocsFileList>(env)),
-      context_{session_, *Docs_, prompts ? *prompts : *this, env, shell} {
+      context_{session_, *Docs_, prompts, env, shell} {
   setObjectName("frmDocs");
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -279,7 +270,8 @@ void TfrmDocs::FormDestroy() {
 }
 
 void TfrmDocs::FormCreate() {
-  setWindowTitle(qt(dataFolderAsShown(session_, context_.env) + texts::kCaptionSuffix));
+  setWindowTitle(
+      forms::textForWindow(dataFolderAsShown(session_, context_.env) + texts::kCaptionSuffix));
   const std::string problem = loadDocuments(session_, *Docs_);
   SetGridRows(Docs_->GetCount());
   connect(grdDocs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -310,7 +302,7 @@ void TfrmDocs::FormCreate() {
 // Attachments that could not be read must not look like none: the list says why, the
 // user is told once the window shows, and nothing can be added or deleted.
 void TfrmDocs::refuseWork(const std::string& problem) {
-  model_->setEmptyText(qt(problem));
+  model_->setEmptyText(forms::textForWindow(problem));
   for (QWidget* button : {btnAdd, btnAddText, btnDelete}) button->setEnabled(false);
   grdDocs->setAcceptFiles(false);
   QTimer::singleShot(0, this, [this, problem] {
@@ -323,7 +315,7 @@ void TfrmDocs::refuseWork(const std::string& problem) {
 void TfrmDocs::refuseChanges(const std::string& why) {
   for (QToolButton* button : {btnAdd, btnAddText, btnDelete}) {
     button->setEnabled(false);
-    setHint(button, qt(why));
+    setHint(button, forms::textForWindow(why));
   }
   grdDocs->setAcceptFiles(false);
 }
@@ -421,7 +413,7 @@ int TfrmDocs::CurrentRow() const {
 
 void TfrmDocs::ShowNote(int row) {
   if (row < 1 || row > Docs_->GetCount()) return;
-  pnlHelp->setText(qt(shownNote(Docs_->GetDoc(row - 1))));
+  pnlHelp->setText(forms::textForWindow(shownNote(Docs_->GetDoc(row - 1))));
 }
 
 void TfrmDocs::makeCurrent(int recordNumber, bool showNote) {
@@ -489,137 +481,3 @@ void TfrmDocs::btnDeleteClick() {
 void TfrmDocs::btnExitClick() { close(); }
 
 void TfrmDocs::mnuPopClick() { DocumentOpener(context_).showHelp(); }
-
-// ScrivoPrompts with message boxes and dialogs.
-
-void TfrmDocs::message(std::string_view text, std::string_view caption, Icon icon) {
-  QMessageBox box(this);
-  box.setWindowTitle(qt(caption));
-  box.setText(qt(text));
-  switch (icon) {
-    case Icon::error: box.setIcon(QMessageBox::Critical); break;
-    case Icon::warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::question: box.setIcon(QMessageBox::Question); break;
-    default: box.setIcon(QMessageBox::Information); break;
-  }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-}
-
-bool TfrmDocs::askYesNo(std::string_view text, std::string_view caption, bool defaultYes) {
-  QMessageBox box(QMessageBox::Question, qt(caption), qt(text), QMessageBox::Yes | QMessageBox::No,
-                  this);
-  box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-  box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
-}
-
-std::optional<std::filesystem::path> TfrmDocs::askFileToAdd() {
-  const QString chosen = QFileDialog::getOpenFileName(
-      this, "Add Item to List", QString(),
-      "Microsoft Office Files [*.doc;*.xls;*.pps;*.one;*.jpg;*.bmp;*.tif;*.gif;*.rtf;*.txt;"
-      "*.pdf] (*.doc *.xls *.pps *.one *.jpg *.bmp *.tif *.gif *.rtf *.txt *.pdf);;"
-      "All Files [*.*] (*)");
-  if (chosen.isEmpty()) return std::nullopt;
-  return forms::pathFromWindow(chosen);
-}
-
-std::optional<NoteAnswer> TfrmDocs::askNote(std::string_view item, bool moveSelected) {
-  TfrmNote dialog(this);
-  dialog.mmoFileName->setPlainText(qt(item));
-  if (moveSelected) dialog.optMove->setChecked(true);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return NoteAnswer{utf8(dialog.txtNote->text()), dialog.optMove->isChecked()};
-}
-
-std::optional<std::filesystem::path> TfrmDocs::askWhereMissingFileIs(std::string_view name) {
-  QMessageBox box(QMessageBox::Warning, texts::kMissingCaption, qt(messages::missingFile(name)),
-                  QMessageBox::Cancel, this);
-  QPushButton* find = box.addButton(texts::kFindButton, QMessageBox::AcceptRole);
-  box.setDefaultButton(find);
-  box.exec();
-  if (box.clickedButton() != find) return std::nullopt;
-  const QString chosen =
-      QFileDialog::getOpenFileName(this, texts::kFindButton, QString(), "All Files [*.*] (*)");
-  if (chosen.isEmpty()) return std::nullopt;
-  return forms::pathFromWindow(chosen);
-}
-
-std::optional<std::filesystem::path> TfrmDocs::askNewFileName(
-    const std::filesystem::path& proposed) {
-  QFileDialog dialog(this, "Enter New File Name");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter("All Files [*.*] (*)");
-  dialog.setOption(QFileDialog::DontResolveSymlinks);
-  dialog.setDirectory(forms::pathForWindow(proposed.parent_path()));
-  dialog.selectFile(forms::pathForWindow(proposed));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    return std::nullopt;
-  }
-  return forms::pathFromWindow(dialog.selectedFiles().first());
-}
-
-CopyOutcome TfrmDocs::runCopy(std::string_view name, const CopyWork& copy) {
-  std::atomic<std::uint64_t> copied{0};
-  std::atomic<std::uint64_t> total{0};
-  std::atomic<bool> cancel{false};
-  std::atomic<bool> finished{false};
-  platform::IoStatus status;
-
-  // The list reloads after the copy: a click or key meant for the old rows must not act
-  // on the new ones, so the list and the buttons wait.
-  const QList<QWidget*> controls{grdDocs, btnExit, btnAdd, btnAddText, btnDelete, btnShow};
-  for (QWidget* control : controls) control->setEnabled(false);
-
-  QProgressDialog progress(this);
-  progress.setObjectName("dlgCopy");
-  progress.setWindowTitle(texts::kProgramTitle);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  progress.setRange(0, 1000);
-  progress.setMinimumDuration(kCopyDialogDelayMs);
-  const QString heading = QString("Copying \u201C%1\u201D into the SCRIVO folder").arg(qt(name));
-  progress.setLabelText(heading);
-  connect(&progress, &QProgressDialog::canceled, this, [&] { cancel = true; });
-
-  std::thread worker([&] {
-    status = copy([&](std::uint64_t done, std::uint64_t all) {
-      copied = done;
-      total = all;
-      return !cancel.load();
-    });
-    finished = true;
-  });
-
-  QEventLoop waiting;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, this, [&] {
-    if (finished) {
-      waiting.quit();
-      return;
-    }
-    if (cancel) return;
-    const std::uint64_t all = total;
-    const std::uint64_t done = copied;
-    const auto size = [](std::uint64_t bytes) {
-      return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
-                                         QLocale::DataSizeTraditionalFormat);
-    };
-    progress.setLabelText(heading + "\n" + size(done) + " of " + size(all));
-    progress.setValue(all == 0 ? 0 : static_cast<int>(done * 1000 / all));
-  });
-  poll.start(kCopyPollMs);
-  waiting.exec();
-  worker.join();
-  progress.hide();
-  for (QWidget* control : controls) control->setEnabled(true);
-  return {status, cancel && !status.ok()};
-}
-
-std::optional<AddressAnswer> TfrmDocs::askAddress() {
-  TfrmSpecial dialog(this);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return AddressAnswer{utf8(dialog.txtAddress->text()), dialog.radWeb->isChecked(),
-                       utf8(dialog.txtNote->text())};
-}

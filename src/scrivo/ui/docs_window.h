@@ -49,12 +49,13 @@ class DocsGrid : public QTableView {
 
 // Scrivo's window: the attachments of one Tallywick item, with buttons to add, show and
 // delete them and a list that takes files dropped from the file manager. It answers the
-// workflows' questions with dialogs, unless a test hands it other prompts.
-class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
+// workflows' questions through the prompts it is given: its dialogs (WindowPrompts), or a
+// test's script.
+class TfrmDocs : public QWidget {
   Q_OBJECT
  public:
   TfrmDocs(const scrivo::Session& session, platform::Env& env, platform::Shell& shell,
-           scrivo::ScrivoPrompts* prompts = nullptr, QWidget* parent = nullptr);
+           scrivo::ScrivoPrompts& prompts, QWidget* parent = nullptr);
   ~TfrmDocs() override;
 
   QLabel* lblTitle;
@@ -83,20 +84,6 @@ class TfrmDocs : public QWidget, public scrivo::ScrivoPrompts {
   void btnExitClick();
   void mnuPopClick();
   void FilesDropped(const QStringList& files);
-
-  // ScrivoPrompts, answered with message boxes and dialogs.
-  void message(std::string_view text, std::string_view caption, scrivo::Icon icon) override;
-  bool askYesNo(std::string_view text, std::string_view caption, bool defaultYes) override;
-  std::optional<std::filesystem::path> askFileToAdd() override;
-  std::optional<scrivo::NoteAnswer> askNote(std::string_view item, bool moveSelected) override;
-  std::optional<std::filesystem::path> askNewFileName(
-      const std::filesystem::path& proposed) override;
-  std::optional<scrivo::AddressAnswer> askAddress() override;
-  // A message box offering "Find…", then the open dialog.
-  std::optional<std::filesystem::path> askWhereMissingFileIs(std::string_view name) override;
-  // Copies on a worker thread while a progress dialog shows the bytes and offers Cancel;
-  // the list and the buttons take no input meanwhile.
-  scrivo::CopyOutcome runCopy(std::string_view name, const scrivo::CopyWork& copy) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -3,11 +3,13 @@
 #include <QMessageBox>
 
 #include "forms/program_icon.h"
+#include "forms/text_in_window.h"
 #include "platform/path_text.h"
 #include "recordlist/range_error.h"
-#include "scrivo/ui/docs_window.h"
-#include "scrivo/texts.h"
 #include "scrivo/session.h"
+#include "scrivo/texts.h"
+#include "scrivo/ui/docs_window.h"
+#include "scrivo/ui/window_prompts.h"
 #include "scrivo/window_entry.h"
 
 namespace scrivo {
@@ -18,11 +20,13 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
   std::string error;
   std::optional<Session> session = startSession(line, platform::Env::system(), error);
   if (!session) {
-    QMessageBox::critical(nullptr, texts::kProgramTitle, QString::fromStdString(error));
+    QMessageBox::critical(nullptr, texts::kProgramTitle, forms::textForWindow(error));
     return kExitBadArguments;
   }
   try {
-    TfrmDocs window(*session, platform::Env::system(), platform::Shell::system());
+    WindowPrompts prompts;
+    TfrmDocs window(*session, platform::Env::system(), platform::Shell::system(), prompts);
+    prompts.setWindow(&window);
     window.show();
     return app.exec();
   } catch (const recordlist::RangeError& tooMany) {
@@ -30,7 +34,7 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
         nullptr, texts::kProgramTitle,
         QString("The document list \"%1\" holds more records than Scrivo "
                 "can show (%2).")
-            .arg(QString::fromStdString(platform::utf8FromPath(session->DocListFile)),
+            .arg(forms::textForWindow(platform::utf8FromPath(session->DocListFile)),
                  tooMany.what()));
     return kExitWriteFailed;
   }

@@ -1,4 +1,4 @@
-#include "scrivo/scrivo_messages.h"
+#include "scrivo/texts.h"
 
 #include <initializer_list>
 
