@@ -21,9 +21,11 @@ class PromptsDialogTest : public ::testing::Test {
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [this, timer, button] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        // Stopped at once: a timer only deleted later could still answer the next box.
+        timer->stop();
+        timer->deleteLater();
         shown << box->text();
         box->button(button)->click();
-        timer->deleteLater();
       }
     });
     timer->start();
@@ -49,6 +51,7 @@ TEST_F(PromptsDialogTest, ReturnGivesTheQuestionsDefault) {
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        timer->stop();
         timer->deleteLater();
         QTest::keyClick(box, Qt::Key_Return);
       }
