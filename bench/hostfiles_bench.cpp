@@ -57,12 +57,13 @@ const AccountFile& accountFile() {
 // Messages would mean a broken benchmark; none are expected.
 class SilentPrompts : public hostfiles::Prompts {
  public:
-  void message(std::string_view text, hostfiles::Icon, std::string_view) override {
+  void message(std::string_view text, std::string_view, hostfiles::Icon) override {
     std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(text.size()), text.data());
   }
-  bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return false; }
-  std::optional<std::string> inputBox(std::string_view, std::string_view,
-                                      std::string_view) override {
+  bool askYesNo(std::string_view, std::string_view, hostfiles::Icon, hostfiles::Answer) override {
+    return false;
+  }
+  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
     return std::nullopt;
   }
   void progress(int) override {}

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "lumifold/lumifold_folders.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/session.h"
 #include "platform/env.h"
 
 namespace {
@@ -36,9 +36,12 @@ fs::path appFolder;
 // Says nothing: a benchmark has no one to tell.
 class QuietPrompts : public lumifold::LumifoldPrompts {
  public:
-  void message(std::string_view text, std::string_view, lumifold::MessageIcon icon) override {
-    if (icon == lumifold::MessageIcon::error || icon == lumifold::MessageIcon::warning)
+  void message(std::string_view text, std::string_view, lumifold::Icon icon) override {
+    if (icon == lumifold::Icon::error || icon == lumifold::Icon::warning)
       std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  bool askYesNo(std::string_view, std::string_view, lumifold::Icon, lumifold::Answer) override {
+    return false;
   }
   void beep(lumifold::BeepKind) override {}
   void progress(int) override {}
@@ -84,7 +87,7 @@ void makePictures(const fs::path& folder) {
 
 lumifold::ConvertAllSummary convertAll(lumifold::PrismoConverter& converter) {
   QuietPrompts prompts;
-  lumifold::PictureJobs jobs(lumifold::LumifoldFolders::forAppFolder(appFolder), converter, prompts,
+  lumifold::PictureJobs jobs(lumifold::Session::forAppFolder(appFolder), converter, prompts,
                              platform::Env::system());
   jobs.preparePicturesFolder();
   std::vector<lumifold::PictureEntry> pictures;

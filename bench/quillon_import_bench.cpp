@@ -69,10 +69,12 @@ tools::SampleSizes sizesOf(Case which) {
 // Answers every question Yes and each book question with A or Q; shows nothing.
 class SilentPrompts : public hostfiles::Prompts {
  public:
-  void message(std::string_view, hostfiles::Icon, std::string_view) override { ++messages; }
-  bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view,
-                                      std::string_view) override {
+  void message(std::string_view, std::string_view, hostfiles::Icon) override { ++messages; }
+  bool askYesNo(std::string_view, std::string_view, hostfiles::Icon, hostfiles::Answer) override {
+    return true;
+  }
+  std::optional<std::string> input(std::string_view prompt, std::string_view,
+                                   std::string_view) override {
     return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
   }
   void progress(int) override {}

@@ -14,7 +14,8 @@
 #include "platform/env.h"
 #include "platform/shell.h"
 #include "scrivo/doc_record.h"
-#include "scrivo/docs_window.h"
+#include "scrivo/ui/docs_window.h"
+#include "scrivo/ui/window_prompts.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ const DataFolder& dataFolder() {
 
 void startWindow(benchmark::State& state, const scrivo::Session& session) {
   for (auto _ : state) {
-    TfrmDocs window(session, platform::Env::system(), platform::Shell::system());
+    scrivo::WindowPrompts prompts;
+    TfrmDocs window(session, platform::Env::system(), platform::Shell::system(), prompts);
+    prompts.setWindow(&window);
     window.show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(window.CurrentRow());

@@ -80,17 +80,18 @@ std::string joinParts(const std::vector<std::string>& parts) {
   return joined;
 }
 
-void ScriptedPrompts::message(std::string_view text, hostfiles::Icon, std::string_view) {
+void ScriptedPrompts::message(std::string_view text, std::string_view, hostfiles::Icon) {
   messages_.emplace_back(text);
 }
 
-bool ScriptedPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_view) {
+bool ScriptedPrompts::askYesNo(std::string_view text, std::string_view, hostfiles::Icon,
+                               hostfiles::Answer) {
   messages_.emplace_back(text);
   return true;
 }
 
-std::optional<std::string> ScriptedPrompts::inputBox(std::string_view prompt, std::string_view,
-                                                     std::string_view) {
+std::optional<std::string> ScriptedPrompts::input(std::string_view prompt, std::string_view,
+                                                  std::string_view) {
   return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
 }
 

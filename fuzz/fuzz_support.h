@@ -49,10 +49,11 @@ class NoWaitEnv : public platform::EnvWrapper {
 // Yes to every question, book A for invoices and Q for quotes; every message kept.
 class ScriptedPrompts : public hostfiles::Prompts {
  public:
-  void message(std::string_view text, hostfiles::Icon, std::string_view) override;
-  bool askYesNo(std::string_view text, hostfiles::Icon, std::string_view) override;
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view,
-                                      std::string_view) override;
+  void message(std::string_view text, std::string_view, hostfiles::Icon) override;
+  bool askYesNo(std::string_view text, std::string_view, hostfiles::Icon,
+                hostfiles::Answer) override;
+  std::optional<std::string> input(std::string_view prompt, std::string_view,
+                                   std::string_view) override;
   void progress(int) override {}
   void printLine(std::string_view) override {}
   void endPrintJob() override {}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian 12 machine, builds the dev preset (debug with
-# AddressSanitizer and UndefinedBehaviorSanitizer), runs every test and checks the Debian
-# package, runs each fuzz target briefly, then builds the suite for Windows and runs its
-# tests under Wine.
+# Sets everything up on a fresh Debian 12 machine, checks that every C and C++ file is
+# formatted, builds the dev preset (debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer), runs every test and checks the Debian package, runs each
+# fuzz target briefly, then builds the suite for Windows and runs its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QString>
@@ -21,29 +22,41 @@ inline QString visibleCaption(QString caption) {
   return caption;
 }
 
-// Makes a control's font smaller (down to 8 pixels) until its text fits the place it
-// was given: fonts wider than Tahoma would otherwise cut captions short. A button's
-// caption is measured with the font itself, because a tool button keeps the size it
-// worked out for its first font.
-inline void shrinkFontToFit(QWidget* control) {
-  constexpr int kButtonMargins = 8;
-  const auto* button = qobject_cast<const QAbstractButton*>(control);
-  for (int pixels = control->font().pixelSize(); pixels > 8; --pixels) {
-    bool fits;
-    if (button) {
-      fits = QFontMetrics(control->font()).horizontalAdvance(visibleCaption(button->text())) +
-                 kButtonMargins <=
-             control->width();
-    } else if (control->hasHeightForWidth()) {
-      fits = control->heightForWidth(control->width()) <= control->height();
-    } else {
-      fits = control->sizeHint().width() <= control->width();
-    }
-    if (fits) return;
-    QFont smaller = control->font();
+// The smallest font a caption is shrunk to.
+inline constexpr int kSmallestFontPixels = 8;
+
+// Makes a control's font a pixel smaller at a time, down to kSmallestFontPixels, until
+// `fits()` says its caption fits with the font the control has then: fonts wider than
+// Tahoma would otherwise cut captions short. What fitting means differs by control.
+template <class Fits>
+void shrinkFontUntil(QWidget* control, Fits fits) {
+  while (!fits()) {
+    const QFont font = control->font();
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    if (pixels <= kSmallestFontPixels) return;
+    QFont smaller = font;
     smaller.setPixelSize(pixels - 1);
     control->setFont(smaller);
   }
+}
+
+// Shrinks a control's font until its text fits the place it was given. A button's caption
+// is measured with the font itself, because a tool button keeps the size it worked out
+// for its first font.
+inline void shrinkFontToFit(QWidget* control) {
+  constexpr int kButtonMargins = 8;
+  const auto* button = qobject_cast<const QAbstractButton*>(control);
+  shrinkFontUntil(control, [&] {
+    if (button) {
+      return QFontMetrics(control->font()).horizontalAdvance(visibleCaption(button->text())) +
+                 kButtonMargins <=
+             control->width();
+    }
+    if (control->hasHeightForWidth()) {
+      return control->heightForWidth(control->width()) <= control->height();
+    }
+    return control->sizeHint().width() <= control->width();
+  });
 }
 
 // Gives the buttons one font, the largest with which every caption fits: a button

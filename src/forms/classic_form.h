@@ -12,11 +12,17 @@
 
 namespace forms {
 
+// Names a control and gives it its place on the form.
+template <class Widget>
+Widget* placeControl(Widget* widget, const char* name, const QRect& place) {
+  widget->setObjectName(name);
+  widget->setGeometry(place);
+  return widget;
+}
+
 template <class Widget>
 Widget* placeControl(Widget* widget, const char* name, int x, int y, int width, int height) {
-  widget->setObjectName(name);
-  widget->setGeometry(x, y, width, height);
-  return widget;
+  return placeControl(widget, name, QRect(x, y, width, height));
 }
 
 // The forms' font: 11 pixels high (8 points on a 96-dpi screen), the size the controls'

@@ -9,16 +9,17 @@
 #include <QString>
 #include <filesystem>
 
+#include "forms/text_in_window.h"
 #include "platform/path_text.h"
 
 namespace forms {
 
 inline std::filesystem::path pathFromWindow(const QString& path) {
-  return platform::pathFromUtf8(QDir::toNativeSeparators(path).toStdString());
+  return platform::pathFromUtf8(textFromWindow(QDir::toNativeSeparators(path)));
 }
 
 inline QString pathForWindow(const std::filesystem::path& path) {
-  return QDir::toNativeSeparators(QString::fromStdString(platform::utf8FromPath(path)));
+  return QDir::toNativeSeparators(textForWindow(platform::utf8FromPath(path)));
 }
 
 }  // namespace forms

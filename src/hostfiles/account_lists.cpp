@@ -66,8 +66,8 @@ int loadAccountFile(RoutineContext& context, std::string_view fileName,
       },
       [&](int) {
         count = 0;
-        context.prompts.message(std::string(fileName) + " File could not be loaded ",
-                                Icon::critical);
+        context.prompts.message(std::string(fileName) + " File could not be loaded ", {},
+                                Icon::error);
         // Loading writes the header and the cash customer's record; and without the list
         // no customer can be merged.
         if (context.notes)

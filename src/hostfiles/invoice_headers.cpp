@@ -40,7 +40,7 @@ int loadivaray(RoutineContext& context, std::string_view fileName,
         context.prompts.message("Record could not be loaded " + fields::leadingSpaceNumber(i) +
                                     " error=" + fields::leadingSpaceNumber(error) +
                                     "\r loadivaray" + std::string(fileName),
-                                Icon::critical);
+                                {}, Icon::error);
         // A file that is there but cannot be read is no empty table: without it the
         // customer merge would renumber none of the documents that follow a customer.
         if (error != basic::kSubscriptOutOfRange && context.notes)

@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
     if (opened.kind == platform::IoErrorKind::notFound) return std::filesystem::path();
     context.prompts.message(kNetPathNotLoaded + std::to_string(basicErrorNumber(opened)) + "\r" +
                                 withReason(context, netPathFile, opened),
-                            Icon::critical);
+                            {}, Icon::error);
     return std::nullopt;
   }
 
@@ -58,7 +58,7 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   if (!read) {
     context.prompts.message(kNetPathNotLoaded + std::to_string(basicErrorNumber(read)) + "\r" +
                                 withReason(context, netPathFile, read),
-                            Icon::critical);
+                            {}, Icon::error);
     return std::filesystem::path();
   }
   // A file shorter than one record reads as if padded with spaces.
@@ -77,7 +77,7 @@ std::optional<std::filesystem::path> readnetpath(RoutineContext& context,
   if (const platform::IoStatus opened = openForReading(context, categoryFile, category); !opened) {
     if (!context.prompts.askYesNo(
             "Network Files were not found, Continue?\r" + withReason(context, categoryFile, opened),
-            Icon::critical, "Invalid Network Path"))
+            "Invalid Network Path", Icon::error, prompts::Answer::yes))
       return std::nullopt;
     return std::filesystem::path();
   }

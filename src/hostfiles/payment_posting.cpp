@@ -100,7 +100,7 @@ PaymentOutcome postpayment(RoutineContext& context, Bookkeeping& books,
   }
   if (fields::TextValue(std::string_view(monthHeader, 5)) > kMonthBookCapacity - 1) {
     context.prompts.message(
-        "This Months Accountancy file is full. Invoice Payment will not be saved.", Icon::none);
+        "This Months Accountancy file is full. Invoice Payment will not be saved.", {}, Icon::none);
     printRefusedPayment(context, books, placement, header);
     return PaymentOutcome::monthFull;
   }

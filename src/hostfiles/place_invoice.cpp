@@ -40,7 +40,7 @@ std::optional<char> askForBook(Prompts& prompts, std::string_view question, char
       storedLetter == ' ' ? std::string()
                           : platform::cp1252ToUtf8(std::string(1, upperAscii(storedLetter)));
   for (;;) {
-    const std::optional<std::string> answer = prompts.inputBox(question, {}, defaultAnswer);
+    const std::optional<std::string> answer = prompts.input(question, {}, defaultAnswer);
     if (!answer) return std::nullopt;
     const std::string_view trimmed = trimSpaces(*answer);
     if (trimmed.empty()) return std::nullopt;
@@ -50,8 +50,8 @@ std::optional<char> askForBook(Prompts& prompts, std::string_view question, char
 }
 
 void reportPlacementFailure(Prompts& prompts, int error) {
-  prompts.message("Record could not be saved " + leadingSpaceNumber(error) + " savenewa ",
-                  Icon::critical);
+  prompts.message("Record could not be saved " + leadingSpaceNumber(error) + " savenewa ", {},
+                  Icon::error);
 }
 
 // Appends the header to the book unless it holds `limit` invoices: count, record and new
@@ -109,7 +109,7 @@ bool appendLongBody(RoutineContext& context, const std::string& book, int invoic
                                 " filled up with long invoices meanwhile: the last " +
                                 std::to_string(kLongBodyLines) + " lines of invoice " + book +
                                 numberText(invoiceNumber) + " could not be stored.",
-                            Icon::exclamation);
+                            {}, Icon::warning);
     return true;
   }
   return false;
@@ -184,14 +184,14 @@ PlacementResult placeinvoice(RoutineContext& context, PlacementState& placement,
           if (pdaLongBody > 0 &&
               !longBodyFileHasRoom(context, placement.CurrentBook + kLongInvoiceBodyFileSuffix,
                                    folders.dataFolder)) {
-            context.prompts.message(longBodiesFullMessage(placement.CurrentBook),
-                                    Icon::exclamation);
+            context.prompts.message(longBodiesFullMessage(placement.CurrentBook), {},
+                                    Icon::warning);
             return;
           }
           index = appendHeader(context, placement.CurrentBook + kInvoiceHeaderFileSuffix,
                                folders.dataFolder, placement.BookLimit, header, noted);
           if (!index) {
-            context.prompts.message(" Invoice book " + placement.CurrentBook + " is Full! ",
+            context.prompts.message(" Invoice book " + placement.CurrentBook + " is Full! ", {},
                                     Icon::none);
             choice.clear();
             aBookWasFull = true;

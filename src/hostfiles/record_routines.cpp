@@ -81,7 +81,7 @@ void showLoadOneFailure(RoutineContext& context, const char* tag, std::string_vi
                            std::string(fileName) + leadingSpaceNumber(code) +
                            leadingSpaceNumber(index),
                        reason),
-      Icon::critical);
+      {}, Icon::error);
 }
 
 void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int code, int index,
@@ -90,7 +90,7 @@ void showSaveoneaFailure(RoutineContext& context, std::string_view fileName, int
       withSystemReason("Record could not be saved. saveonea " + std::string(fileName) +
                            leadingSpaceNumber(code) + leadingSpaceNumber(index),
                        reason),
-      Icon::critical);
+      {}, Icon::error);
 }
 
 // Record `index` of `fileName` as the user knows it: an invoice book's header and body
@@ -231,7 +231,7 @@ int loadfile(RoutineContext& context, std::string_view fileName,
         context.prompts.message(
             withSystemReason("File could not be loaded " + joinFolder(folder, fileName).string(),
                              reason),
-            Icon::critical);
+            {}, Icon::error);
         noteFailedRead(context, folder, fileName, error, reason, "the file");
       });
   return count;
@@ -247,7 +247,7 @@ int LOADFILE1(RoutineContext& context, std::string_view fileName,
       [&](int error, std::string_view reason) {
         context.prompts.message(
             withSystemReason("LOADFILE1 could not be loaded " + leadingSpaceNumber(error), reason),
-            Icon::none);
+            {}, Icon::none);
         noteFailedRead(context, folder, fileName, error, reason, "the file");
       });
   return count;
@@ -286,7 +286,7 @@ void yearfiletest(RoutineContext& context, std::string_view fileName,
                                  " yearfiletest " + std::string(fileName) +
                                  leadingSpaceNumber(code),
                              reason),
-            Icon::none);
+            {}, Icon::none);
         noteFailedWrite(context, folder, fileName, 0);
       });
 }
@@ -530,7 +530,7 @@ AppendResult savenewa(RoutineContext& context, std::string_view fileName,
                                  " savenewa " + std::string(fileName) + leadingSpaceNumber(code) +
                                  leadingSpaceNumber(result.newIndex),
                              reason),
-            Icon::critical);
+            {}, Icon::error);
         noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) {
@@ -564,7 +564,7 @@ AppendResult SAVENEW1(RoutineContext& context, std::string_view fileName,
       [&](int error, std::string_view reason) {
         context.prompts.message(
             withSystemReason("SAVENEW1 could not be loaded " + leadingSpaceNumber(error), reason),
-            Icon::none);
+            {}, Icon::none);
         noteFailedWrite(context, folder, fileName, result.newIndex, noted);
       });
   if (!completed) count = 0;
@@ -589,7 +589,7 @@ bool saveone1(RoutineContext& context, std::string_view fileName,
                                  " saveone1 " + std::string(fileName) + leadingSpaceNumber(code) +
                                  leadingSpaceNumber(index),
                              reason),
-            Icon::none);
+            {}, Icon::none);
         noteFailedWrite(context, folder, fileName, index);
       });
 }

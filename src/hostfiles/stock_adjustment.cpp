@@ -63,7 +63,7 @@ StockOutcome readFailed(RoutineContext& context, const std::filesystem::path& fo
 }
 
 StockOutcome removeLink(RoutineContext& context, ItemLine& line, const std::string& message) {
-  context.prompts.message(platform::cp1252ToUtf8(message), Icon::none);
+  context.prompts.message(platform::cp1252ToUtf8(message), {}, Icon::none);
   blank(line.PartFile);
   return StockOutcome::linkRemoved;
 }
@@ -187,8 +187,8 @@ PartSearch findpart(RoutineContext& context, std::string_view fileName,
         search.index = searchWholeList(context, file, path, stamp, search.count, wanted);
       },
       [&](int) {
-        context.prompts.message(std::string(fileName) + " File could not be loaded ",
-                                Icon::critical);
+        context.prompts.message(std::string(fileName) + " File could not be loaded ", {},
+                                Icon::error);
       });
   return completed ? search : PartSearch{0, 0, true};
 }

@@ -5,6 +5,7 @@
 
 #include "fields/compare_no_case.h"
 #include "fields/include_backslash.h"
+#include "lumifold/batch_prompts.h"
 #include "lumifold/picture_jobs.h"
 #include "lumifold/picture_list.h"
 #include "lumifold/price_books.h"
@@ -19,48 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Prints every message; draws the progress bar on a terminal.
-class BatchPrompts : public LumifoldPrompts {
- public:
-  BatchPrompts(BatchOutput output, bool replace) : output_(output), replace_(replace) {}
-
-  void message(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    endBar();
-    std::ostream& stream =
-        icon == MessageIcon::error || icon == MessageIcon::warning ? output_.err : output_.out;
-    if (!caption.empty()) stream << caption << ": ";
-    stream << text << "\n";
-  }
-  void beep(BeepKind) override {}
-  // The only question is whether to replace a part's picture: --replace answers it.
-  bool confirm(std::string_view question, std::string_view) override {
-    if (replace_) return true;
-    endBar();
-    output_.err << question << " Not without --replace; nothing was attached.\n";
-    return false;
-  }
-  void progress(int position) override {
-    if (!output_.progressBar) return;
-    int filled = position * 40 / 100;
-    output_.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << position
-                << "%" << std::flush;
-    barShown_ = true;
-  }
-  void endBar() {
-    if (barShown_) output_.err << "\n";
-    barShown_ = false;
-  }
-
- private:
-  BatchOutput output_;
-  bool replace_;
-  bool barShown_ = false;
-};
-
 class BatchRun {
  public:
-  BatchRun(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+  BatchRun(const CommandLine& line, const Session& folders, PictureConverter& converter,
            platform::Env& env, BatchOutput output)
       : line_(line),
         folders_(folders),
@@ -305,7 +267,7 @@ class BatchRun {
   }
 
   const CommandLine& line_;
-  const LumifoldFolders& folders_;
+  const Session& folders_;
   platform::Env& env_;
   BatchOutput output_;
   BatchPrompts prompts_;
@@ -315,7 +277,7 @@ class BatchRun {
 
 }  // namespace
 
-int runBatch(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+int runBatch(const CommandLine& line, const Session& folders, PictureConverter& converter,
              platform::Env& env, BatchOutput output) {
   return BatchRun(line, folders, converter, env, output).run();
 }

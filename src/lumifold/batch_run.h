@@ -4,8 +4,8 @@
 
 #include "cli/exit_status.h"
 #include "lumifold/command_line.h"
-#include "lumifold/lumifold_folders.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/session.h"
 #include "platform/env.h"
 
 namespace lumifold {
@@ -27,7 +27,7 @@ struct BatchOutput {
 // Runs one of the modes without a window: --convert, --list-parts, --attach or
 // --attach-by-code, with the settings of the folder's "prismo.ini" wherever the command
 // line gives no size. Returns the exit status.
-int runBatch(const CommandLine& line, const LumifoldFolders& folders, PictureConverter& converter,
+int runBatch(const CommandLine& line, const Session& folders, PictureConverter& converter,
              platform::Env& env, BatchOutput output);
 
 }  // namespace lumifold

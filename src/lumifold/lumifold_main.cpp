@@ -6,8 +6,8 @@
 
 #include "lumifold/batch_run.h"
 #include "lumifold/command_line.h"
-#include "lumifold/lumifold_folders.h"
 #include "lumifold/prismo_binding.h"
+#include "lumifold/session.h"
 #include "lumifold/window_entry.h"
 #include "platform/arguments.h"
 #include "platform/env.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::cerr << "The folder " << platform::utf8FromPath(appFolder) << " does not exist.\n";
     return kExitBadArguments;
   }
-  LumifoldFolders folders = LumifoldFolders::forAppFolder(std::filesystem::absolute(appFolder, ec));
+  Session folders = Session::forAppFolder(std::filesystem::absolute(appFolder, ec));
 
   if (line.mode == CommandLine::Mode::window) return runWindow(argc, argv, folders, converter);
   return runBatch(line, folders, converter, platform::Env::system(),

@@ -14,20 +14,20 @@
 #include "lumifold/picture_targets.h"
 #include "lumifold/progress_steps.h"
 #include "lumifold/short_picture_name.h"
+#include "lumifold/texts.h"
 #include "lumifold/whole_number.h"
 #include "platform/path_text.h"
 #include "prismo/batch_convert.h"
 
 namespace lumifold {
 namespace {
-constexpr const char* kCaption = "Lumifold";
 
 // Pictures converted side by side: one per core, at most four.
 unsigned conversionThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 }  // namespace
 
-PictureJobs::PictureJobs(LumifoldFolders folders, PictureConverter& converter,
-                         LumifoldPrompts& prompts, platform::Env& env)
+PictureJobs::PictureJobs(Session folders, PictureConverter& converter, LumifoldPrompts& prompts,
+                         platform::Env& env)
     : folders_(std::move(folders)), converter_(converter), prompts_(prompts), env_(env) {}
 
 std::filesystem::path PictureJobs::detailFileOf(const std::filesystem::path& priceBook) {
@@ -42,15 +42,14 @@ bool PictureJobs::preparePicturesFolder() {
   }
   if (std::filesystem::is_directory(folders_.pictures, ec)) return true;
   prompts_.message("Picture Directory Does not exist. The directory could not be written to.",
-                   "Invalid Directory", MessageIcon::error);
+                   "Invalid Directory", Icon::error);
   return false;
 }
 
 bool PictureJobs::havePictures(std::size_t count) {
   if (count > 0) return true;
   prompts_.beep(BeepKind::error);
-  prompts_.message("No files found to convert in source directory.", "No files found",
-                   MessageIcon::error);
+  prompts_.message("No files found to convert in source directory.", "No files found", Icon::error);
   return false;
 }
 
@@ -153,13 +152,13 @@ ConvertAllSummary PictureJobs::convertAll(const std::filesystem::path& sourceFol
     prompts_.message("The sizes of the converted pictures could not be written to " +
                          platform::utf8FromPath(folders_.pictures / kConversionRecordFile) + " (" +
                          saved.describe() + "); the next Convert All converts them again.",
-                     kCaption, MessageIcon::warning);
+                     texts::kProgramTitle, Icon::warning);
   }
   prompts_.beep(BeepKind::information);
   if (!summary.failures.empty()) {
     std::string text = "These pictures could not be converted:";
     for (const std::string& failure : summary.failures) text += "\n" + failure;
-    prompts_.message(text, kCaption, MessageIcon::warning);
+    prompts_.message(text, texts::kProgramTitle, Icon::warning);
   }
   return summary;
 }
@@ -197,9 +196,9 @@ std::optional<AttachOutcome> PictureJobs::replaceRefusal(const AttachRequest& re
                          convertedPicturePath(folders_.pictures, request.pictureName))) {
     return std::nullopt;
   }
-  if (prompts_.confirm("Part " + request.partCode + " already shows " + recorded.name +
-                           ". Replace it with " + stem + "?",
-                       kCaption)) {
+  if (prompts_.askYesNo("Part " + request.partCode + " already shows " + recorded.name +
+                            ". Replace it with " + stem + "?",
+                        texts::kProgramTitle, Icon::question, Answer::no)) {
     return std::nullopt;
   }
   return AttachOutcome::replaceDeclined;
@@ -213,8 +212,8 @@ AttachOutcome PictureJobs::notRecorded(const platform::IoStatus& status,
                                   " has no record " + std::to_string(position)
                             : "The part detail file " + platform::utf8FromPath(detailFile) +
                                   " could not be written (" + status.describe() + ")";
-  prompts_.message(problem + ", so the picture was not attached to the part.", kCaption,
-                   MessageIcon::error);
+  prompts_.message(problem + ", so the picture was not attached to the part.", texts::kProgramTitle,
+                   Icon::error);
   return AttachOutcome::detailNotRecorded;
 }
 
@@ -232,7 +231,7 @@ AttachResult PictureJobs::convertAndAttach(const AttachRequest& request, SizeReq
   if (!result.ok) {
     prompts_.message("The picture " + request.pictureName +
                          " could not be converted: " + result.reason + ". Nothing was attached.",
-                     kCaption, MessageIcon::error);
+                     texts::kProgramTitle, Icon::error);
     return {AttachOutcome::conversionFailed, ""};
   }
   if (!number || *number <= 0) return {AttachOutcome::noDetailIndex, ""};
@@ -243,7 +242,7 @@ AttachResult PictureJobs::convertAndAttach(const AttachRequest& request, SizeReq
     const ShortNamed renamed = renameToShortName(target);
     if (!renamed.failure.empty()) {
       prompts_.message(renamed.failure + ", so it was not attached; it has been converted.",
-                       kCaption, MessageIcon::error);
+                       texts::kProgramTitle, Icon::error);
       return {AttachOutcome::nameRefused, ""};
     }
     target = renamed.picture;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "lumifold/lumifold_folders.h"
-#include "lumifold/lumifold_prompts.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/prompts.h"
+#include "lumifold/session.h"
 #include "lumifold/size_request.h"
 #include "platform/env.h"
 #include "platform/io_status.h"
@@ -59,7 +59,7 @@ struct AttachResult {
 // through the prompts.
 class PictureJobs {
  public:
-  PictureJobs(LumifoldFolders folders, PictureConverter& converter, LumifoldPrompts& prompts,
+  PictureJobs(Session folders, PictureConverter& converter, LumifoldPrompts& prompts,
               platform::Env& env);
 
   // Makes the PICTURES folder when it is missing (its parent must exist); when it cannot
@@ -98,7 +98,7 @@ class PictureJobs {
                             const std::filesystem::path& detailFile, int position);
   static ConversionResult checked(ConversionResult result, const std::filesystem::path& target);
 
-  LumifoldFolders folders_;
+  Session folders_;
   PictureConverter& converter_;
   LumifoldPrompts& prompts_;
   platform::Env& env_;

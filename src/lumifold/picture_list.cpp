@@ -1,4 +1,5 @@
 #include "lumifold/picture_list.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 
 #include <algorithm>
@@ -8,15 +9,12 @@
 namespace lumifold {
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool hasPictureExtension(std::string_view name) {
   static constexpr std::array<std::string_view, 7> kExtensions = {".jpg", ".jpeg", ".gif", ".png",
                                                                   ".tif", ".tiff", ".bmp"};
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  std::string extension(name.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(), lowerAscii);
+  const std::string extension = platform::lowerAscii(name.substr(dot));
   return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
@@ -74,8 +72,8 @@ bool addPicturesInTree(const std::filesystem::path& folder, const std::string& p
 bool lessNoCase(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(lowerAscii(a[i]));
-    auto y = static_cast<unsigned char>(lowerAscii(b[i]));
+    auto x = static_cast<unsigned char>(platform::lowerAscii(a[i]));
+    auto y = static_cast<unsigned char>(platform::lowerAscii(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

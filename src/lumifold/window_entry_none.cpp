@@ -6,7 +6,7 @@
 
 namespace lumifold {
 
-int runWindow(int, char**, const LumifoldFolders&, PictureConverter&) {
+int runWindow(int, char**, const Session&, PictureConverter&) {
   std::cerr << "lumifold: this build has no window; give a mode such as --convert (see --help)\n";
   return cli::kExitUsage;
 }

@@ -1,4 +1,5 @@
 #include "platform/overlay_env.h"
+#include "platform/ascii_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,11 +114,7 @@ std::string OverlayEnv::keyOf(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
   if (error) full = path;
-  std::string key = utf8FromPath(full.lexically_normal());
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
+  return lowerAscii(utf8FromPath(full.lexically_normal()));
 }
 
 OverlayEnv::Entry* OverlayEnv::find(const std::string& key) {

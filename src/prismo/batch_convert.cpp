@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 
 namespace prismo {
@@ -12,11 +13,7 @@ namespace {
 
 // Targets that may name one file: letter case ignored, as Windows' file systems do.
 std::string targetKey(const std::filesystem::path& target) {
-  std::string key = target.lexically_normal().generic_string();
-  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return key;
+  return platform::lowerAscii(target.lexically_normal().generic_string());
 }
 
 // Whether writing `later` wrote `earlier` too: the same path, or, where the file system

@@ -1,4 +1,5 @@
 #include "quillon/batch_prompts.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "quillon/import_history.h"
 
@@ -11,13 +12,6 @@ namespace {
 constexpr std::string_view kInvoiceBookQuestion = "Input the book you wish to put INVOICES into";
 constexpr std::string_view kQuoteBookQuestion = "Input the book you wish to put QUOTES into";
 constexpr std::string_view kNetworkFilesQuestion = "Network Files were not found, Continue?";
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -54,12 +48,13 @@ std::optional<std::string> BatchPrompts::nextAnswer() {
   return answer;
 }
 
-void BatchPrompts::message(std::string_view text, hostfiles::Icon, std::string_view) {
+void BatchPrompts::message(std::string_view text, std::string_view, hostfiles::Icon) {
   writeText("message", text);
   writeAnswer("OK");
 }
 
-bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_view) {
+bool BatchPrompts::askYesNo(std::string_view text, std::string_view, hostfiles::Icon,
+                            hostfiles::Answer) {
   writeText("question", text);
   // Going on without the data folder's files imports into the working folder: only its
   // own option says Yes to that.
@@ -88,7 +83,7 @@ bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_
     writeAnswer("No (no answers left)");
     return false;
   }
-  const std::string word = lowerAscii(*answer);
+  const std::string word = platform::lowerAscii(*answer);
   if (word == "yes") {
     writeAnswer("Yes");
     return true;
@@ -101,8 +96,8 @@ bool BatchPrompts::askYesNo(std::string_view text, hostfiles::Icon, std::string_
   return false;
 }
 
-std::optional<std::string> BatchPrompts::inputBox(std::string_view prompt, std::string_view,
-                                                  std::string_view defaultAnswer) {
+std::optional<std::string> BatchPrompts::input(std::string_view prompt, std::string_view,
+                                               std::string_view defaultAnswer) {
   writeText("input", std::string(prompt) + " [default: " + std::string(defaultAnswer) + "]");
   auto takeBook = [&](std::optional<char>& book) -> std::optional<std::string> {
     if (!book) return std::nullopt;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hostfiles/prompts.h"
-#include "quillon/batch_options.h"
 #include "quillon/batch_report.h"
+#include "quillon/command_line.h"
 
 namespace quillon {
 
@@ -26,10 +26,11 @@ class BatchPrompts : public hostfiles::Prompts {
   BatchPrompts(std::ostream& out, const BatchOptions& options, std::vector<std::string> answers,
                std::filesystem::path printFolder);
 
-  void message(std::string_view text, hostfiles::Icon icon, std::string_view title) override;
-  bool askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) override;
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
-                                      std::string_view defaultAnswer) override;
+  void message(std::string_view text, std::string_view title, hostfiles::Icon icon) override;
+  bool askYesNo(std::string_view text, std::string_view title, hostfiles::Icon icon,
+                hostfiles::Answer onReturn) override;
+  std::optional<std::string> input(std::string_view prompt, std::string_view title,
+                                   std::string_view defaultAnswer) override;
   void progress(int count) override;
   void printLine(std::string_view text) override;
   void endPrintJob() override;

@@ -13,11 +13,12 @@
 #include "platform/overlay_env.h"
 #include "platform/path_text.h"
 #include "platform/terminal.h"
-#include "quillon/batch_options.h"
 #include "quillon/batch_prompts.h"
 #include "quillon/batch_report.h"
+#include "quillon/command_line.h"
 #include "quillon/preview_report.h"
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
+#include "quillon/texts.h"
 #include "quillon/user_records.h"
 
 namespace quillon {
@@ -33,7 +34,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   // A preview's start-up corrections (the payment settings) are kept in memory too.
   platform::OverlayEnv overlay(diskEnv);
   platform::Env& env = options.preview ? static_cast<platform::Env&>(overlay) : diskEnv;
-  QuillonSession session(env, prompts, workingFolder);
+  Session session(env, prompts, workingFolder);
   if (!env.stamp(workingFolder / hostfiles::kNetPathFileName).present) {
     const std::string missing = std::string(hostfiles::kNetPathFileName) + " was not found in " +
                                 platform::utf8FromPath(workingFolder) +
@@ -68,7 +69,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
     return status(BatchExit::badArguments);
   }
 
-  prompts.message(kSyncBeforeReminder, hostfiles::Icon::none, {});
+  prompts.message(texts::kSyncBeforeReminder, {}, hostfiles::Icon::none);
   const std::string storedFolder = session.selectUser(options.userNumber - 1);
   if (options.pdaFolder) {
     session.usePdaFolder(*options.pdaFolder);
@@ -89,7 +90,7 @@ int runImport(const BatchOptions& options, const std::vector<std::string>& answe
   const bool changedNothing =
       outcome == ImportOutcome::wrongFolder || outcome == ImportOutcome::customerFileFull;
   if (!changedNothing && !options.preview)
-    prompts.message(kSyncAfterReminder, hostfiles::Icon::none, {});
+    prompts.message(texts::kSyncAfterReminder, {}, hostfiles::Icon::none);
   std::ostringstream summary;
   if (options.preview) {
     report.clearProgress();

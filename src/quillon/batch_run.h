@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "quillon/batch_options.h"
+#include "quillon/command_line.h"
 
 namespace quillon {
 

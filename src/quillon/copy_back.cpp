@@ -12,6 +12,7 @@
 #include "hostfiles/price_book_records.h"
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "platform/retry.h"
 #include "quillon/copy_set.h"
@@ -61,7 +62,7 @@ void ImportRun::copyFileBack(const std::filesystem::path& source, const std::str
   std::uint64_t size = 0;
   check(from->size(size));
   // A file longer than any record file can be is damaged or planted: refused at once.
-  const std::uint64_t recordLength = recordLengthOf(lowerAscii(name));
+  const std::uint64_t recordLength = recordLengthOf(platform::lowerAscii(name));
   if (recordLength > 0 && recordlist::longerThanARecordFile(size, recordLength)) {
     throw BasicError(hostfiles::basic::kOverflow,
                      platform::utf8FromPath(source) + " is longer than a record file can be");
@@ -106,7 +107,7 @@ void ImportRun::copyBack() {
   // and a second import of the same handheld changes nothing.
   for (const std::string& name : listYearSalesFiles(context_.env, folder)) names.push_back(name);
   for (const std::string& name : names) {
-    const bool isLetterhead = lowerAscii(name) == kLetterheadFile;
+    const bool isLetterhead = platform::lowerAscii(name) == kLetterheadFile;
     // Unprintable bytes are cleaned in the PDA's copy only: the data folder's own file
     // keeps its accented letters.
     if (!isLetterhead) progressStep();

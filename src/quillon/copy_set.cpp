@@ -1,17 +1,10 @@
 #include "quillon/copy_set.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 
 #include <algorithm>
 
 namespace quillon {
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 namespace {
 
@@ -24,7 +17,7 @@ std::vector<std::string> listMatching(platform::Env& env, const std::filesystem:
   std::vector<std::string> names;
   for (const std::filesystem::path& file : files) {
     const std::string name = platform::utf8FromPath(file);
-    if (matches(lowerAscii(name))) names.push_back(name);
+    if (matches(platform::lowerAscii(name))) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

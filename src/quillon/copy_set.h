@@ -28,6 +28,4 @@ std::vector<std::string> listYearSalesFiles(platform::Env& env,
 // `step` after every 1000 bytes examined.
 void cleanUnprintable(std::vector<char>& bytes, const std::function<void()>& step);
 
-std::string lowerAscii(std::string_view text);
-
 }  // namespace quillon

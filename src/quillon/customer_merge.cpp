@@ -97,7 +97,7 @@ ImportRun::MergeResult ImportRun::mergeCustomer(int entryIndex) {
                                  customerLines(secondAccount_) + CR + CR + "With Changed " + CR +
                                  customerLines(account_) + CR + CR +
                                  "Press No to add as New Account.";
-    if (context_.prompts.askYesNo(question, Icon::question)) {
+    if (context_.prompts.askYesNo(question, {}, Icon::question, prompts::Answer::yes)) {
       hostfiles::putText(account_.ChangeFlag, "0");
       // Written again whole after a stop, this needs no journal.
       if (!hostfiles::saveonea(context_, hostfiles::kAccountFileName, dataFolder_,
@@ -160,7 +160,7 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
       std::string(2, CR) + customerLines(account_) + CR + CR + "Press No to add as Cash Customer.";
   auto toCashAccount = [&]() -> std::optional<int> {
     context_.prompts.message(
-        "As you pressed No, all new Invoices for this customer will be under Cash account",
+        "As you pressed No, all new Invoices for this customer will be under Cash account", {},
         Icon::none);
     beginCustomer(unit);
     mark(kCustomerUnits + unit.entry, Mark::customerPlaced, hostfiles::kCashCustomerIndex);
@@ -180,8 +180,8 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
         if (journal_->failures().size() != failuresBefore) return std::nullopt;
         continue;
       }
-      if (!context_.prompts.askYesNo("Add New Customer into Account list." + details,
-                                     Icon::question)) {
+      if (!context_.prompts.askYesNo("Add New Customer into Account list." + details, {},
+                                     Icon::question, prompts::Answer::yes)) {
         return toCashAccount();
       }
       yes = true;
@@ -201,14 +201,14 @@ std::optional<int> ImportRun::mergeNewCustomer(CustomerUnit& unit, bool& fileFul
   }
 
   if (!yes) {
-    if (!context_.prompts.askYesNo("Add New Customer to Account list. " + details,
-                                   Icon::question)) {
+    if (!context_.prompts.askYesNo("Add New Customer to Account list. " + details, {},
+                                   Icon::question, prompts::Answer::yes)) {
       return toCashAccount();
     }
   }
   auto reportFull = [&] {
     context_.prompts.message(
-        std::string("Customer file full 9000 only ") + CR + "[Down load Aborted]", Icon::none);
+        std::string("Customer file full 9000 only ") + CR + "[Down load Aborted]", {}, Icon::none);
     fileFull = true;
     return std::nullopt;
   };

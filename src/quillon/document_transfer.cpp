@@ -14,6 +14,7 @@
 #include "hostfiles/payment_posting.h"
 #include "hostfiles/place_invoice.h"
 #include "hostfiles/record_routines.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_history.h"
@@ -39,7 +40,7 @@ void ImportRun::mark(std::int32_t unit, Mark what, std::int32_t value, bool dura
 void ImportRun::needsALook(std::string text) { needsALook_.push_back(std::move(text)); }
 
 std::pair<std::string, int> ImportRun::partOf(const hostfiles::ItemLine& line) {
-  return {lowerAscii(hostfiles::trimmedText(line.PartFile)),
+  return {platform::lowerAscii(hostfiles::trimmedText(line.PartFile)),
           static_cast<int>(std::nearbyint(hostfiles::fieldValue(line.PartIndex)))};
 }
 
@@ -65,7 +66,7 @@ void ImportRun::transferDocuments() {
     if (position > hostfiles::kInvoiceTableLast) {
       // The document table ends at 1000: later documents wait on the handheld.
       context_.prompts.message(
-          kInvoiceUpdateFailure + std::to_string(hostfiles::basic::kSubscriptOutOfRange),
+          kInvoiceUpdateFailure + std::to_string(hostfiles::basic::kSubscriptOutOfRange), {},
           hostfiles::Icon::none);
       leaveOnHandheld(position, "the handheld holds more than 1000 documents",
                       LeftBecause::failure);
@@ -84,7 +85,7 @@ void ImportRun::transferDocuments() {
       context_.prompts.message(
           " A list off transactions will be printed now, of all payment errors not sent to "
           "Bookkeeping.",
-          hostfiles::Icon::none);
+          {}, hostfiles::Icon::none);
       books_.PaymentErrors = false;
       context_.prompts.endPrintJob();
     });
@@ -192,7 +193,7 @@ bool ImportRun::claimInHistory(int position, const std::string& fingerprint) {
     throw;
   }
   for (const std::string& damage : history_->takeDamage())
-    context_.prompts.message(damage, hostfiles::Icon::exclamation);
+    context_.prompts.message(damage, {}, hostfiles::Icon::warning);
   if (!earlier) return true;
   const bool quote = hostfiles::rawText(header_.DocType) == "Q";
   std::string where = "imported before on " + earlier->date;
@@ -201,8 +202,8 @@ bool ImportRun::claimInHistory(int position, const std::string& fingerprint) {
              " in book " + earlier->book;
   }
   observer_->repeatFound(documentText(&header_, position), where);
-  if (!context_.prompts.askYesNoDefaultNo(repeatQuestion(*earlier, quote),
-                                          hostfiles::Icon::question)) {
+  if (!context_.prompts.askYesNo(repeatQuestion(*earlier, quote), {}, hostfiles::Icon::question,
+                                 prompts::Answer::no)) {
     leaveOnHandheld(position, where, LeftBecause::answer);
     return false;
   }

@@ -182,7 +182,7 @@ bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
     context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) +
                                  " could not be read (" + status.describe() +
                                  "). Nothing was imported.",
-                             hostfiles::Icon::critical);
+                             {}, hostfiles::Icon::error);
     return false;
   }
   std::size_t readTo = 0;
@@ -193,7 +193,7 @@ bool ImportJournal::readPrevious(std::vector<JournalEntry>& entries) {
         "The import's journal " + platform::utf8FromPath(path()) + " is damaged at byte " +
             std::to_string(readTo) + ", before its last entry. " + unendedBefore(entries) +
             "Nothing was imported and the journal was left as it is; please have it looked at.",
-        hostfiles::Icon::critical);
+        {}, hostfiles::Icon::error);
     entries.clear();
     return false;
   }
@@ -224,7 +224,7 @@ bool ImportJournal::belongsHere(const std::vector<JournalEntry>& entries) {
     context_.prompts.message(
         "The import's journal " + platform::utf8FromPath(path()) + " " + why +
             " It was left as it is and nothing was imported; please have it looked at.",
-        hostfiles::Icon::critical);
+        {}, hostfiles::Icon::error);
     return false;
   };
   if (const std::optional<JournalOwner> owner = JournalOwner::of(entries.front())) {
@@ -305,7 +305,7 @@ bool ImportJournal::start(const std::vector<JournalEntry>& carried) {
     context_.prompts.message("The import's journal " + platform::utf8FromPath(path()) +
                                  " could not be written (error " + std::to_string(e.number()) +
                                  "). Nothing was imported.",
-                             hostfiles::Icon::critical);
+                             {}, hostfiles::Icon::error);
     file_.reset();
     return false;
   }

@@ -42,14 +42,14 @@ ImportRun::~ImportRun() = default;
 ImportOutcome ImportRun::ripexport() {
   progresscount_ = 0;
   if (!isUsablePdaFolder(pdaFolder_, dataFolder_, workingFolder_)) {
-    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText,
+    context_.prompts.message(platform::utf8FromPath(pdaFolder_) + kWrongFolderText, {},
                              hostfiles::Icon::none);
     return ImportOutcome::wrongFolder;
   }
   if (const std::optional<std::string> problem =
           pdaFolderProblem(context_, pdaFolder_, workingFolder_)) {
     context_.prompts.message(
-        platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem,
+        platform::utf8FromPath(pdaFolder_) + kWrongFolderText + "\r" + *problem, {},
         hostfiles::Icon::none);
     return ImportOutcome::wrongFolder;
   }
@@ -100,7 +100,7 @@ ImportOutcome ImportRun::closeRun(ImportOutcome outcome) {
   if (needsALook_.empty()) return outcome;
   std::string text = "These need a person's look:";
   for (const std::string& line : needsALook_) text += "\r" + line;
-  context_.prompts.message(text, hostfiles::Icon::exclamation);
+  context_.prompts.message(text, {}, hostfiles::Icon::warning);
   return outcome == ImportOutcome::finished ? ImportOutcome::finishedWithFailures : outcome;
 }
 

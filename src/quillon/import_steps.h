@@ -14,7 +14,7 @@ namespace quillon {
 template <typename Step>
 bool ImportRun::runStep(const std::string& failureText, Step&& step) {
   auto report = [&](int number) {
-    context_.prompts.message(failureText + std::to_string(number), hostfiles::Icon::none);
+    context_.prompts.message(failureText + std::to_string(number), {}, hostfiles::Icon::none);
   };
   try {
     return hostfiles::withBasicErrors(step, report);

@@ -14,6 +14,7 @@
 #include "hostfiles/field_text.h"
 #include "hostfiles/record_routines.h"
 #include "hostfiles/stock_adjustment.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "quillon/copy_set.h"
@@ -37,7 +38,8 @@ bool fill(Record& record, const std::string& bytes) {
 
 bool endsWith(const std::string& text, std::string_view tail) {
   return text.size() >= tail.size() &&
-         lowerAscii(std::string_view(text).substr(text.size() - tail.size())) == lowerAscii(tail);
+         platform::lowerAscii(std::string_view(text).substr(text.size() - tail.size())) ==
+             platform::lowerAscii(tail);
 }
 
 bool hasMark(const std::vector<JournalEntry>& entries, Mark what) {
@@ -376,7 +378,7 @@ bool ImportRun::finishStoppedRun() {
   if (!finishedFromStoppedRun_.empty()) {
     std::string text = "An import of this handheld that was stopped has been finished:";
     for (const std::string& line : finishedFromStoppedRun_) text += "\r" + line;
-    context_.prompts.message(text, hostfiles::Icon::information);
+    context_.prompts.message(text, {}, hostfiles::Icon::information);
   }
   return true;
 }

@@ -21,18 +21,16 @@ class ProgressRelay : public hostfiles::Prompts {
         onDocuments_(std::move(onDocuments)),
         printJob_(printJob) {}
 
-  void message(std::string_view text, hostfiles::Icon icon, std::string_view title) override {
-    target_.message(text, icon, title);
+  void message(std::string_view text, std::string_view title, hostfiles::Icon icon) override {
+    target_.message(text, title, icon);
   }
-  bool askYesNo(std::string_view text, hostfiles::Icon icon, std::string_view title) override {
-    return target_.askYesNo(text, icon, title);
+  bool askYesNo(std::string_view text, std::string_view title, hostfiles::Icon icon,
+                hostfiles::Answer onReturn) override {
+    return target_.askYesNo(text, title, icon, onReturn);
   }
-  bool askYesNoDefaultNo(std::string_view text, hostfiles::Icon icon) override {
-    return target_.askYesNoDefaultNo(text, icon);
-  }
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
-                                      std::string_view defaultAnswer) override {
-    return target_.inputBox(prompt, title, defaultAnswer);
+  std::optional<std::string> input(std::string_view prompt, std::string_view title,
+                                   std::string_view defaultAnswer) override {
+    return target_.input(prompt, title, defaultAnswer);
   }
   void progress(int count) override {
     target_.progress(count);

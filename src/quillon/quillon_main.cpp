@@ -7,8 +7,8 @@
 
 #include "platform/arguments.h"
 #include "platform/terminal.h"
-#include "quillon/batch_options.h"
 #include "quillon/batch_run.h"
+#include "quillon/command_line.h"
 #include "quillon/window_entry.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,7 @@
 #include "platform/path_text.h"
 #include "platform/temp_file.h"
 #include "scrivo/document_names.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -164,7 +163,8 @@ AddOutcome DocumentAdder::addFile(TDocRecord& record, const fs::path& sourcePath
     return c_.env.resolveName(store / diskPath(name));
   };
   if (fs::exists(storedFile(storedName), error) &&
-      c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, true)) {
+      c_.prompts.askYesNo(texts::kFileExistsText, texts::kFileExistsCaption, Icon::question,
+                          Answer::yes)) {
     const fs::path proposed = store / diskPath(texts::kRenamePrefix + storedName);
     if (std::optional<fs::path> chosen = c_.prompts.askNewFileName(proposed)) {
       // Only the name counts: the file always goes into the store.

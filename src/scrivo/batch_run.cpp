@@ -5,68 +5,15 @@
 #include "fields/fixed_field.h"
 #include "platform/path_text.h"
 #include "scrivo/add_document.h"
+#include "scrivo/batch_prompts.h"
 #include "scrivo/delete_documents.h"
 #include "scrivo/grid_text.h"
 #include "scrivo/missing_documents.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
 namespace {
-
-// Answers the workflows' questions from the command-line options and prints each
-// message and question, with its answer, to standard error.
-class BatchPrompts final : public ScrivoPrompts {
- public:
-  BatchPrompts(const CommandLine& line, platform::Env& env, std::ostream& err)
-      : line_(line), env_(env), err_(err) {}
-
-  void message(std::string_view text, std::string_view caption, Icon) override {
-    err_ << caption << ": " << text << "\n";
-  }
-
-  bool askYesNo(std::string_view text, std::string_view caption, bool) override {
-    bool yes = true;
-    if (caption == texts::kFileExistsCaption) {
-      yes = line_.onClash != CommandLine::OnClash::replace;
-    } else if (caption == texts::kDeleteDocumentCaption) {
-      yes = line_.removeFile;
-    }
-    err_ << caption << ": " << text << " " << (yes ? "Yes" : "No") << "\n";
-    return yes;
-  }
-
-  std::optional<fs::path> askFileToAdd() override { return std::nullopt; }
-
-  std::optional<NoteAnswer> askNote(std::string_view, bool moveSelected) override {
-    return NoteAnswer{line_.note.value_or(""), line_.move.value_or(moveSelected)};
-  }
-
-  std::optional<fs::path> askNewFileName(const fs::path& proposed) override {
-    if (line_.onClash != CommandLine::OnClash::rename) {
-      err_ << texts::kFileExistsCaption << ": not added; give --on-clash rename or "
-           << "--on-clash replace\n";
-      return std::nullopt;
-    }
-    // Stored files are found regardless of letter case, so "new a.doc" is taken too.
-    std::error_code error;
-    if (fs::exists(env_.resolveName(proposed), error)) {
-      err_ << texts::kFileExistsCaption << ": " << platform::utf8FromPath(proposed)
-           << " exists as well; not added\n";
-      return std::nullopt;
-    }
-    return proposed;
-  }
-
-  std::optional<AddressAnswer> askAddress() override {
-    return AddressAnswer{line_.address, line_.web, line_.note.value_or("")};
-  }
-
- private:
-  const CommandLine& line_;
-  platform::Env& env_;
-  std::ostream& err_;
-};
 
 int statusOf(Outcome outcome) {
   switch (outcome) {

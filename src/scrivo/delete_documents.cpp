@@ -5,8 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "scrivo/document_names.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;
@@ -32,7 +31,8 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
   }
   const std::string name = fieldText(current.record.Document);
 
-  if (!c_.prompts.askYesNo(texts::kDeleteItemText, texts::kDeleteItemCaption, true)) {
+  if (!c_.prompts.askYesNo(texts::kDeleteItemText, texts::kDeleteItemCaption, Icon::question,
+                           Answer::yes)) {
     return Outcome::nothingChanged;
   }
 
@@ -41,7 +41,8 @@ Outcome DocumentRemover::deleteSelection(int focused, int top, int bottom) {
   switch (docs.DeleteAttachment(docList, current.position, current.record)) {
     case TDocsFileList::WriteResult::written:
       if (!isLink(name) &&
-          c_.prompts.askYesNo(texts::kDeleteDocumentText, texts::kDeleteDocumentCaption, false)) {
+          c_.prompts.askYesNo(texts::kDeleteDocumentText, texts::kDeleteDocumentCaption,
+                              Icon::question, Answer::no)) {
         outcome = RecycleDocument(name);
       }
       break;

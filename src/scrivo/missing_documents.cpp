@@ -4,8 +4,7 @@
 #include "platform/path_text.h"
 #include "platform/temp_file.h"
 #include "scrivo/document_names.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;

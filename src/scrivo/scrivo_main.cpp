@@ -10,7 +10,7 @@
 #include "recordlist/range_error.h"
 #include "scrivo/batch_run.h"
 #include "scrivo/command_line.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 #include "scrivo/window_entry.h"
 
 int main(int argc, char** argv) {

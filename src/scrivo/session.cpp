@@ -8,8 +8,7 @@
 #include "platform/path_text.h"
 #include "recordlist/network_path.h"
 #include "scrivo/document_names.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 

@@ -8,7 +8,7 @@
 #include "platform/shell.h"
 #include "scrivo/command_line.h"
 #include "scrivo/docs_file_list.h"
-#include "scrivo/scrivo_prompts.h"
+#include "scrivo/prompts.h"
 
 namespace scrivo {
 

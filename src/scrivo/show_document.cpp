@@ -5,8 +5,7 @@
 #include "platform/path_text.h"
 #include "scrivo/document_names.h"
 #include "scrivo/missing_documents.h"
-#include "scrivo/scrivo_messages.h"
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 
 namespace scrivo {
 namespace fs = std::filesystem;

@@ -73,8 +73,6 @@ class CheckContext {
   std::vector<Finding> findings_;
 };
 
-// The lower-case (ASCII) form of a name, for comparing names as the systems do.
-std::string lowerName(std::string_view name);
 // The names in a folder, lower-cased; empty when it is absent.
 std::map<std::string, std::string> namesInFolder(const std::filesystem::path& folder);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hostfiles/field_text.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "scrivo/doc_record.h"
@@ -49,8 +50,8 @@ void checkList(CheckContext& context, const std::string& shown, std::string_view
     if (scrivo::isFreeRecord(record)) continue;
     const std::string document = platform::cp1252ToUtf8(scrivo::fieldText(record.Document));
     if (document.empty() || scrivo::isLink(document) || !scrivo::isBareName(document)) continue;
-    named.insert(lowerName(document));
-    if (!stored.contains(lowerName(document))) {
+    named.insert(platform::lowerAscii(document));
+    if (!stored.contains(platform::lowerAscii(document))) {
       context.report(
           {shown, static_cast<int>(index),
            "the attached file " + std::string(kStoreFolder) + "/" + document + " is missing",

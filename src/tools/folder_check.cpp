@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hostfiles/field_text.h"
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "tools/check_context.h"
 #include "tools/terminal_text.h"
@@ -34,19 +35,13 @@ std::optional<int> headerCount(std::string_view bytes) {
 
 }  // namespace
 
-std::string lowerName(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 std::map<std::string, std::string> namesInFolder(const fs::path& folder) {
   std::map<std::string, std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string name = platform::utf8FromPath(it->path().filename());
-    names.emplace(lowerName(name), name);
+    names.emplace(platform::lowerAscii(name), name);
   }
   return names;
 }
@@ -57,7 +52,7 @@ CheckContext::CheckContext(fs::path folder, const CheckOptions& options)
 }
 
 std::optional<std::string> CheckContext::find(std::string_view name) const {
-  const auto found = byLowerName_.find(lowerName(name));
+  const auto found = byLowerName_.find(platform::lowerAscii(name));
   if (found == byLowerName_.end()) return std::nullopt;
   return found->second;
 }
@@ -65,8 +60,8 @@ std::optional<std::string> CheckContext::find(std::string_view name) const {
 fs::path CheckContext::subfolder(std::string_view name) const {
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) &&
-        lowerName(platform::utf8FromPath(it->path().filename())) == lowerName(name))
+    if (it->is_directory(ec) && platform::lowerAscii(platform::utf8FromPath(
+                                    it->path().filename())) == platform::lowerAscii(name))
       return it->path();
   }
   return folder_ / platform::pathFromUtf8(name);

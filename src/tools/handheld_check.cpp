@@ -7,6 +7,7 @@
 
 #include "hostfiles/field_text.h"
 #include "hostfiles/invoice_records.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "quillon/import_journal.h"
@@ -39,7 +40,7 @@ std::optional<fs::path> storedFolder(CheckContext& context, int user) {
 
 void checkWaitingDocuments(CheckContext& context, const fs::path& folder, const std::string& shown,
                            int user, const std::map<std::string, std::string>& names) {
-  const auto headerName = names.find(lowerName(quillon::kPdaHeaderFile));
+  const auto headerName = names.find(platform::lowerAscii(quillon::kPdaHeaderFile));
   if (headerName == names.end()) return;
   const std::optional<CountedBytes> headers =
       context.readCounted(folder / platform::pathFromUtf8(headerName->second),
@@ -69,7 +70,7 @@ void checkUser(CheckContext& context, int user) {
     return;
   }
   const std::map<std::string, std::string> names = namesInFolder(*folder);
-  const auto journal = names.find(lowerName(quillon::kJournalFile));
+  const auto journal = names.find(platform::lowerAscii(quillon::kJournalFile));
   if (journal != names.end()) {
     context.report({shown + journal->second, 0, "an import journal left by a stopped run",
                     "start Quillon for user " + std::to_string(user) + " to finish it"});

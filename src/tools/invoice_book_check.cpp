@@ -12,6 +12,7 @@
 #include "hostfiles/document_fingerprint.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/invoice_records.h"
+#include "platform/ascii_text.h"
 #include "tools/check_context.h"
 
 namespace tools {
@@ -95,7 +96,7 @@ void checkInvoiceBooks(CheckContext& context) {
   // Without a readable count there is nothing to hold the account numbers against.
   const int accountCount = accounts && accounts->count ? accounts->usable() : -1;
   for (const std::string& name : context.fileNames()) {
-    const std::string lower = lowerName(name);
+    const std::string lower = platform::lowerAscii(name);
     if (!lower.ends_with(kHeaderSuffix)) continue;
     Book book;
     book.letter = name.substr(0, name.size() - kHeaderSuffix.size());

@@ -9,6 +9,7 @@
 #include "fields/text_value.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/price_book_records.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "tools/check_context.h"
@@ -53,8 +54,8 @@ void checkPictures(CheckContext& context, const CountedBytes& details,
     const std::string_view stem = hostfiles::trimmedText(detail.PictureName);
     if (stem.empty()) continue;
     const std::string fileName = platform::cp1252ToUtf8(stem) + std::string(kPictureExtension);
-    named.insert(lowerName(fileName));
-    if (!pictures.contains(lowerName(fileName))) {
+    named.insert(platform::lowerAscii(fileName));
+    if (!pictures.contains(platform::lowerAscii(fileName))) {
       context.report(
           {details.name, index,
            "the part's picture " + std::string(kPicturesFolder) + "/" + fileName + " is missing",
@@ -71,7 +72,7 @@ void checkPriceBooks(CheckContext& context) {
       namesInFolder(context.subfolder(kPicturesFolder));
   std::set<std::string> named;
   for (const std::string& name : context.fileNames()) {
-    if (!lowerName(name).ends_with(hostfiles::kPartListExtension)) continue;
+    if (!platform::lowerAscii(name).ends_with(hostfiles::kPartListExtension)) continue;
     const std::string stem =
         name.substr(0, name.size() - std::strlen(hostfiles::kPartListExtension));
     const CountedBytes* list = context.counted(name, hostfiles::kPriceBookRecordLength);

@@ -1,7 +1,6 @@
 #include "tools/record_layouts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 
 #include "hostfiles/account_records.h"
@@ -10,6 +9,7 @@
 #include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/net_path.h"
 #include "hostfiles/price_book_records.h"
+#include "platform/ascii_text.h"
 #include "quillon/user_records.h"
 #include "scrivo/doc_record.h"
 
@@ -323,12 +323,6 @@ FileLayout documentList() {
 #undef TW_FIELD
 #undef TW_BINARY
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 // `name` (lower case) against a pattern with at most one "*".
 bool matchesPattern(std::string_view name, std::string_view pattern) {
   const std::size_t star = pattern.find('*');
@@ -372,7 +366,7 @@ const FileLayout* layoutById(std::string_view id) {
 }
 
 const FileLayout* layoutForFileName(std::string_view fileName) {
-  const std::string name = lowerCase(fileName);
+  const std::string name = platform::lowerAscii(fileName);
   for (const FileLayout& layout : fileLayouts())
     if (!layout.namePattern.empty() && matchesPattern(name, layout.namePattern)) return &layout;
   return nullptr;

@@ -19,6 +19,7 @@
 #include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/net_path.h"
 #include "hostfiles/price_book_records.h"
+#include "platform/ascii_text.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
 #include "quillon/copy_set.h"
@@ -442,7 +443,7 @@ void makePdaFolder(Sample& sample, const SampleFolder& folder, int user) {
   writeFile(pda / quillon::kPdaMarkerFile, "PDA sync marker\r\n");
   for (const auto& entry : fs::directory_iterator(folder.data)) {
     const std::string name = platform::utf8FromPath(entry.path().filename());
-    const std::string lower = quillon::lowerAscii(name);
+    const std::string lower = platform::lowerAscii(name);
     if (lower.ends_with(".pb9") || lower.ends_with(".2pb") || lower.ends_with(".yr1") ||
         lower == "lhead.fil") {
       if (lower != "saledate.2pb")

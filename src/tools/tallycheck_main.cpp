@@ -34,15 +34,15 @@ const char kFooter[] =
 // question is answered No, so a folder that is not a data folder is not checked.
 class CommandLinePrompts final : public hostfiles::Prompts {
  public:
-  void message(std::string_view text, hostfiles::Icon, std::string_view) override {
+  void message(std::string_view text, std::string_view, hostfiles::Icon) override {
     std::cerr << "tallycheck: " << text << '\n';
   }
-  bool askYesNo(std::string_view text, hostfiles::Icon, std::string_view) override {
+  bool askYesNo(std::string_view text, std::string_view, hostfiles::Icon,
+                hostfiles::Answer) override {
     std::cerr << "tallycheck: " << text << " No\n";
     return false;
   }
-  std::optional<std::string> inputBox(std::string_view, std::string_view,
-                                      std::string_view) override {
+  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
     return std::nullopt;
   }
   void progress(int) override {}

@@ -146,7 +146,7 @@ TEST_F(AccountLists, AFailedLoadReportsTheFileAndCountsNothing) {
   for (const char* header : {"5", "-3", "40000"}) {
     const std::string original = countedFile(400, header, {"1", "2"});
     writeBytes(folder / "actnam.ab1", original);
-    prompts.expectMessage("actnam.ab1 File could not be loaded ", Icon::critical);
+    prompts.expectMessage("actnam.ab1 File could not be loaded ", Icon::error);
     EXPECT_EQ(hostfiles::loadaccounts(context, "actnam.ab1", folder.path(), list), 0) << header;
     if (header[0] == '-') {
       EXPECT_EQ(readBytes(folder / "actnam.ab1"), original) << "the damaged header is kept";

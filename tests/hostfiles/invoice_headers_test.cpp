@@ -65,7 +65,7 @@ TEST_F(InvoiceHeaders, CountIsTheRoundedLengthLessTheHeader) {
 TEST_F(InvoiceHeaders, InvoicesPastTheTableAreReportedAfterTheFirstThousand) {
   writeHeaders(1002);
   prompts.expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1",
-                        Icon::critical);
+                        Icon::error);
   EXPECT_EQ(hostfiles::loadivaray(context, "0INVTOP.IV1", folder.path(), table), 1001);
   EXPECT_EQ(hostfiles::trimmedText(table[1000].InvCustomerName), "Customer 1000");
   EXPECT_EQ(table.size(), 1001u);

@@ -69,7 +69,7 @@ TEST_F(NetPath, OnlySpacesAreTrimmed) {
   prompts.expectYesNo("Network Files were not found, Continue?\r" +
                           (work.path() / "\tdata" / "category.fil").string() + ": " +
                           test_support::controlCharacterInNameWords(),
-                      Icon::critical, true, "Invalid Network Path");
+                      Icon::error, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path())
       << "the tab stays part of the folder name, so data/category.fil is not found";
 }
@@ -79,9 +79,9 @@ TEST_F(NetPath, AFolderWithoutCategoryFileAsksWhetherToGoOn) {
   const std::string question = "Network Files were not found, Continue?\r" +
                                (data / "category.fil").string() + ": " +
                                test_support::missingFileWords();
-  prompts.expectYesNo(question, Icon::critical, true, "Invalid Network Path");
+  prompts.expectYesNo(question, Icon::error, true, "Invalid Network Path");
   EXPECT_EQ(read(), std::filesystem::path());
-  prompts.expectYesNo(question, Icon::critical, false, "Invalid Network Path");
+  prompts.expectYesNo(question, Icon::error, false, "Invalid Network Path");
   EXPECT_EQ(read(), std::nullopt);
 }
 
@@ -93,7 +93,7 @@ TEST_F(NetPath, AFileThatCannotBeReadEndsQuillonWithItsReason) {
   prompts.expectMessage("Network Path record could not be loaded. 70\r" +
                             (work / "NETPATH.FIL").string() + ": " +
                             test_support::aFolderOpenedAsFileWords(),
-                        Icon::critical);
+                        Icon::error);
   EXPECT_EQ(read(), std::nullopt);
 }
 
@@ -150,7 +150,7 @@ TEST(NetPathRead, AFailedReadIsReportedWithItsErrorNumberAndSkipsTheCheck) {
     FailingReadEnv env(kind);
     testing_support::ScriptedPrompts prompts;
     hostfiles::RoutineContext context{env, prompts};
-    prompts.expectMessage(text, Icon::critical);
+    prompts.expectMessage(text, Icon::error);
     EXPECT_EQ(hostfiles::readnetpath(context, {}), std::filesystem::path());
   }
 }

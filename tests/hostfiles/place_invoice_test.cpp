@@ -254,7 +254,7 @@ TEST_F(PlaceInvoice, CancellingAfterAFullBookIsThePlacementsOwnFailure) {
   prompts.expectInput(kInvoiceQuestion, "A", "", "A")
       .expectMessage(" Invoice book A is Full! ", Icon::none)
       .expectInput(kInvoiceQuestion, std::nullopt, "", "A")
-      .expectMessage("Record could not be saved  5 savenewa ", Icon::critical);
+      .expectMessage("Record could not be saved  5 savenewa ", Icon::error);
   InvoiceHeaderRecord h = header("N", "0");
   InvoiceBodyRecord b = body("");
 
@@ -296,7 +296,7 @@ TEST_F(PlaceInvoice, ABookFullOfLongBodiesRefusesTheDocumentBeforeWritingAnythin
           "Invoice book A already holds 3500 long invoices. This document was not placed and stays "
           "on "
           "the PDA for a later import.",
-          Icon::exclamation);
+          Icon::warning);
   InvoiceHeaderRecord h = header("N", "3");
   InvoiceBodyRecord b = body("2");
   const std::string bodyBefore = bytesOf(b);
@@ -311,8 +311,7 @@ TEST_F(PlaceInvoice, ABookFullOfLongBodiesRefusesTheDocumentBeforeWritingAnythin
 
 TEST_F(PlaceInvoice, AnUnreadablePdaLongBodyRefusesTheDocument) {
   const auto filesBefore = dataFiles();
-  prompts.expectMessage("Record could not be loaded  62\r loadonea0INVBOT2.IV1 11 9",
-                        Icon::critical);
+  prompts.expectMessage("Record could not be loaded  62\r loadonea0INVBOT2.IV1 11 9", Icon::error);
   InvoiceHeaderRecord h = header("N", "3");
   InvoiceBodyRecord b = body("9");
 
@@ -324,8 +323,7 @@ TEST_F(PlaceInvoice, UnreadableSettingsRefuseTheDocumentAndAreNeverOverwritten) 
   setup = InvoiceSetupRecord{};  // the run's buffer before the first placement
   env.failOpens(1, platform::IoErrorKind::other);
   const auto filesBefore = dataFiles();
-  prompts.expectMessage("Record could not be loaded  57\r loadoneNivsetup.fil 13 0",
-                        Icon::critical);
+  prompts.expectMessage("Record could not be loaded  57\r loadoneNivsetup.fil 13 0", Icon::error);
   InvoiceHeaderRecord h = header("N", "3");
   InvoiceBodyRecord b = body("2");
 
@@ -392,7 +390,7 @@ TEST_F(PlaceInvoice, AHeldBookIsWaitedFor) {
 TEST_F(PlaceInvoice, ABookHeldForGoodIsReportedAndNothingIsPlaced) {
   env.hold("AINVTOP.IV1", testing_support::HeldFileEnv::kForGood);
   prompts.expectInput(kInvoiceQuestion, "A", "", "A")
-      .expectMessage("Record could not be saved  70 savenewa ", Icon::critical);
+      .expectMessage("Record could not be saved  70 savenewa ", Icon::error);
   const std::string topBefore = readBytes(data / "AINVTOP.IV1");
   const std::string bodiesBefore = readBytes(data / "AINVBOT.IV1");
   InvoiceHeaderRecord h = header("N", "3");

@@ -86,8 +86,7 @@ TEST_F(RecordRoutines, LoadfilePastTheTableLoadsWhatFitsThenFails) {
   for (int i = 1; i <= 21; ++i) bytes += padded("user" + std::to_string(i), 18);
   put("USERNAM.FIL", bytes);
   auto users = table(RecordKind::userName, 20);
-  prompts.expectMessage("File could not be loaded " + folderPrefix() + "USERNAM.FIL",
-                        Icon::critical);
+  prompts.expectMessage("File could not be loaded " + folderPrefix() + "USERNAM.FIL", Icon::error);
   EXPECT_EQ(hostfiles::loadfile(context, "USERNAM.FIL", folder.path(), RecordKind::userName, users),
             0);
   EXPECT_EQ(entry(users, 18, 20), padded("user20", 18));
@@ -96,8 +95,7 @@ TEST_F(RecordRoutines, LoadfilePastTheTableLoadsWhatFitsThenFails) {
 TEST_F(RecordRoutines, LoadfileWithACountPastTheFileEndFails) {
   put("category.fil", countedFile(28, "5", {"a", "b"}));
   auto categories = table(RecordKind::category, 102);
-  prompts.expectMessage("File could not be loaded " + folderPrefix() + "category.fil",
-                        Icon::critical);
+  prompts.expectMessage("File could not be loaded " + folderPrefix() + "category.fil", Icon::error);
   EXPECT_EQ(
       hostfiles::loadfile(context, "category.fil", folder.path(), RecordKind::category, categories),
       0);
@@ -154,12 +152,12 @@ TEST_F(RecordRoutines, ReadPastTheEndFailsAndLeavesTheBufferAsItWas) {
   put("actnam.ab1", countedFile(400, "3", {"1", "2   Anna"}));
   std::array<char, 400> account;
   account.fill('P');
-  prompts.expectMessage("Record could not be loaded  62\r loadoneaactnam.ab1 5 3", Icon::critical);
+  prompts.expectMessage("Record could not be loaded  62\r loadoneaactnam.ab1 5 3", Icon::error);
   EXPECT_FALSE(
       hostfiles::loadonea(context, "actnam.ab1", folder.path(), RecordKind::account, 3, account));
   EXPECT_EQ(std::string(account.data(), 400), std::string(400, 'P'));
 
-  prompts.expectMessage("Record could not be loaded  62\r loadoneN10.yr1 7 1", Icon::critical);
+  prompts.expectMessage("Record could not be loaded  62\r loadoneN10.yr1 7 1", Icon::error);
   std::array<char, 312> sales{};
   EXPECT_FALSE(
       hostfiles::loadoneN(context, "10.yr1", folder.path(), RecordKind::yearSales, 1, sales));
@@ -211,7 +209,7 @@ TEST_F(RecordRoutines, SaveoneaOfAUserNameWritesItsTableEntry) {
       hostfiles::saveonea(context, "USERNAM.FIL", folder.path(), RecordKind::userName, 4, users));
   EXPECT_EQ(file("USERNAM.FIL"), std::string(4 * 18, '\0') + padded("Maria", 18))
       << "an absent file is created, the gap stays zero bytes";
-  prompts.expectMessage("Record could not be saved. saveonea USERNAM.FIL 15 21", Icon::critical);
+  prompts.expectMessage("Record could not be saved. saveonea USERNAM.FIL 15 21", Icon::error);
   EXPECT_FALSE(
       hostfiles::saveonea(context, "USERNAM.FIL", folder.path(), RecordKind::userName, 21, users));
 }
@@ -272,7 +270,7 @@ TEST_F(RecordRoutines, AppendsRefuseADamagedNegativeCount) {
   put("actnam.ab1", original);
   std::string account = padded("    Dora", 400);
   int count = 5;
-  prompts.expectMessage("Record could not be saved  63 savenewa actnam.ab1 5 0", Icon::critical);
+  prompts.expectMessage("Record could not be saved  63 savenewa actnam.ab1 5 0", Icon::error);
   const auto result = hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account,
                                           9000, account, count);
   EXPECT_EQ(result.outcome, AppendOutcome::failed);
@@ -446,7 +444,7 @@ TEST_F(RecordRoutines, AFileThatStaysHeldIsReportedAfterTheBoundedRetry) {
   env.failOpens(1000, platform::IoErrorKind::sharingViolation);
   std::string account = padded("    Dora", 400);
   int count = 2;
-  prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0", Icon::critical);
+  prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0", Icon::error);
   EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000,
                                 account, count)
                 .outcome,
@@ -458,7 +456,7 @@ TEST_F(RecordRoutines, AFileThatStaysHeldIsReportedAfterTheBoundedRetry) {
 TEST_F(RecordRoutines, AReadOnlyFileFailsAtOnce) {
   env.failOpens(1, platform::IoErrorKind::accessDenied);
   std::string record(227, ' ');
-  prompts.expectMessage("Record could not be saved. saveonea PARTS.2pb 1 4", Icon::critical);
+  prompts.expectMessage("Record could not be saved. saveonea PARTS.2pb 1 4", Icon::error);
   EXPECT_FALSE(
       hostfiles::saveonea(context, "PARTS.2pb", folder.path(), RecordKind::partDetail, 4, record));
   EXPECT_EQ(env.opens, 1);
@@ -476,7 +474,7 @@ TEST_F(RecordRoutines, AReadOnlyFileOnDiskFailsAtOnceAndStaysUnchanged) {
   prompts.expectMessage("Record could not be saved  70 savenewa actnam.ab1 5 0\r" +
                             (folder / "actnam.ab1").string() + ": " +
                             test_support::accessDeniedWords(),
-                        Icon::critical);
+                        Icon::error);
   EXPECT_EQ(hostfiles::savenewa(context, "actnam.ab1", folder.path(), RecordKind::account, 9000,
                                 account, count)
                 .outcome,
@@ -490,7 +488,7 @@ TEST_F(RecordRoutines, ANameThatLeadsOutOfTheFolderIsRefused) {
   for (const char* name : {"../x.2pb", "sub/x.2pb", "C:x.2pb", "a\\x.2pb", "..", ""}) {
     std::array<char, 227> record{};
     prompts.expectMessage("Record could not be loaded  52\r loadoneN" + std::string(name) + " 2 1",
-                          Icon::critical);
+                          Icon::error);
     EXPECT_FALSE(
         hostfiles::loadoneN(context, name, folder.path(), RecordKind::partDetail, 1, record));
   }

@@ -373,7 +373,7 @@ TEST_F(StockAdjustment, AListThatCannotBeReadToConfirmAFoundPartKeepsTheLineAndM
       [](std::string_view text) {
         return text.find("loadoneNstock.pb9") != std::string_view::npos;
       },
-      "loadoneN's message for stock.pb9", Icon::critical);
+      "loadoneN's message for stock.pb9", Icon::error);
 
   EXPECT_EQ(adjuststock(failingContext, "N", line, folder.path(), kMarch), StockOutcome::failed);
 
@@ -406,7 +406,7 @@ TEST_F(StockAdjustment, ADetailFileHeldForGoodIsReportedAndNeitherStockNorSaleMo
   ItemLine line = itemLine("stock", "2", "ABC");
   const std::string detailsBefore = readBytes(folder / "stock.2pb");
   const std::string salesBefore = readBytes(folder / "stock.yr1");
-  prompts.expectMessage("Record could not be loaded  70\r loadoneNstock.2pb 2 2", Icon::critical);
+  prompts.expectMessage("Record could not be loaded  70\r loadoneNstock.2pb 2 2", Icon::error);
 
   EXPECT_EQ(adjuststock(heldContext, "N", line, folder.path(), kMarch), StockOutcome::failed);
 
@@ -517,7 +517,7 @@ TEST_F(StockAdjustment, FindpartInAListShorterThanItsCount) {
   EXPECT_EQ(found.count, 9);
   EXPECT_EQ(found.index, 7);
 
-  prompts.expectMessage("stock.pb9 File could not be loaded ", Icon::critical);
+  prompts.expectMessage("stock.pb9 File could not be loaded ", Icon::error);
   const PartSearch missing =
       findpart(context, "stock.pb9", folder.path(), itemLine("stock", "1", "NOPE"));
   EXPECT_EQ(missing.count, 0);

@@ -18,8 +18,8 @@
 
 #include "fields/fixed_field.h"
 #include "hostfiles/price_book_records.h"
-#include "lumifold/lumifold_prompts.h"
 #include "lumifold/picture_converter.h"
+#include "lumifold/prompts.h"
 #include "platform/short_name.h"
 
 namespace lumifold_test {
@@ -100,16 +100,16 @@ class RecordingPrompts : public lumifold::LumifoldPrompts {
   struct Message {
     std::string text;
     std::string caption;
-    lumifold::MessageIcon icon;
+    lumifold::Icon icon;
   };
 
-  void message(std::string_view text, std::string_view caption,
-               lumifold::MessageIcon icon) override {
+  void message(std::string_view text, std::string_view caption, lumifold::Icon icon) override {
     messages.push_back({std::string(text), std::string(caption), icon});
   }
   void beep(lumifold::BeepKind kind) override { beeps.push_back(kind); }
   void progress(int position) override { positions.push_back(position); }
-  bool confirm(std::string_view question, std::string_view) override {
+  bool askYesNo(std::string_view question, std::string_view, lumifold::Icon,
+                lumifold::Answer) override {
     questions.emplace_back(question);
     return answerYes;
   }

@@ -20,14 +20,14 @@ namespace {
 
 using lumifold::AttachOutcome;
 using lumifold::BeepKind;
-using lumifold::MessageIcon;
+using lumifold::Icon;
 using lumifold::PictureEntry;
 
 class PictureJobsTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    folders_ = lumifold::LumifoldFolders::forAppFolder(folder_);
+    folders_ = lumifold::Session::forAppFolder(folder_);
     source_ = path("photos");
     fs::create_directories(source_);
   }
@@ -52,7 +52,7 @@ class PictureJobsTest : public TempFolderTest {
         .outcome;
   }
 
-  lumifold::LumifoldFolders folders_;
+  lumifold::Session folders_;
   fs::path source_;
   FakeConverter converter_;
   RecordingPrompts prompts_;
@@ -109,7 +109,7 @@ TEST_F(PictureJobsTest, ConvertAllNamesThePicturesThatFailed) {
   EXPECT_EQ(prompts_.messages[0].text,
             "These pictures could not be converted:\nbroken.jpg: not a picture\n"
             "gone.png: the file does not exist");
-  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::warning);
+  EXPECT_EQ(prompts_.messages[0].icon, Icon::warning);
 }
 
 TEST_F(PictureJobsTest, ConvertAllConvertsAPictureOnceForTheSameSize) {
@@ -232,7 +232,7 @@ TEST_F(PictureJobsTest, APicturesFolderThatCannotBeMadeIsReported) {
   EXPECT_EQ(prompts_.messages[0].text,
             "Picture Directory Does not exist. The directory could not be written to.");
   EXPECT_EQ(prompts_.messages[0].caption, "Invalid Directory");
-  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::error);
+  EXPECT_EQ(prompts_.messages[0].icon, Icon::error);
 }
 
 TEST_F(PictureJobsTest, AttachWritesOnlyThePictureFieldsOfTheNumberedRecord) {

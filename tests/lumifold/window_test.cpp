@@ -24,7 +24,8 @@
 #include <thread>
 
 #include "captions_fit.h"
-#include "lumifold/lumifold_window.h"
+#include "lumifold/ui/lumifold_window.h"
+#include "lumifold/ui/window_prompts.h"
 #include "lumifold_test_support.h"
 #include "system_words.h"
 
@@ -85,9 +86,10 @@ class WindowTest : public TempFolderTest {
 
   // With `realDialogs` the window asks and tells through its own message boxes.
   lumifold::TForm1& open(bool realDialogs = false) {
-    window_ = std::make_unique<lumifold::TForm1>(lumifold::LumifoldFolders::forAppFolder(folder_),
-                                                 converter_, picker_, platform::Env::system(),
-                                                 shell_, realDialogs ? nullptr : &prompts_);
+    window_ = std::make_unique<lumifold::TForm1>(
+        lumifold::Session::forAppFolder(folder_), converter_, picker_, platform::Env::system(),
+        shell_, realDialogs ? static_cast<lumifold::LumifoldPrompts&>(windowDialogs_) : prompts_);
+    windowDialogs_.setParent(window_.get());
     window_->show();
     return *window_;
   }
@@ -129,6 +131,7 @@ class WindowTest : public TempFolderTest {
   ScriptedPicker picker_;
   RecordingShell shell_;
   RecordingPrompts prompts_;
+  lumifold::WindowPrompts windowDialogs_;
   std::unique_ptr<lumifold::TForm1> window_;
 };
 
@@ -377,7 +380,7 @@ TEST_F(WindowTest, BrowseSaysWhyWhenThePickerCannotBeShown) {
   EXPECT_EQ(
       prompts_.messages[0].text,
       "The folder picker could not be shown: the folder picker is not installed: no such file.");
-  EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  EXPECT_EQ(prompts_.messages[0].icon, lumifold::Icon::error);
   EXPECT_EQ(window.SrcFolder(), photos_.string());
   EXPECT_EQ(pics()->count(), 1);
 }
@@ -581,7 +584,7 @@ TEST_F(AttachWindowTest, APartListThatCannotBeReadSaysWhyInTheGridAndAMessage) {
   EXPECT_EQ(gridRows(), std::vector<QString>{QString::fromStdString(expected) + "|"});
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text, expected);
-  EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  EXPECT_EQ(prompts_.messages[0].icon, lumifold::Icon::error);
 }
 
 TEST_F(AttachWindowTest, AReadOnlyPartListIsShown) {
@@ -742,7 +745,7 @@ TEST_F(AttachWindowTest, WithoutAPriceBookOrWithNoPartsNothingIsConverted) {
   ASSERT_EQ(prompts_.messages.size(), 2u);
   EXPECT_EQ(prompts_.messages[0].text, "No Parts file selected.");
   EXPECT_EQ(prompts_.messages[0].caption, "");
-  EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+  EXPECT_EQ(prompts_.messages[0].icon, lumifold::Icon::error);
   EXPECT_EQ(prompts_.messages[1].text,
             "The price book EMPTY.pb9 lists no part to attach the picture to. Please choose a "
             "price book with parts.");
@@ -793,7 +796,7 @@ TEST_F(WindowTest, APreviewThatNoProgramShowsIsSaid) {
     EXPECT_EQ(prompts_.messages[0].text,
               "No program could be started to show the preview picture " +
                   shell_.opened.back().string() + ".");
-    EXPECT_EQ(prompts_.messages[0].icon, lumifold::MessageIcon::error);
+    EXPECT_EQ(prompts_.messages[0].icon, lumifold::Icon::error);
   }
 }
 

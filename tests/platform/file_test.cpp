@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "file_helpers.h"
 #include "holder.h"
 #include "platform/env.h"
 #include "platform/lock_bytes.h"
@@ -22,7 +23,7 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 std::unique_ptr<File> openOrFail(const std::filesystem::path& path, ShareMode mode,
                                  CreateMode create = CreateMode::openExisting) {

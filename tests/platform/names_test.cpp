@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 class CaseInsensitiveNames : public ::testing::Test {
  protected:

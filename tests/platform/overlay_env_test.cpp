@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "file_helpers.h"
 #include "folder_snapshot.h"
 #include "holder.h"
 #include "temp_folder.h"
@@ -12,7 +13,7 @@
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 std::unique_ptr<File> open(Env& env, const std::filesystem::path& path, ShareMode mode,
                            CreateMode create = CreateMode::openExisting) {

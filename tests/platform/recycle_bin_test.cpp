@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "file_helpers.h"
 #include "temp_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::TempFolder;
 using testing::readWhole;
-using testing::TempFolder;
 namespace fs = std::filesystem;
 
 // Points the desktop trash at a folder of the test's own.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
 #include "holder.h"
 #include "temp_folder.h"
 
@@ -9,10 +10,10 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::TempFolder;
 using testing::holdInAnotherProcess;
 using testing::kOpened;
 using testing::kRelease;
-using testing::TempFolder;
 
 // Counts the retry pauses; sleeps for real only when asked to, so that a test of the
 // full 50 tries need not take five seconds.

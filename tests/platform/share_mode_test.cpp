@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_helpers.h"
 #include "holder.h"
 #include "platform/env.h"
 #include "platform/path_text.h"
@@ -21,9 +22,9 @@
 namespace platform {
 namespace {
 
+using test_support::TempFolder;
 using testing::holdInAnotherProcess;
 using testing::kOpened;
-using testing::TempFolder;
 
 struct ShareCase {
   ShareMode held;

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "file_helpers.h"
 #include "temp_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::TempFolder;
 using testing::readWhole;
-using testing::TempFolder;
 namespace fs = std::filesystem;
 
 // An opener that writes each argument it gets on a line of its own and exits with

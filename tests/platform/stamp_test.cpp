@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "file_helpers.h"
 #include "holder.h"
 #include "platform/env.h"
 #include "platform/path_text.h"
@@ -11,7 +12,7 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 TEST(Stamp, OfAMissingFileIsMissing) {
   TempFolder folder;

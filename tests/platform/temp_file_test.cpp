@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "file_helpers.h"
 #include "file_times.h"
 #include "temp_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::TempFolder;
 using testing::readWhole;
-using testing::TempFolder;
 namespace fs = std::filesystem;
 
 int filesIn(const fs::path& folder) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_helpers.h"
 #include "holder.h"
 #include "platform/env.h"
 #include "platform/executable_path.h"
@@ -13,16 +14,16 @@
 #include "platform/recycle_bin.h"
 #include "platform/short_name.h"
 #include "platform/temp_file.h"
-#include "platform/win32_shell.h"
+#include "platform/win32/shell.h"
 #include "temp_folder.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempFolder;
 using testing::holdInAnotherProcess;
 using testing::kOpened;
-using testing::TempFolder;
 
 // Wine runs Windows programs on Linux; some of what Windows does it leaves out.
 bool underWine() {

@@ -16,9 +16,12 @@
 #include "picture_maker.h"
 #include "platform/path_text.h"
 #include "prismo/batch_convert.h"
+#include "temp_folder.h"
 
 namespace prismo_test {
 namespace {
+
+using test_support::TempFolder;
 
 using prismo::BatchItem;
 using prismo::BatchOutcome;

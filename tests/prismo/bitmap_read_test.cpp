@@ -12,9 +12,12 @@
 #include "bmp_probe.h"
 #include "picture_maker.h"
 #include "prismo/prismo.h"
+#include "temp_folder.h"
 
 namespace prismo_test {
 namespace {
+
+using test_support::TempFolder;
 
 std::string lastError() {
   std::string text(static_cast<std::size_t>(pz_GetLastError(nullptr, 0)) + 1, '\0');

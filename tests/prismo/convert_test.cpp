@@ -13,9 +13,12 @@
 #include "file_times.h"
 #include "picture_maker.h"
 #include "prismo/prismo.h"
+#include "temp_folder.h"
 
 namespace prismo_test {
 namespace {
+
+using test_support::TempFolder;
 
 using vips::VImage;
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "picture_maker.h"
 #include "prismo/prismo.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(PrismoFolderPickerWithoutHost, RefusesWithAReasonWhenThereIsNoDisplay) {
 
 TEST(PrismoFolderPickerWithoutHost, RefusesWithAReasonWhenThePickerModuleIsMissing) {
   // The library alone, as a program that only converts pictures would ship it.
-  const prismo_test::TempFolder folder;
+  const test_support::TempFolder folder;
   const std::filesystem::path library = std::filesystem::path(PRISMO_LIBRARY_PATH);
   std::filesystem::copy_file(library, folder / library.filename().string());
   void* copy = dlopen((folder / library.filename().string()).c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -10,9 +10,12 @@
 #include "bmp_probe.h"
 #include "picture_maker.h"
 #include "prismo/prismo.h"
+#include "temp_folder.h"
 
 namespace prismo_test {
 namespace {
+
+using test_support::TempFolder;
 
 std::vector<std::string> loadedLibraries() {
   std::vector<std::string> names;

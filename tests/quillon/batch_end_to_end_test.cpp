@@ -13,15 +13,15 @@
 #include <set>
 #include <sstream>
 
-#include "../hostfiles/host_folder.h"
-#include "../hostfiles/posting_records.h"
 #include "child_process.h"
 #include "folder_snapshot.h"
+#include "host_folder.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/field_text.h"
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/price_book_records.h"
 #include "platform/path_text.h"
+#include "posting_records.h"
 #include "quillon/copy_set.h"
 #include "quillon/pda_folder.h"
 #include "tools/sample_folder.h"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 
 namespace quillon {
 namespace {
@@ -14,15 +14,15 @@ TEST(BatchPrompts, PrintsEachTextWithItsAnswerAndLineBreaksForCarriageReturns) {
   BatchOptions options;
   options.invoiceBook = 'A';
   BatchPrompts prompts(out, options, {"yes", "NO", "B"}, ".");
-  prompts.message("Line one\rLine two", hostfiles::Icon::none, {});
-  EXPECT_TRUE(prompts.askYesNo("Add?", hostfiles::Icon::question, {}));
-  EXPECT_FALSE(prompts.askYesNo("Replace?", hostfiles::Icon::question, {}));
+  prompts.message("Line one\rLine two", {}, hostfiles::Icon::none);
+  EXPECT_TRUE(prompts.askYesNo("Add?", {}, hostfiles::Icon::question, prompts::Answer::yes));
+  EXPECT_FALSE(prompts.askYesNo("Replace?", {}, hostfiles::Icon::question, prompts::Answer::yes));
   // The first invoice book question is answered by --invoice-book, the next from the file.
-  EXPECT_EQ(prompts.inputBox("Input the book you wish to put INVOICES into ", {}, "A"), "A");
-  EXPECT_EQ(prompts.inputBox("Input the book you wish to put INVOICES into ", {}, "A"), "B");
+  EXPECT_EQ(prompts.input("Input the book you wish to put INVOICES into ", {}, "A"), "A");
+  EXPECT_EQ(prompts.input("Input the book you wish to put INVOICES into ", {}, "A"), "B");
   // Answers ran out.
-  EXPECT_FALSE(prompts.askYesNo("More?", hostfiles::Icon::question, {}));
-  EXPECT_EQ(prompts.inputBox("Input the book you wish to put QUOTES into ", {}, "Q"), std::nullopt);
+  EXPECT_FALSE(prompts.askYesNo("More?", {}, hostfiles::Icon::question, prompts::Answer::yes));
+  EXPECT_EQ(prompts.input("Input the book you wish to put QUOTES into ", {}, "Q"), std::nullopt);
   EXPECT_EQ(out.str(),
             "[message] Line one\nLine two\n> OK\n"
             "[question] Add?\n> Yes\n"
@@ -39,9 +39,9 @@ TEST(BatchPrompts, YesAnswersEveryQuestionAndAWrongWordIsNo) {
   BatchOptions yes;
   yes.yesNo = YesNoPolicy::alwaysYes;
   BatchPrompts always(out, yes, {}, ".");
-  EXPECT_TRUE(always.askYesNo("Q1", hostfiles::Icon::question, {}));
+  EXPECT_TRUE(always.askYesNo("Q1", {}, hostfiles::Icon::question, prompts::Answer::yes));
   BatchPrompts scripted(out, BatchOptions{}, {"maybe"}, ".");
-  EXPECT_FALSE(scripted.askYesNo("Q2", hostfiles::Icon::question, {}));
+  EXPECT_FALSE(scripted.askYesNo("Q2", {}, hostfiles::Icon::question, prompts::Answer::yes));
   EXPECT_NE(out.str().find("> No (the answer \"maybe\" is neither yes nor no)"), std::string::npos);
 }
 

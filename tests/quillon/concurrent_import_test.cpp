@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 #include "import_invariants.h"
 #include "quillon_process.h"
 #include "tools/sample_folder.h"

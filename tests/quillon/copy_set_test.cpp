@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 
 namespace quillon {
 namespace {

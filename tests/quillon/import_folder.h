@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../hostfiles/host_folder.h"
-#include "../hostfiles/posting_records.h"
+#include "host_folder.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/binary_fields.h"
 #include "hostfiles/bookkeeping_records.h"
@@ -22,6 +21,7 @@
 #include "hostfiles/invoice_records.h"
 #include "hostfiles/invoice_setup_record.h"
 #include "hostfiles/price_book_records.h"
+#include "posting_records.h"
 
 namespace testing_support {
 

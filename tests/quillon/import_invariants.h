@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "../hostfiles/host_folder.h"
 #include "fields/text_value.h"
+#include "host_folder.h"
 #include "hostfiles/account_records.h"
 #include "hostfiles/bookkeeping_records.h"
 #include "hostfiles/field_text.h"

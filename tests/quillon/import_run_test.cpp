@@ -4,14 +4,14 @@
 
 #include <sstream>
 
-#include "../hostfiles/held_file_env.h"
-#include "../hostfiles/scripted_prompts.h"
+#include "held_file_env.h"
 #include "hostfiles/document_fingerprint.h"
 #include "import_folder.h"
 #include "quillon/copy_set.h"
 #include "quillon/import_history.h"
 #include "quillon/import_summary.h"
 #include "quillon/pda_folder.h"
+#include "scripted_prompts.h"
 
 namespace quillon {
 namespace {
@@ -297,14 +297,14 @@ TEST_F(ImportRunTest, UnreadablePdaCustomerStopsTheMergeAndNothingIsWrittenForIt
   writePda({});
   const auto before = readBytes(data() / "actnam.ab1");
   prompts
-      .expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::critical)
+      .expectMessage("Record could not be loaded  70\r loadoneaactnam.ab1 5 3", Icon::error)
       // The file it wrote cannot be opened to make it durable: the journal is kept.
       .expectMessage(
           closingList({"The customer merge stopped at customer 3 of the handheld because a file "
                        "could not be read or written; no document was imported.",
                        "A read failed: " + (pda() / "actnam.ab1").string() + ", reading account 3.",
                        "A write failed: " + (pda() / "actnam.ab1").string() + " (access denied)."}),
-          Icon::exclamation);
+          Icon::warning);
 
   hostfiles::RoutineContext context{unreadable, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
@@ -369,14 +369,14 @@ TEST_F(ImportRunTest, DocumentWhoseBodyCannotBeReadStaysUntouchedOnThePda) {
   locked.bodies = pda() / "0INVBOT.IV1";
   writePda({Document(2, "Anne", "1", "Y", "12").line(0, itemLine("STOCK", 1, "P1", "2"))});
   const std::string headersBefore = readBytes(pda() / "0INVTOP.IV1");
-  prompts.expectMessage("Record could not be saved. saveonea 0INVBOT.IV1 22 0", Icon::critical)
-      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
-      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::critical)
+  prompts.expectMessage("Record could not be saved. saveonea 0INVBOT.IV1 22 0", Icon::error)
+      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::error)
+      .expectMessage("Record could not be loaded  70\r loadonea0INVBOT.IV1 8 1", Icon::error)
       .expectMessage(
           closingList({"A write failed: " + (pda() / "0INVBOT.IV1").string() + ", record 1.",
                        "A read failed: " + (pda() / "0INVBOT.IV1").string() +
                            ", reading document 1 on the handheld."}),
-          Icon::exclamation);
+          Icon::warning);
 
   hostfiles::RoutineContext context{locked, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
@@ -414,7 +414,7 @@ TEST_F(ImportRunTest, AFailedWriteIsNamedByTheInvoiceItWasFor) {
   locked.bodies = data() / "AINVBOT.IV1";
   writePda({Document(2, "Anne", "1").line(0, itemLine("STOCK", 1, "P1", "2"))});
   prompts.expectInput(kInvoiceBook, "A", {}, "A")
-      .expectMessage("Record could not be saved. saveonea AINVBOT.IV1 8 4", Icon::critical)
+      .expectMessage("Record could not be saved. saveonea AINVBOT.IV1 8 4", Icon::error)
       .expectMessage(closingList({"Document 1 of the handheld is in book A as number 4 but its "
                                   "item lines could not be "
                                   "written: it got no payment and no stock movement and stays on "
@@ -422,7 +422,7 @@ TEST_F(ImportRunTest, AFailedWriteIsNamedByTheInvoiceItWasFor) {
                                   "import finishes it.",
                                   "A write failed: " + (data() / "AINVBOT.IV1").string() +
                                       ", invoice 4 in book A."}),
-                     Icon::exclamation);
+                     Icon::warning);
 
   hostfiles::RoutineContext context{locked, prompts};
   ImportRun importRun(context, data(), pda(), root.path());
@@ -500,7 +500,7 @@ TEST_F(ImportRunTest, ADocumentImportedBeforeIsAskedAboutAndADamagedHistoryRecor
   prompts
       .expectMessage(
           "Record 1 of the import history " + history.string() + " is damaged and was skipped.",
-          Icon::exclamation)
+          Icon::warning)
       .expectYesNoDefaultNo(
           "This document was imported on 15.03.2026 as invoice 1 in book A. Import it again?",
           Icon::question, false);
@@ -597,7 +597,7 @@ TEST_F(ImportRunTest, ReadOnlyPdaCopyIsReportedAndTheNextFileFollows) {
   std::filesystem::permissions(
       pda() / "STOCK.2pb", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "70", Icon::none)
-      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::exclamation);
+      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::warning);
 
   EXPECT_EQ(run(), ImportOutcome::finishedWithFailures);
 
@@ -610,7 +610,7 @@ TEST_F(ImportRunTest, PriceBookLongerThanAnyRecordFileIsRefusedAtOnce) {
   // 200 MB, sparse: more records than a 16-bit index reaches.
   std::filesystem::resize_file(data() / "STOCK.2pb", std::uintmax_t{200} << 20);
   prompts.expectMessage(copyBackFailure(data(), "STOCK.2pb") + "6", Icon::none)
-      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::exclamation);
+      .expectMessage(closingList({"The handheld did not receive STOCK.2pb."}), Icon::warning);
 
   EXPECT_EQ(run(), ImportOutcome::finishedWithFailures);
 
@@ -669,7 +669,7 @@ TEST_F(ImportRunTest, DocumentsPastTheThousandthWaitOnThePda) {
   writePda(documents);
   prompts
       .expectMessage("Record could not be loaded  1001 error= 9\r loadivaray0INVTOP.IV1",
-                     Icon::critical)
+                     Icon::error)
       .expectMessage("There was an error in Invoice update9", Icon::none);
 
   EXPECT_EQ(run(), ImportOutcome::finished);

@@ -18,11 +18,12 @@
 #include <string>
 #include <thread>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 #include "hostfiles/prompts.h"
 #include "hostfiles/routine_context.h"
 #include "import_folder.h"
 #include "import_invariants.h"
+#include "platform/ascii_text.h"
 #include "platform/fault_env.h"
 #include "platform/path_text.h"
 #include "quillon/copy_set.h"
@@ -40,12 +41,14 @@ using testing_support::TempFolder;
 // Yes to every question, book A for invoices and Q for quotes; keeps the messages.
 class AnsweringPrompts : public hostfiles::Prompts {
  public:
-  void message(std::string_view text, hostfiles::Icon, std::string_view) override {
+  void message(std::string_view text, std::string_view, hostfiles::Icon) override {
     shown.emplace_back(text);
   }
-  bool askYesNo(std::string_view, hostfiles::Icon, std::string_view) override { return true; }
-  std::optional<std::string> inputBox(std::string_view prompt, std::string_view,
-                                      std::string_view) override {
+  bool askYesNo(std::string_view, std::string_view, hostfiles::Icon, hostfiles::Answer) override {
+    return true;
+  }
+  std::optional<std::string> input(std::string_view prompt, std::string_view,
+                                   std::string_view) override {
     return prompt.find("QUOTES") != std::string_view::npos ? "Q" : "A";
   }
   void progress(int) override {}
@@ -529,11 +532,11 @@ TEST_F(ImportSweepTest, EveryFileTheRunChangedIsDurableBeforeTheJournalIsRemoved
         continue;
       ++changed;
       // Written in place, or written beside and then given the name (a whole file, a copy).
-      const std::string name = lowerAscii(file.path().filename().string());
+      const std::string name = platform::lowerAscii(file.path().filename().string());
       const bool durable = std::any_of(
           log.syncedBeforeRemoval.begin(), log.syncedBeforeRemoval.end(),
           [&](const fs::path& synced) {
-            const std::string syncedName = lowerAscii(synced.filename().string());
+            const std::string syncedName = platform::lowerAscii(synced.filename().string());
             return synced.parent_path() == file.path().parent_path().lexically_normal() &&
                    (syncedName == name || syncedName == name + ".new" ||
                     syncedName == ".quillon-" + name + ".tmp");
@@ -598,7 +601,7 @@ TEST_F(ImportSweepTest, TheSampleHasANewCustomerWithDocumentsAndAPartTwoDocument
       continue;
     std::set<std::pair<std::string, double>> parts;
     for (const hostfiles::ItemLine& line : bodies[g].BodyLines) {
-      const std::string stem = lowerAscii(testing_support::trimmed(line.PartFile));
+      const std::string stem = platform::lowerAscii(testing_support::trimmed(line.PartFile));
       if (!stem.empty()) parts.emplace(stem, hostfiles::fieldValue(line.PartIndex));
     }
     for (const auto& part : parts) ++documentsChanging[part];
@@ -852,7 +855,7 @@ TEST_F(ImportSweepTest, RerunOfAStoppedRunStoppedOrFailingAtEachMutatingCallThen
         Stop{"the last document's item line, noted",
              holdsOf(lastDocument, [](const JournalEntry& entry) {
                return entry.type == EntryType::update && entry.texts.size() > 1 &&
-                      lowerAscii(fs::path(entry.texts[1]).extension().string()) == ".2pb";
+                      platform::lowerAscii(fs::path(entry.texts[1]).extension().string()) == ".2pb";
              })}}) {
     const std::int64_t call = stopCall(stop.wanted);
     ASSERT_GT(call, 0) << "no stop in " << stop.name;

@@ -19,8 +19,8 @@
 
 #include "platform/arguments.h"
 #include "platform/fault_env.h"
-#include "quillon/batch_options.h"
 #include "quillon/batch_run.h"
+#include "quillon/command_line.h"
 
 namespace {
 

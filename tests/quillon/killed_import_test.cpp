@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "../hostfiles/host_folder.h"
 #include "folder_snapshot.h"
+#include "host_folder.h"
 #include "import_invariants.h"
 #include "quillon_process.h"
 #include "sweep_sample.h"

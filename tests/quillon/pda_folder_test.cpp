@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 #include "hostfiles/field_text.h"
 
 namespace quillon {

@@ -1,4 +1,4 @@
-#include "quillon/prompts_dialog.h"
+#include "quillon/ui/prompts_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../hostfiles/host_folder.h"
+#include "host_folder.h"
 
 namespace quillon {
 namespace {
@@ -21,9 +21,11 @@ class PromptsDialogTest : public ::testing::Test {
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [this, timer, button] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        // Stopped at once: a timer only deleted later could still answer the next box.
+        timer->stop();
+        timer->deleteLater();
         shown << box->text();
         box->button(button)->click();
-        timer->deleteLater();
       }
     });
     timer->start();
@@ -35,9 +37,10 @@ class PromptsDialogTest : public ::testing::Test {
 
 TEST_F(PromptsDialogTest, QuestionsShowLineBreaksAndReturnTheButton) {
   answerNextBox(QMessageBox::Yes);
-  EXPECT_TRUE(prompts.askYesNo("Add New Customer\r\rEve", hostfiles::Icon::question, {}));
+  EXPECT_TRUE(prompts.askYesNo("Add New Customer\r\rEve", {}, hostfiles::Icon::question,
+                               prompts::Answer::yes));
   answerNextBox(QMessageBox::No);
-  EXPECT_FALSE(prompts.askYesNo("Replace?", hostfiles::Icon::question, {}));
+  EXPECT_FALSE(prompts.askYesNo("Replace?", {}, hostfiles::Icon::question, prompts::Answer::yes));
   EXPECT_EQ(shown, (QStringList{"Add New Customer\n\nEve", "Replace?"}));
 }
 
@@ -48,14 +51,16 @@ TEST_F(PromptsDialogTest, ReturnGivesTheQuestionsDefault) {
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        timer->stop();
         timer->deleteLater();
         QTest::keyClick(box, Qt::Key_Return);
       }
     });
     timer->start();
-    const bool yes = defaultNo
-                         ? prompts.askYesNoDefaultNo("Import it again?", hostfiles::Icon::question)
-                         : prompts.askYesNo("Import it again?", hostfiles::Icon::question, {});
+    const bool yes = defaultNo ? prompts.askYesNo("Import it again?", {}, hostfiles::Icon::question,
+                                                  prompts::Answer::no)
+                               : prompts.askYesNo("Import it again?", {}, hostfiles::Icon::question,
+                                                  prompts::Answer::yes);
     EXPECT_EQ(yes, !defaultNo);
   }
 }

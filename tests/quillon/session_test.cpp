@@ -1,10 +1,10 @@
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
 
 #include <gtest/gtest.h>
 
-#include "../hostfiles/held_file_env.h"
-#include "../hostfiles/scripted_prompts.h"
+#include "held_file_env.h"
 #include "import_folder.h"
+#include "scripted_prompts.h"
 #include "system_words.h"
 #include "working_folder.h"
 
@@ -37,7 +37,7 @@ class SessionTest : public ::testing::Test {
   TempFolder root;
   std::optional<InWorkingFolder> inWork;
   ScriptedPrompts prompts;
-  QuillonSession session{platform::Env::system(), prompts, root / "work"};
+  Session session{platform::Env::system(), prompts, root / "work"};
   std::string setupBefore;
 };
 
@@ -88,9 +88,9 @@ TEST_F(SessionTest, SetupRecordThatCouldNotBeReadIsNotWrittenOver) {
   writeSetup("0", 69);
   HeldFileEnv held;
   held.hold("ivsetup.fil", platform::RetryPolicy{}.attempts);
-  QuillonSession heldSession(held, prompts, root / "work");
+  Session heldSession(held, prompts, root / "work");
   prompts.expectMessage("Record could not be loaded  70\r loadoneNivsetup.fil 13 0",
-                        hostfiles::Icon::critical);
+                        hostfiles::Icon::error);
   ASSERT_TRUE(heldSession.startUp());
   EXPECT_EQ(setupNow(), setupBefore);
   // Leaving a field later reads the record again and stores the setting in it.
@@ -105,13 +105,13 @@ TEST_F(SessionTest, ANetworkPathWithoutTallywicksFilesAsksWhetherToGoOn) {
   const std::string question = "Network Files were not found, Continue?\r" +
                                (root / "work" / "../nowhere" / "category.fil").string() + ": " +
                                test_support::missingFolderWords();
-  prompts.expectYesNo(question, hostfiles::Icon::critical, true, "Invalid Network Path");
+  prompts.expectYesNo(question, hostfiles::Icon::error, true, "Invalid Network Path");
   ASSERT_TRUE(session.startUp());
   EXPECT_EQ(session.dataFolder(), std::filesystem::path());
 
   ScriptedPrompts refusing;
-  refusing.expectYesNo(question, hostfiles::Icon::critical, false, "Invalid Network Path");
-  QuillonSession ended(platform::Env::system(), refusing, root / "work");
+  refusing.expectYesNo(question, hostfiles::Icon::error, false, "Invalid Network Path");
+  Session ended(platform::Env::system(), refusing, root / "work");
   EXPECT_FALSE(ended.startUp());
 }
 
@@ -161,7 +161,7 @@ TEST_F(SessionTest, FolderThatCannotBeStoredIsRefusedWithAMessage) {
   prompts.expectMessage("The folder /" + longName + separator +
                             " is longer than the 100 characters Quillon can store. Please "
                             "choose a PDA folder with a shorter, plain name.",
-                        hostfiles::Icon::exclamation);
+                        hostfiles::Icon::warning);
   EXPECT_EQ(session.storeChosenFile("/" + longName + "/PDA-DATA.DAT"), std::nullopt);
   EXPECT_TRUE(session.pdaFolder().empty());
   EXPECT_FALSE(std::filesystem::exists(root / "data" / "UserPath1.fil"));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../hostfiles/host_folder.h"
-#include "../hostfiles/scripted_prompts.h"
+#include "host_folder.h"
+#include "scripted_prompts.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "quillon/quillon_window.h"
+#include "quillon/ui/quillon_window.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../hostfiles/scripted_prompts.h"
 #include "captions_fit.h"
 #include "folder_snapshot.h"
 #include "hostfiles/field_text.h"
@@ -26,8 +25,10 @@
 #include "modal_dialog.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
-#include "quillon/preview_dialog.h"
-#include "quillon/quillon_session.h"
+#include "quillon/session.h"
+#include "quillon/texts.h"
+#include "quillon/ui/preview_dialog.h"
+#include "scripted_prompts.h"
 #include "tools/sample_folder.h"
 #include "working_folder.h"
 
@@ -70,7 +71,7 @@ class QuillonWindowTest : public ::testing::Test {
 
   // Builds the window and runs its start-up.
   CountingWindow& open(bool realDialogs = false) {
-    session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, root / "work");
+    session = std::make_unique<Session>(platform::Env::system(), prompts, root / "work");
     window = std::make_unique<CountingWindow>(*session);
     if (!realDialogs)
       window->setFileChooser([this](const QString& folder, const QString& file) {
@@ -132,7 +133,7 @@ class QuillonWindowTest : public ::testing::Test {
     tools::SampleFolder sample = tools::makeSampleFolder(root / "sample", 9, sizes);
     inWork.reset();
     inWork.emplace(sample.working);
-    session = std::make_unique<QuillonSession>(platform::Env::system(), prompts, sample.working);
+    session = std::make_unique<Session>(platform::Env::system(), prompts, sample.working);
     window = std::make_unique<CountingWindow>(*session);
     window->setFileChooser(
         [this, pda = sample.pdaFolders[0]](const QString& folder, const QString&) {
@@ -148,7 +149,7 @@ class QuillonWindowTest : public ::testing::Test {
   TempFolder root;
   std::optional<InWorkingFolder> inWork;
   ScriptedPrompts prompts;
-  std::unique_ptr<QuillonSession> session;
+  std::unique_ptr<Session> session;
   std::unique_ptr<CountingWindow> window;
   std::optional<QString> chosenFile;
   int dialogs = 0;
@@ -285,7 +286,7 @@ TEST_F(QuillonWindowTest, ABlankUserNameIsRefusedAndEscapeLeavesTheEdit) {
   clickRow(1);
   QTest::mouseClick(child<QPushButton>("addbut"), Qt::LeftButton);
   auto* changebox = child<QLineEdit>("changebox");
-  prompts.expectMessage(kBlankUserName, Icon::exclamation);
+  prompts.expectMessage(texts::kBlankUserName, Icon::warning);
   QTest::keyClicks(changebox, "   ");
   QTest::keyClick(changebox, Qt::Key_Return);
   EXPECT_TRUE(changebox->isVisible());
@@ -407,13 +408,13 @@ TEST_F(QuillonWindowTest, TheKeyboardChoosesAUserAndOpensTheFolderDialog) {
 TEST_F(QuillonWindowTest, CancellingTheFolderDialogOfTheImportKeepsQuillonOpen) {
   open();
   QSignalSpy done(window.get(), &QuillonWindow::importDone);
-  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
-      .expectMessage(kSelectUserFirst, Icon::none);
+  prompts.expectMessage(texts::kSyncBeforeReminder, Icon::none)
+      .expectMessage(texts::kSelectUserFirst, Icon::none);
   child<QPushButton>("selbut")->click();
   EXPECT_EQ(dialogs, 0);
 
   clickRow(0);
-  prompts.expectMessage(kSyncBeforeReminder, Icon::none);
+  prompts.expectMessage(texts::kSyncBeforeReminder, Icon::none);
   child<QPushButton>("selbut")->click();
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(enabledDuringDialog);
@@ -451,11 +452,11 @@ TEST_F(QuillonWindowTest, ReturnPressesTheFocusedButton) {
 constexpr char kInvoiceBookQuestion[] = "Input the book you wish to put INVOICES into ";
 
 bool endsWithTheReminder(std::string_view text) {
-  return text.ends_with(std::string("\r") + kSyncAfterReminder);
+  return text.ends_with(std::string("\r") + texts::kSyncAfterReminder);
 }
 
 TEST_F(QuillonWindowTest, AWholeImportShowsItsProgressAndEndsTheProgram) {
-  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+  prompts.expectMessage(texts::kSyncBeforeReminder, Icon::none)
       .expectInput(kInvoiceBookQuestion, "A", {}, "A")
       .expectMessageThat(
           [](std::string_view text) {
@@ -520,7 +521,7 @@ namespace {
 // message says so, naming each one, above the classic reminder.
 TEST_F(QuillonWindowTest, CancellingTheBookQuestionNamesEachDocumentLeftOnTheHandheld) {
   std::string closing;
-  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+  prompts.expectMessage(texts::kSyncBeforeReminder, Icon::none)
       .expectInput(kInvoiceBookQuestion, std::nullopt, {}, "A")
       .expectMessage(std::string(kInvoiceUpdateFailure) + "5", Icon::none)
       .expectInput(kInvoiceBookQuestion, std::nullopt, {}, "A")
@@ -568,7 +569,7 @@ namespace {
 // that as a text file through the save dialog, and changes nothing in the sample's
 // folders; the window stays open and the import then does what the preview said.
 TEST_F(QuillonWindowTest, PreviewShowsWhatTheImportWouldDoSavesItAndChangesNothing) {
-  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+  prompts.expectMessage(texts::kSyncBeforeReminder, Icon::none)
       .expectInput(kInvoiceBookQuestion, "A", {}, "A");
   const tools::SampleFolder sample = openOnTwoInvoices();
   const auto before = test_support::folderSnapshot(root / "sample");
@@ -613,7 +614,7 @@ TEST_F(QuillonWindowTest, PreviewShowsWhatTheImportWouldDoSavesItAndChangesNothi
   EXPECT_EQ(QString::fromStdString(file), shown);
 
   // The import itself, after the preview, places what the preview showed.
-  prompts.expectMessage(kSyncBeforeReminder, Icon::none)
+  prompts.expectMessage(texts::kSyncBeforeReminder, Icon::none)
       .expectInput(kInvoiceBookQuestion, "A", {}, "A")
       .expectMessageThat(endsWithTheReminder, "the closing message", Icon::none);
   QTest::mouseClick(child<QPushButton>("selbut"), Qt::LeftButton);

@@ -6,6 +6,7 @@
 
 #include "recordlist/array_list.h"
 #include "recordlist/record_types.h"
+#include "temp_folder.h"
 #include "test_support.h"
 
 namespace recordlist_test {
@@ -35,11 +36,10 @@ TEST(QuicksortOrder, EqualNamesComeOutInTheSchemesOrder) {
     for (std::size_t i = 0; i < c.names.size(); ++i)
       bytes += documentRecord("", std::string(1, c.names[i]), std::to_string(i + 1));
     // Loaded through a file like every list; the folder is made per case.
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quicksort-" + std::to_string(::getpid()) + "-" + c.names + ".fil");
+    const test_support::TempFolder folder;
+    const auto file = folder / ("quicksort-" + c.names + ".fil");
     writeBytes(file, bytes);
     list.LoadFromFile(file);
-    std::filesystem::remove(file);
 
     list.FilterAndSort();
     std::vector<int> order;
@@ -71,12 +71,11 @@ std::string rawStockRecord(const std::string& code, const std::string& tag) {
 // The tags of the view, in view order; a tag is at `tagOffset` of each record.
 std::vector<std::string> viewTags(const recordlist::RecordType& type, const std::string& bytes,
                                   std::size_t tagOffset, const std::string& fileName) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("sortkeys-" + std::to_string(::getpid()) + "-" + fileName);
+  const test_support::TempFolder folder;
+  const auto file = folder / ("sortkeys-" + fileName);
   writeBytes(file, bytes);
   recordlist::TGenericArrayList list(type);
   list.LoadFromFile(file);
-  std::filesystem::remove(file);
   list.FilterAndSort();
   std::vector<std::string> tags;
   for (int i = 0; i < list.GetCount(); ++i) {

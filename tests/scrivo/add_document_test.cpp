@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scrivo/scrivo_texts.h"
+#include "scrivo/texts.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "scrivo/delete_documents.h"
-#include "scrivo/scrivo_texts.h"
 #include "scrivo/show_document.h"
+#include "scrivo/texts.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {

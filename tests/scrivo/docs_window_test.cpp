@@ -1,7 +1,7 @@
 // Tests of Scrivo's window, offscreen: every way of adding, showing and deleting, with
 // the document list checked byte for byte and the SCRIVO folder looked at.
 
-#include "scrivo/docs_window.h"
+#include "scrivo/ui/docs_window.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,10 @@
 #include "modal_dialog.h"
 #include "platform/io_status.h"
 #include "platform/path_text.h"
-#include "scrivo/note_dialog.h"
-#include "scrivo/scrivo_texts.h"
-#include "scrivo/special_dialog.h"
+#include "scrivo/texts.h"
+#include "scrivo/ui/note_dialog.h"
+#include "scrivo/ui/special_dialog.h"
+#include "scrivo/ui/window_prompts.h"
 #include "scrivo_fixture.h"
 
 namespace scrivo {
@@ -55,8 +56,10 @@ class DocsWindowTest : public ::testing::Test {
   // Opens the window on the current list; `scripted` answers its questions by script,
   // otherwise the window's own dialogs come up.
   TfrmDocs& open(bool scripted = true) {
-    window = std::make_unique<TfrmDocs>(session, platform::Env::system(), shell,
-                                        scripted ? &prompts : nullptr);
+    window =
+        std::make_unique<TfrmDocs>(session, platform::Env::system(), shell,
+                                   scripted ? static_cast<ScrivoPrompts&>(prompts) : windowPrompts);
+    windowPrompts.setWindow(window.get());
     window->show();
     return *window;
   }
@@ -72,6 +75,7 @@ class DocsWindowTest : public ::testing::Test {
   ScrivoFolder folder;
   Session session = folder.session();
   ScriptedPrompts prompts;
+  WindowPrompts windowPrompts;
   RecordingShell shell{folder.trash()};
   std::unique_ptr<TfrmDocs> window;
 };
@@ -566,7 +570,7 @@ class ReadOnlyList : public platform::EnvWrapper {
 TEST_F(DocsWindowTest, AReadOnlyListGreysOutAddingAndDeletingAndSaysWhy) {
   writeFile(folder.docList(), settingsRecord() + docRecord("1", "CUST1", "a.doc"));
   ReadOnlyList env(folder.docList());
-  window = std::make_unique<TfrmDocs>(session, env, shell, &prompts);
+  window = std::make_unique<TfrmDocs>(session, env, shell, prompts);
   window->show();
   for (QToolButton* button : {window->btnAdd, window->btnAddText, window->btnDelete}) {
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
@@ -708,7 +712,7 @@ TEST_F(DocsWindowTest, ALongCopyShowsItsProgressIgnoresTheListAndCancels) {
     EXPECT_EQ(cancel->text(), "Cancel");
     QTest::mouseClick(cancel, Qt::LeftButton);
   });
-  const CopyOutcome outcome = w.runCopy("Big File.pdf", slowCopy);
+  const CopyOutcome outcome = windowPrompts.runCopy("Big File.pdf", slowCopy);
 
   EXPECT_TRUE(onWorker);
   EXPECT_TRUE(outcome.cancelled);

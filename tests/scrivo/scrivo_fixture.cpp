@@ -3,10 +3,8 @@
 #include "platform/path_text.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace scrivo::testing {
@@ -92,8 +90,9 @@ void ScriptedPrompts::message(std::string_view text, std::string_view caption, I
   }
 }
 
-bool ScriptedPrompts::askYesNo(std::string_view text, std::string_view caption, bool defaultYes) {
-  lastDefaultYes = defaultYes;
+bool ScriptedPrompts::askYesNo(std::string_view text, std::string_view caption, Icon,
+                               Answer onReturn) {
+  lastDefaultYes = onReturn == Answer::yes;
   auto step = next(Step::yesNo, text);
   if (!step) return false;
   EXPECT_EQ(step->caption, caption) << text;
@@ -161,19 +160,8 @@ platform::IoStatus RecordingShell::moveToRecycleBin(const fs::path& file) {
 }
 
 ScrivoFolder::ScrivoFolder() {
-  std::random_device random;
-  // Short, so that the data folder fits a 30-byte NETPATH.FIL record.
-  root_ = fs::temp_directory_path() /
-          ("sv" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000));
   fs::create_directories(data());
   fs::create_directories(outside());
-}
-
-ScrivoFolder::~ScrivoFolder() {
-  std::error_code ignored;
-  fs::permissions(outside(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::permissions(store(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(root_, ignored);
 }
 
 fs::path ScrivoFolder::source(const std::string& name, std::string_view bytes) {

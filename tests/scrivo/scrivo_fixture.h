@@ -8,8 +8,9 @@
 
 #include "platform/shell.h"
 #include "scrivo/doc_record.h"
-#include "scrivo/scrivo_prompts.h"
+#include "scrivo/prompts.h"
 #include "scrivo/session.h"
+#include "temp_folder.h"
 
 namespace scrivo::testing {
 
@@ -56,7 +57,8 @@ class ScriptedPrompts : public ScrivoPrompts {
   std::optional<bool> lastDefaultYes;
 
   void message(std::string_view text, std::string_view caption, Icon icon) override;
-  bool askYesNo(std::string_view text, std::string_view caption, bool defaultYes) override;
+  bool askYesNo(std::string_view text, std::string_view caption, Icon icon,
+                Answer onReturn) override;
   std::optional<std::filesystem::path> askFileToAdd() override;
   std::optional<NoteAnswer> askNote(std::string_view item, bool moveSelected) override;
   std::optional<std::filesystem::path> askNewFileName(
@@ -100,15 +102,12 @@ class RecordingShell : public platform::Shell {
 class ScrivoFolder {
  public:
   ScrivoFolder();
-  ~ScrivoFolder();
-  ScrivoFolder(const ScrivoFolder&) = delete;
-  ScrivoFolder& operator=(const ScrivoFolder&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path data() const { return root_ / "data"; }
+  const std::filesystem::path& root() const { return root_.path(); }
+  std::filesystem::path data() const { return root() / "data"; }
   std::filesystem::path store() const { return data() / "SCRIVO"; }
-  std::filesystem::path outside() const { return root_ / "outside"; }
-  std::filesystem::path trash() const { return root_ / "trash"; }
+  std::filesystem::path outside() const { return root() / "outside"; }
+  std::filesystem::path trash() const { return root() / "trash"; }
   std::filesystem::path docList() const { return data() / "DOCS.FIL"; }
 
   // A source file outside the data folder.
@@ -119,7 +118,7 @@ class ScrivoFolder {
   Session session(std::string itemKey = "CUST1", std::string itemName = "Smith & Co") const;
 
  private:
-  std::filesystem::path root_;
+  test_support::TempFolder root_;  // short, so that the data folder fits NETPATH.FIL
 };
 
 }  // namespace scrivo::testing

@@ -1,36 +1,31 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
 namespace test_support {
 
-// A fresh folder per test, removed afterwards (also when a test took away its write
-// permission).
+// A fresh folder per test (a TempFolder), removed afterwards.
 class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tw-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(folder_);
+    temp_ = std::make_unique<TempFolder>();
+    folder_ = temp_->path();
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(folder_, ec);
-  }
+  void TearDown() override { temp_.reset(); }
 
   std::filesystem::path path(const std::string& name) const { return folder_ / name; }
 
   std::filesystem::path folder_;
+
+ private:
+  std::unique_ptr<TempFolder> temp_;
 };
 
 // Writes the file whole, creating its folder when needed.
