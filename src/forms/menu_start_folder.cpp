@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "forms/message_boxes.h"
 #include "forms/path_in_window.h"
 
 namespace forms {
@@ -53,11 +53,12 @@ std::optional<std::filesystem::path> menuStartFolder(const QString& rememberedFi
   const QString chosen = QDir::cleanPath(dialog.selectedFiles().front());
 
   if (const QString reason = remember(rememberedFile, chosen); !reason.isEmpty()) {
-    QMessageBox::warning(nullptr, title,
-                         "The folder " + QDir::toNativeSeparators(chosen) +
-                             " is used now but cannot be remembered in " +
-                             QDir::toNativeSeparators(rememberedFile) + ": " + reason +
-                             ". It is asked for again at the next start.");
+    showMessage(nullptr, title,
+                "The folder " + QDir::toNativeSeparators(chosen) +
+                    " is used now but cannot be remembered in " +
+                    QDir::toNativeSeparators(rememberedFile) + ": " + reason +
+                    ". It is asked for again at the next start.",
+                prompts::Icon::warning);
   }
   return pathFromWindow(chosen);
 }

@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "forms/message_boxes.h"
 #include "quillon/texts.h"
 
 namespace quillon {
@@ -57,9 +57,10 @@ void PreviewDialog::saveClick() {
     out.write(text_->toPlainText().toUtf8());
     if (out.commit()) return;
   }
-  QMessageBox::warning(this, texts::kProgramTitle,
-                       "The preview could not be saved as " + QDir::toNativeSeparators(file) +
-                           ": " + out.errorString());
+  forms::showMessage(this, texts::kProgramTitle,
+                     "The preview could not be saved as " + QDir::toNativeSeparators(file) + ": " +
+                         out.errorString(),
+                     prompts::Icon::warning);
 }
 
 }  // namespace quillon

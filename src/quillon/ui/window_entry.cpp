@@ -1,10 +1,10 @@
 // Quillon's window, started from main when it was given no arguments.
 #include <QApplication>
-#include <QMessageBox>
 #include <system_error>
 
 #include "cli/exit_status.h"
 #include "forms/menu_start_folder.h"
+#include "forms/message_boxes.h"
 #include "forms/path_in_window.h"
 #include "forms/program_icon.h"
 #include "forms/text_in_window.h"
@@ -26,9 +26,10 @@ bool enter(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::current_path(folder, error);
   if (!error) return true;
-  QMessageBox::critical(nullptr, kChooseFolderTitle,
-                        "Quillon cannot work in " + forms::pathForWindow(folder) + ": " +
-                            forms::textForWindow(error.message()));
+  forms::showMessage(nullptr, kChooseFolderTitle,
+                     "Quillon cannot work in " + forms::pathForWindow(folder) + ": " +
+                         forms::textForWindow(error.message()),
+                     prompts::Icon::error);
   return false;
 }
 

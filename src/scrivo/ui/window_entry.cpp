@@ -1,7 +1,7 @@
 // Scrivo's window, started from main when the command line asks for no action.
 #include <QApplication>
-#include <QMessageBox>
 
+#include "forms/message_boxes.h"
 #include "forms/program_icon.h"
 #include "forms/text_in_window.h"
 #include "platform/path_text.h"
@@ -20,7 +20,8 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
   std::string error;
   std::optional<Session> session = startSession(line, platform::Env::system(), error);
   if (!session) {
-    QMessageBox::critical(nullptr, texts::kProgramTitle, forms::textForWindow(error));
+    forms::showMessage(nullptr, texts::kProgramTitle, forms::textForWindow(error),
+                       prompts::Icon::error);
     return kExitBadArguments;
   }
   try {
@@ -30,12 +31,12 @@ int runWindow(int argc, char** argv, const CommandLine& line) {
     window.show();
     return app.exec();
   } catch (const recordlist::RangeError& tooMany) {
-    QMessageBox::critical(
-        nullptr, texts::kProgramTitle,
-        QString("The document list \"%1\" holds more records than Scrivo "
-                "can show (%2).")
-            .arg(forms::textForWindow(platform::utf8FromPath(session->DocListFile)),
-                 tooMany.what()));
+    forms::showMessage(nullptr, texts::kProgramTitle,
+                       QString("The document list \"%1\" holds more records than Scrivo "
+                               "can show (%2).")
+                           .arg(forms::textForWindow(platform::utf8FromPath(session->DocListFile)),
+                                tooMany.what()),
+                       prompts::Icon::error);
     return kExitWriteFailed;
   }
 }
