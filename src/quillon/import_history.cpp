@@ -4,7 +4,7 @@
 #include <random>
 
 #include "hostfiles/counted_file.h"
-#include "quillon/import_journal.h"
+#include "quillon/crc32.h"
 
 namespace quillon {
 namespace {
