@@ -108,15 +108,23 @@ void CountedFile::readRecord(int index, std::span<char> out) {
   std::memset(out.data() + got, ' ', out.size() - got);
 }
 
-int CountedFile::readRecords(int first, std::span<char> out) {
+std::size_t CountedFile::readFrom(int first, std::span<char> out) {
   if (out.size() % recordLength_ != 0) throw std::logic_error("read of part of a record");
   const std::uint64_t offset = offsetOf(first);
   std::size_t got = 0;
   if (file_) run([&] { return file_->readAt(offset, out, got); });
   knownLength_ = std::max(knownLength_, offset + got);
-  const std::size_t records = (got + recordLength_ - 1) / recordLength_;
-  std::memset(out.data() + got, ' ', records * recordLength_ - got);
-  return static_cast<int>(records);
+  const std::size_t touched = (got + recordLength_ - 1) / recordLength_ * recordLength_;
+  std::memset(out.data() + got, ' ', touched - got);
+  return got;
+}
+
+int CountedFile::readRecords(int first, std::span<char> out) {
+  return static_cast<int>((readFrom(first, out) + recordLength_ - 1) / recordLength_);
+}
+
+int CountedFile::readWholeRecords(int first, std::span<char> out) {
+  return static_cast<int>(readFrom(first, out) / recordLength_);
 }
 
 void CountedFile::writeRecord(int index, std::span<const char> data) {

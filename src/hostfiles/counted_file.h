@@ -71,6 +71,9 @@ class CountedFile {
   // length), as far as the file holds them, in one read; returns how many it read. A
   // last record cut short by the end of the file reads with the missing bytes as spaces.
   int readRecords(int first, std::span<char> out);
+  // The same, but counts only the records the file holds whole; a last record cut short
+  // is left out of the count (its bytes are still read).
+  int readWholeRecords(int first, std::span<char> out);
   // Writes data (at most one record) at the start of the record with data index `index`.
   void writeRecord(int index, std::span<const char> data);
   // Makes what was written durable before the caller goes on.
@@ -78,6 +81,9 @@ class CountedFile {
 
  private:
   std::uint64_t offsetOf(int index) const;
+  // Reads from the start of record `first` into `out` as far as the file goes; returns
+  // the bytes read and fills the rest of the last record touched with spaces.
+  std::size_t readFrom(int first, std::span<char> out);
   std::string shownPath() const;
   void run(const std::function<platform::IoStatus()>& attempt);
 
