@@ -406,6 +406,11 @@ void reportShareRequests() {
                 static_cast<unsigned long long>(counts.byKind[kind]),
                 static_cast<double>(counts.byKind[kind]) * perDocument);
   }
+  if (::geteuid() == 0) {
+    std::printf(
+        "  (counted as root: each open for writing also checks the file's kind, one stat more "
+        "than an office user's; run as an ordinary user for theirs)\n");
+  }
   const double modelledMs = localMs + static_cast<double>(counts.total()) * kShareRequestMs;
   std::printf(
       "time of that import: %.0f ms here (fastest of 3); modelled on a share at %.1f ms per "
