@@ -1,5 +1,6 @@
 #include "quillon/import_history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -11,9 +12,11 @@ namespace {
 
 constexpr char kMagic[] = "QH";
 constexpr std::size_t kHeadLength = 10;  // magic, length, CRC-32
-// Records read per request when catching up: more than a run's neighbours usually add
-// between two of its records.
+// Records read by the first request when catching up: more than a run's neighbours
+// usually add between two of its records. Each further request reads twice as many, up
+// to the last.
 constexpr int kCatchUpRecords = 16;
+constexpr int kCatchUpRecordsAtMost = 4096;
 
 void putUint32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -118,11 +121,12 @@ void ImportHistory::absorb(std::string_view records, int first) {
 void ImportHistory::catchUp(hostfiles::CountedFile& file) {
   if (wholeRecords_ > 0) {
     std::string read;
-    for (int from = wholeRecords_ - 1;;) {
-      std::string chunk(kCatchUpRecords * kHistoryRecordLength, ' ');
+    for (int from = wholeRecords_ - 1, records = kCatchUpRecords;;
+         records = std::min(2 * records, kCatchUpRecordsAtMost)) {
+      std::string chunk(static_cast<std::size_t>(records) * kHistoryRecordLength, ' ');
       const int whole = file.readWholeRecords(from, chunk);
       read.append(chunk, 0, static_cast<std::size_t>(whole) * kHistoryRecordLength);
-      if (whole < kCatchUpRecords) break;
+      if (whole < records || !read.starts_with(lastRecord_)) break;
       from += whole;
     }
     if (read.starts_with(lastRecord_)) {

@@ -31,13 +31,18 @@ TEST_F(SharedHistoryTest, WhatAnotherImportAddedMeanwhileCounts) {
   ASSERT_FALSE(neighbour.claim("second"));
   neighbour.placed("second", "A", 7);
   ASSERT_FALSE(mine.claim("third"));  // a claim of its own between the neighbour's records
+  // More than one read's worth of the neighbour's records.
+  for (int k = 0; k < 40; ++k) ASSERT_FALSE(neighbour.claim("busy" + std::to_string(k)));
 
   const std::optional<EarlierImport> earlier = mine.claim("second");
   ASSERT_TRUE(earlier);
   EXPECT_EQ(earlier->book, "A");
   EXPECT_EQ(earlier->number, 7);
   EXPECT_EQ(earlier->user, 2);
-  EXPECT_EQ(readBytes(file()).size(), 4 * kHistoryRecordLength);
+  const std::optional<EarlierImport> taken = mine.claim("busy39");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->book, "");  // taken by the neighbour, not yet placed
+  EXPECT_EQ(readBytes(file()).size(), 44 * kHistoryRecordLength);
 }
 
 TEST_F(SharedHistoryTest, AHistoryPutBackFromACopyIsReadAnew) {
