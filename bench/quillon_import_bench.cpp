@@ -10,6 +10,11 @@
 // preview (the same import against an overlay that keeps every write in memory) is
 // compared with the import itself: it may cost at most as much.
 //
+// The import of a 200-document sample of 6-line documents whose data folder holds an
+// import history of 20,000 records (a busy office's year or two of imports) is compared
+// with the same import beside an empty history: a long history should cost next to
+// nothing.
+//
 // Last, a 200-document sample of 6-line documents is imported once with every system
 // call that reaches its folders counted, and the calls per placed document are printed by
 // kind beside the local time and the time a network share would add at 0.5 ms per call.
@@ -42,6 +47,7 @@
 #include "hostfiles/routine_context.h"
 #include "platform/env.h"
 #include "platform/overlay_env.h"
+#include "quillon/import_history.h"
 #include "quillon/import_journal.h"
 #include "quillon/import_run.h"
 #include "tools/sample_folder.h"
@@ -50,11 +56,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Case { large, staleIndexes };
-const char* const kCaseNames[] = {"large", "stale_indexes"};
+enum Case { large, staleIndexes, emptyHistory, longHistory };
+const char* const kCaseNames[] = {"large", "stale_indexes", "empty_history", "long_history"};
+constexpr int kLongHistoryRecords = 20000;
 
 tools::SampleSizes sizesOf(Case which) {
   tools::SampleSizes sizes;
+  if (which == emptyHistory || which == longHistory) {
+    sizes.documents = 200;
+    sizes.users = 1;
+    return sizes;
+  }
   sizes.accounts = 9000;
   sizes.parts = 2000;
   sizes.documents = which == large ? 1000 : 200;
@@ -215,6 +227,27 @@ class WithoutJournalEnv : public platform::EnvWrapper {
   static bool isJournal(const fs::path& path) { return path.filename() == quillon::kJournalFile; }
 };
 
+// Documents of other handhelds, each claimed and placed by an earlier run.
+void writeLongHistory(const fs::path& dataFolder) {
+  std::string history;
+  history.reserve(kLongHistoryRecords * quillon::kHistoryRecordLength);
+  for (int k = 0; k < kLongHistoryRecords / 2; ++k) {
+    char fingerprint[17];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016x", 0x5EED0000u + k);
+    const std::string run = "earlier" + std::to_string(k / 50);
+    history += quillon::encodeHistoryRecord(
+        {"claimed", fingerprint, "2", "01.06.2026", "/handheld/user2", run});
+    history += quillon::encodeHistoryRecord(
+        {"placed", fingerprint, "2", "01.06.2026", "A", std::to_string(k + 1), run});
+  }
+  std::FILE* out = std::fopen((dataFolder / quillon::kHistoryFile).c_str(), "wb");
+  if (!out || std::fwrite(history.data(), 1, history.size(), out) != history.size() ||
+      std::fclose(out) != 0) {
+    std::fprintf(stderr, "could not write the long history\n");
+    std::exit(1);
+  }
+}
+
 // A sample folder, made once; each run works on a fresh copy of it.
 class Folders {
  public:
@@ -223,6 +256,7 @@ class Folders {
             ("quillon-bench-" + std::to_string(::getpid()) + "-" + kCaseNames[which]);
     fs::remove_all(root_);
     tools::makeSampleFolder(root_ / "template", 20261215, sizesOf(which));
+    if (which == longHistory) writeLongHistory(root_ / "template" / "data");
   }
   ~Folders() { fs::remove_all(root_); }
 
@@ -241,7 +275,19 @@ class Folders {
 const Folders& folders(Case which) {
   static const Folders large(Case::large);
   static const Folders stale(Case::staleIndexes);
-  return which == Case::large ? large : stale;
+  switch (which) {
+    case Case::large: return large;
+    case Case::staleIndexes: return stale;
+    case Case::emptyHistory: {
+      static const Folders empty(Case::emptyHistory);
+      return empty;
+    }
+    case Case::longHistory: {
+      static const Folders longer(Case::longHistory);
+      return longer;
+    }
+  }
+  return large;
 }
 
 class PlacedCounter : public quillon::ImportObserver {
@@ -359,6 +405,11 @@ void reportShareRequests() {
     std::printf("  %-13s %8llu  %6.1f per placed document\n", bench_support::kRequestNames[kind],
                 static_cast<unsigned long long>(counts.byKind[kind]),
                 static_cast<double>(counts.byKind[kind]) * perDocument);
+  }
+  if (::geteuid() == 0) {
+    std::printf(
+        "  (counted as root: each open for writing also checks the file's kind, one stat more "
+        "than an office user's; run as an ordinary user for theirs)\n");
   }
   const double modelledMs = localMs + static_cast<double>(counts.total()) * kShareRequestMs;
   std::printf(
@@ -548,6 +599,13 @@ void cases(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 BENCHMARK(BM_Import)->Apply(cases);
+BENCHMARK(BM_Import)
+    ->ArgName("case")
+    ->Arg(Case::emptyHistory)
+    ->Arg(Case::longHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_ImportWithoutJournal)->Apply(cases);
 BENCHMARK(BM_Preview)->Apply(cases);
 BENCHMARK(BM_ReplayThroughFileLayer)->Apply(cases);
@@ -574,6 +632,10 @@ int main(int argc, char** argv) {
     pairs.push_back({"BM_Preview" + arg + "/iterations:1/real_time",
                      "BM_Import" + arg + "/iterations:1/real_time", "preview / import" + what});
   }
+  pairs.push_back(
+      {"BM_Import/case:" + std::to_string(Case::longHistory) + "/iterations:1/real_time",
+       "BM_Import/case:" + std::to_string(Case::emptyHistory) + "/iterations:1/real_time",
+       "import beside a history of 20,000 records / beside an empty one"});
   bench_support::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -17,6 +17,7 @@
 #include "hostfiles/invoice_records.h"
 #include "import_sample.h"
 #include "platform/path_text.h"
+#include "quillon/crc32.h"
 #include "quillon/import_journal.h"
 
 using fuzzing::require;

@@ -79,7 +79,12 @@ std::uint64_t CountedFile::size() {
 int CountedFile::readCount() {
   char header[kCountWidth];
   readRecord(0, header);
-  return fields::textValueInt16(std::string_view(header, kCountWidth));
+  return countIn(header);
+}
+
+int CountedFile::countIn(std::span<const char> header) {
+  if (header.size() < kCountWidth) throw std::logic_error("header shorter than its count");
+  return fields::textValueInt16(std::string_view(header.data(), kCountWidth));
 }
 
 void CountedFile::writeCount(int count, CountSpelling spelling) {
@@ -109,6 +114,14 @@ void CountedFile::readRecord(int index, std::span<char> out) {
 }
 
 int CountedFile::readRecords(int first, std::span<char> out) {
+  return static_cast<int>((readRecordBytes(first, out) + recordLength_ - 1) / recordLength_);
+}
+
+int CountedFile::readWholeRecords(int first, std::span<char> out) {
+  return static_cast<int>(readRecordBytes(first, out) / recordLength_);
+}
+
+std::size_t CountedFile::readRecordBytes(int first, std::span<char> out) {
   if (out.size() % recordLength_ != 0) throw std::logic_error("read of part of a record");
   const std::uint64_t offset = offsetOf(first);
   std::size_t got = 0;
@@ -116,7 +129,7 @@ int CountedFile::readRecords(int first, std::span<char> out) {
   knownLength_ = std::max(knownLength_, offset + got);
   const std::size_t records = (got + recordLength_ - 1) / recordLength_;
   std::memset(out.data() + got, ' ', records * recordLength_ - got);
-  return static_cast<int>(records);
+  return got;
 }
 
 void CountedFile::writeRecord(int index, std::span<const char> data) {

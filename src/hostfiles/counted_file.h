@@ -56,6 +56,9 @@ class CountedFile {
   // does not fit). A header of spaces, other text, or a file too short to hold it reads
   // as 0.
   int readCount();
+  // The count in the first 5 bytes of `header` (at least that long), read as readCount
+  // reads it.
+  static int countIn(std::span<const char> header);
   // Writes `count` in the given spelling as the header's first 5 bytes; the rest of the
   // header is left as it is, except in a file too short to hold it, where it is spaces.
   // A count whose text is longer than 5 bytes is error 6, and nothing is written.
@@ -71,6 +74,9 @@ class CountedFile {
   // length), as far as the file holds them, in one read; returns how many it read. A
   // last record cut short by the end of the file reads with the missing bytes as spaces.
   int readRecords(int first, std::span<char> out);
+  // The same read, counting only the records the file holds whole: a last record cut
+  // short reads as above but is not counted.
+  int readWholeRecords(int first, std::span<char> out);
   // Writes data (at most one record) at the start of the record with data index `index`.
   void writeRecord(int index, std::span<const char> data);
   // Makes what was written durable before the caller goes on.
@@ -78,6 +84,8 @@ class CountedFile {
 
  private:
   std::uint64_t offsetOf(int index) const;
+  // The read of readRecords; returns how many bytes the file gave.
+  std::size_t readRecordBytes(int first, std::span<char> out);
   std::string shownPath() const;
   void run(const std::function<platform::IoStatus()>& attempt);
 

@@ -264,10 +264,13 @@ void yearfiletest(RoutineContext& context, std::string_view fileName,
         // Checked and made within one exclusive open, so that two workstations starting
         // the same year cannot both make it, the later over the earlier's postings.
         CountedFile file(context, folder, fileName, length, OpenFor::writing);
-        if (file.readCount() != 0) {
+        // The header and the thirteen records in one read, which tells the count and how
+        // many records are there without asking the file's server for its size.
+        std::string records(static_cast<std::size_t>(kYearTotalsTableLast + 1) * length, ' ');
+        const int whole = file.readWholeRecords(0, records);
+        if (CountedFile::countIn(records) != 0) {
           // A file cut short before its thirteen records (by an older program killed
           // while making it) gets the missing ones, so that its loads work again.
-          const auto whole = static_cast<int>(file.size() / length);
           for (int i = std::max(whole, 1); i <= kYearTotalsTableLast; ++i)
             file.writeRecord(i, zeroEntry);
           return;

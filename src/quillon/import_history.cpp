@@ -1,16 +1,22 @@
 #include "quillon/import_history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
 #include "hostfiles/counted_file.h"
-#include "quillon/import_journal.h"
+#include "quillon/crc32.h"
 
 namespace quillon {
 namespace {
 
 constexpr char kMagic[] = "QH";
 constexpr std::size_t kHeadLength = 10;  // magic, length, CRC-32
+// Records read by the first request when catching up: more than a run's neighbours
+// usually add between two of its records. Each further request reads twice as many, up
+// to the last.
+constexpr int kCatchUpRecords = 16;
+constexpr int kCatchUpRecordsAtMost = 4096;
 
 void putUint32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -102,22 +108,52 @@ void ImportHistory::noteDamage(const HistoryContents& contents) {
   }
 }
 
+void ImportHistory::absorb(std::string_view records, int first) {
+  HistoryContents added = decodeHistory(records);
+  for (int position : added.damaged) known_.damaged.push_back(first + position);
+  for (std::vector<std::string>& fields : added.records)
+    known_.records.push_back(std::move(fields));
+  const int count = static_cast<int>(records.size() / kHistoryRecordLength);
+  wholeRecords_ = first + count;
+  if (count > 0) lastRecord_ = records.substr(records.size() - kHistoryRecordLength);
+}
+
+void ImportHistory::catchUp(hostfiles::CountedFile& file) {
+  if (wholeRecords_ > 0) {
+    std::string read;
+    for (int from = wholeRecords_ - 1, records = kCatchUpRecords;;
+         records = std::min(2 * records, kCatchUpRecordsAtMost)) {
+      std::string chunk(static_cast<std::size_t>(records) * kHistoryRecordLength, ' ');
+      const int whole = file.readWholeRecords(from, chunk);
+      read.append(chunk, 0, static_cast<std::size_t>(whole) * kHistoryRecordLength);
+      if (whole < records || !read.starts_with(lastRecord_)) break;
+      from += whole;
+    }
+    if (read.starts_with(lastRecord_)) {
+      absorb(std::string_view(read).substr(kHistoryRecordLength), wholeRecords_);
+      return;
+    }
+    // Not the history read before (put back from a copy, cut, replaced): read it anew.
+    known_ = {};
+    wholeRecords_ = 0;
+    lastRecord_.clear();
+  }
+  // Whole records only: a last record cut short by a stopped run is written over.
+  std::string whole(file.size() / kHistoryRecordLength * kHistoryRecordLength, ' ');
+  if (!whole.empty()) file.readRecords(0, whole);
+  absorb(whole, 0);
+}
+
 template <typename Check>
 void ImportHistory::append(const std::vector<std::string>& fields, Check&& check) {
   hostfiles::CountedFile file(context_, dataFolder_, kHistoryFile, kHistoryRecordLength,
                               hostfiles::OpenFor::writing);
-  const std::uint64_t size = file.size();
-  std::string bytes(size, '\0');
-  if (size > 0) {
-    // Whole records only: a last record cut short by a stopped run is written over.
-    bytes.resize(size / kHistoryRecordLength * kHistoryRecordLength);
-    if (!bytes.empty()) file.readRecords(0, bytes);
-  }
-  const HistoryContents contents = decodeHistory(bytes);
-  noteDamage(contents);
-  if (!check(contents)) return;
-  file.writeRecord(static_cast<int>(bytes.size() / kHistoryRecordLength),
-                   encodeHistoryRecord(fields));
+  catchUp(file);
+  noteDamage(known_);
+  if (!check(known_)) return;
+  const std::string record = encodeHistoryRecord(fields);
+  file.writeRecord(wholeRecords_, record);
+  absorb(record, wholeRecords_);
 }
 
 std::optional<EarlierImport> ImportHistory::claim(const std::string& fingerprint) {

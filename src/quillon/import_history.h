@@ -17,8 +17,11 @@
 // finished document got its "placed"), so the claim no longer counts; one from another
 // PDA folder may be an import running now, and counts.
 // A damaged record is skipped and named; the records around it still count. Records are
-// only ever added, each within one exclusive open of the file after reading it whole,
-// so that of two imports running at once only one claims a document.
+// only ever added, each within one exclusive open of the file after reading what it
+// holds, so that of two imports running at once only one claims a document. A run reads
+// the history whole once; after that each open reads only the records added since
+// (from the last record it knows on, to see that the history is still the one it read),
+// so that a history of years costs each document a request of a few hundred bytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +33,10 @@
 
 #include "hostfiles/dates.h"
 #include "hostfiles/routine_context.h"
+
+namespace hostfiles {
+class CountedFile;
+}
 
 namespace quillon {
 
@@ -76,6 +83,10 @@ class ImportHistory {
   // record, unless `check` (given the history as read) says otherwise.
   template <typename Check>
   void append(const std::vector<std::string>& fields, Check&& check);
+  // Brings what this run knows of the history up to date with the open file.
+  void catchUp(hostfiles::CountedFile& file);
+  // Adds whole records read from position `first` on to what this run knows.
+  void absorb(std::string_view records, int first);
   void noteDamage(const HistoryContents& contents);
 
   hostfiles::RoutineContext& context_;
@@ -86,6 +97,9 @@ class ImportHistory {
   std::string run_;
   std::vector<std::string> damage_;
   bool damageRead_ = false;
+  HistoryContents known_;   // the history as far as this run has read or written it
+  int wholeRecords_ = 0;    // whole records in the file as far as known_ goes
+  std::string lastRecord_;  // the last of them, byte for byte
 };
 
 // "This document was imported on 12.10.2026 as invoice 123 in book A. Import it again?"

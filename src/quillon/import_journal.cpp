@@ -2,12 +2,11 @@
 
 #include "platform/path_text.h"
 
-#include <array>
-
 #include "hostfiles/basic_error.h"
 #include "hostfiles/counted_file.h"
 #include "hostfiles/record_routines.h"
 #include "platform/retry.h"
+#include "quillon/crc32.h"
 #include "quillon/pda_folder.h"
 
 namespace quillon {
@@ -70,21 +69,6 @@ void check(const platform::IoStatus& status, const std::filesystem::path& path) 
 }
 
 }  // namespace
-
-std::uint32_t crc32(std::string_view bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (char byte : bytes) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 std::string encodeEntry(const JournalEntry& entry) {
   std::string contents(1, static_cast<char>(entry.type));

@@ -97,10 +97,6 @@ struct JournalOwner {
   static std::optional<JournalOwner> of(const JournalEntry& entry);
 };
 
-// The CRC-32 (the IEEE polynomial, as zip files use it) of an entry's contents, as its
-// head records it.
-std::uint32_t crc32(std::string_view bytes);
-
 // The bytes of one entry as stored, and the reading back of a whole journal.
 std::string encodeEntry(const JournalEntry& entry);
 // Reads entries from the start of `bytes` until the end or the first entry that is cut

@@ -346,6 +346,42 @@ TEST_F(RecordRoutines, YearfiletestGivesAYearFileCutShortItsMissingRecords) {
   EXPECT_FALSE(std::filesystem::exists(folder / "2024Rec.ab6.new"));
 }
 
+// What a year file already there holds decides what is written: a count with records
+// missing gets them, from the first one not there whole; a file holding its table or
+// more stays as it is; a header with no count makes the file anew; a count past 16 bits
+// is an overflow, and nothing is written.
+TEST_F(RecordRoutines, YearfiletestCompletesKeepsOrRemakesTheFileItFinds) {
+  constexpr std::size_t kLength = 288;
+  const std::string zero(kLength, '\0');
+  const auto holding = [&](std::string_view header, std::size_t bytesAfterHeader) {
+    return padded(header, kLength) + std::string(bytesAfterHeader, 'a');
+  };
+  const std::string made = padded(" 13  ", kLength) + std::string(13 * kLength, '\0');
+  const struct {
+    const char* what;
+    std::string before;
+    std::string after;
+    const char* message;
+  } cases[] = {
+      {"the last record cut short", holding(" 13  ", 12 * kLength + 100),
+       holding(" 13  ", 12 * kLength) + zero, nullptr},
+      {"the whole table", holding(" 13  ", 13 * kLength), holding(" 13  ", 13 * kLength), nullptr},
+      {"more than the table", holding(" 13  ", 15 * kLength + 7),
+       holding(" 13  ", 15 * kLength + 7), nullptr},
+      {"a header cut short", "13 ", "13 " + std::string(14 * kLength - 3, '\0'), nullptr},
+      {"a header of spaces", holding("     ", 13 * kLength), made, nullptr},
+      {"an empty file", "", made, nullptr},
+      {"a count past 16 bits", holding("99999", 13 * kLength), holding("99999", 13 * kLength),
+       "Record could not be loaded  6 yearfiletest 2024Rec.ab6 2"},
+  };
+  for (const auto& c : cases) {
+    put("2024Rec.ab6", c.before);
+    if (c.message) prompts.expectMessage(c.message, Icon::none);
+    hostfiles::yearfiletest(context, "2024Rec.ab6", folder.path(), RecordKind::bankTotals, zero);
+    EXPECT_EQ(file("2024Rec.ab6"), c.after) << c.what;
+  }
+}
+
 // Workstations that start the same year at once: one makes the file, and what each
 // then posts stays (a file made twice would wipe the postings made in between).
 TEST_F(RecordRoutines, YearfiletestAtOnceFromManyWorkstationsKeepsEveryPosting) {

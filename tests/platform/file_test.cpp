@@ -19,6 +19,10 @@
 #include "system_words.h"
 #include "temp_folder.h"
 
+#ifndef _WIN32
+#include "unprivileged.h"
+#endif
+
 namespace platform {
 namespace {
 
@@ -206,6 +210,56 @@ TEST(AppendLock, EndsWithItsFileEvenWhenTheLockObjectLivesOn) {
   EXPECT_EQ(other.receive(), 'y');
   lock.reset();  // after its file: must not touch a descriptor that is gone
 }
+
+#ifndef _WIN32
+// Opens the file exclusively as a user without root's rights over permissions and says
+// what became of it: 'd' refused with access denied, 'f' opened but neither read nor
+// written, 'w' read or written, '?' refused otherwise, '!' the child could not leave root.
+TW_CHILD_ROUTINE(openExclusivelyUnprivileged) {
+  if (!test_support::dropRootPrivileges()) return parent.send('!');
+  std::unique_ptr<File> file;
+  const IoStatus opened = Env::system().openFile(pathFromUtf8(args.at(0)), ShareMode::exclusive,
+                                                 CreateMode::openExisting, file);
+  if (!opened) return parent.send(opened.kind == IoErrorKind::accessDenied ? 'd' : '?');
+  char byte = 0;
+  std::size_t got = 0;
+  const bool read = file->readAt(0, std::span(&byte, 1), got) && got == 1;
+  const bool written = static_cast<bool>(file->writeAt(0, std::string_view("x")));
+  parent.send(read || written ? 'w' : 'f');
+}
+
+// What office staff open for writing: what is no record file never gives or takes a byte.
+TEST(File, OpenedForWritingByAUserWhatIsNoRecordFileIsRefused) {
+  TempFolder folder;
+  ::chmod(folder.path().c_str(), 0755);  // the unprivileged child must reach the names
+  ASSERT_TRUE(std::filesystem::create_directory(folder.path() / "SCRIVO"));
+  ::chmod((folder.path() / "SCRIVO").c_str(), 0777);
+  const auto readOnly = folder.write("DOCS.FIL", "record");
+  ::chmod(readOnly.c_str(), 0444);
+  ASSERT_EQ(::mkfifo((folder.path() / "PIPE.FIL").c_str(), 0666), 0);
+  const auto writable = folder.write("OPEN.FIL", "record");
+  ::chmod(writable.c_str(), 0666);
+
+  ::chmod((folder.path() / "PIPE.FIL").c_str(), 0666);
+
+  const struct {
+    const char* name;
+    bool recordFile;
+  } cases[] = {{"SCRIVO", false}, {"DOCS.FIL", false}, {"PIPE.FIL", false}, {"OPEN.FIL", true}};
+  for (const auto& each : cases) {
+    testing::ChildProcess child("openExclusivelyUnprivileged",
+                                {utf8FromPath(folder.path() / each.name)});
+    const char outcome = child.receive();
+    if (each.recordFile) {
+      EXPECT_EQ(outcome, 'w') << each.name;
+    } else {
+      EXPECT_TRUE(outcome == 'd' || outcome == 'f') << each.name << ": " << outcome;
+    }
+  }
+  EXPECT_EQ(testing::readWhole(readOnly), "record");
+}
+
+#endif
 
 #ifndef _WIN32
 // The Windows build takes its append lock with LockFileEx on kAppendLockByte; the POSIX

@@ -27,6 +27,25 @@ IoStatus openFailure(const std::filesystem::path& path, int errnoValue) {
   return IoStatus::fromErrno(errnoValue);
 }
 
+// Root opens a file for writing whatever its permission bits say.
+bool mayOverrideFilePermissions() {
+  static const bool privileged = ::geteuid() == 0;
+  return privileged;
+}
+
+// Refuses what is not a record file: anything but a regular file (a folder, a FIFO, a
+// device), and for writing a file that nobody may write (read-only, as Windows refuses
+// it even to an administrator).
+IoStatus refuseWhatIsNoRecordFile(int fd, bool writable) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return IoStatus::fromErrno(errno);
+  if (!S_ISREG(info.st_mode)) return IoStatus::error(IoErrorKind::accessDenied, EISDIR);
+  if (writable && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return IoStatus::error(IoErrorKind::accessDenied, EACCES);
+  }
+  return IoStatus::success();
+}
+
 // Releases the append lock when the last lock object of its handle goes, unless the
 // handle has already been closed (which dropped the lock with the descriptor).
 class AppendLock final : public HeldLock {
@@ -60,11 +79,12 @@ IoStatus PosixFile::open(const std::filesystem::path& path, ShareMode mode, Crea
   if (fd < 0) return openFailure(path, errno);
   std::unique_ptr<PosixFile> opened(new PosixFile(fd, writable));
 
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return IoStatus::fromErrno(errno);
-  if (!S_ISREG(info.st_mode)) return IoStatus::error(IoErrorKind::accessDenied, EISDIR);
-  if (writable && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    return IoStatus::error(IoErrorKind::accessDenied, EACCES);
+  // Opened for writing by anyone but root, the kernel has refused a folder (EISDIR) and a
+  // file without write permission (EACCES) already, and a FIFO fails every positioned
+  // read and write (ESPIPE): the check, one more request to a share's server for each
+  // open, is left to where the kernel does not make it.
+  if (!writable || mayOverrideFilePermissions()) {
+    if (IoStatus status = refuseWhatIsNoRecordFile(fd, writable); !status) return status;
   }
   if (IoStatus status = takeShareLocks(fd, mode); !status) return status;
 
