@@ -1,9 +1,9 @@
 #include "lumifold/conversion_record.h"
 
-#include <cctype>
 #include <memory>
 #include <sstream>
 
+#include "platform/ascii_text.h"
 #include "platform/path_text.h"
 #include "platform/temp_file.h"
 
@@ -11,9 +11,7 @@ namespace lumifold {
 namespace {
 
 std::string keyOf(const std::filesystem::path& target) {
-  std::string name = platform::utf8FromPath(target.filename());
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
+  return platform::lowerAscii(platform::utf8FromPath(target.filename()));
 }
 
 std::string readAll(platform::Env& env, const std::filesystem::path& path) {
