@@ -108,20 +108,22 @@ void ImportHistory::noteDamage(const HistoryContents& contents) {
   }
 }
 
+int ImportHistory::knownRecords() const {
+  return static_cast<int>(known_.records.size() + known_.damaged.size());
+}
+
 void ImportHistory::absorb(std::string_view records, int first) {
   HistoryContents added = decodeHistory(records);
   for (int position : added.damaged) known_.damaged.push_back(first + position);
   for (std::vector<std::string>& fields : added.records)
     known_.records.push_back(std::move(fields));
-  const int count = static_cast<int>(records.size() / kHistoryRecordLength);
-  wholeRecords_ = first + count;
-  if (count > 0) lastRecord_ = records.substr(records.size() - kHistoryRecordLength);
+  if (!records.empty()) lastRecord_ = records.substr(records.size() - kHistoryRecordLength);
 }
 
 void ImportHistory::catchUp(hostfiles::CountedFile& file) {
-  if (wholeRecords_ > 0) {
+  if (const int known = knownRecords(); known > 0) {
     std::string read;
-    for (int from = wholeRecords_ - 1, records = kCatchUpRecords;;
+    for (int from = known - 1, records = kCatchUpRecords;;
          records = std::min(2 * records, kCatchUpRecordsAtMost)) {
       std::string chunk(static_cast<std::size_t>(records) * kHistoryRecordLength, ' ');
       const int whole = file.readWholeRecords(from, chunk);
@@ -130,12 +132,11 @@ void ImportHistory::catchUp(hostfiles::CountedFile& file) {
       from += whole;
     }
     if (read.starts_with(lastRecord_)) {
-      absorb(std::string_view(read).substr(kHistoryRecordLength), wholeRecords_);
+      absorb(std::string_view(read).substr(kHistoryRecordLength), known);
       return;
     }
     // Not the history read before (put back from a copy, cut, replaced): read it anew.
     known_ = {};
-    wholeRecords_ = 0;
     lastRecord_.clear();
   }
   // Whole records only: a last record cut short by a stopped run is written over.
@@ -152,8 +153,9 @@ void ImportHistory::append(const std::vector<std::string>& fields, Check&& check
   noteDamage(known_);
   if (!check(known_)) return;
   const std::string record = encodeHistoryRecord(fields);
-  file.writeRecord(wholeRecords_, record);
-  absorb(record, wholeRecords_);
+  const int position = knownRecords();
+  file.writeRecord(position, record);
+  absorb(record, position);
 }
 
 std::optional<EarlierImport> ImportHistory::claim(const std::string& fingerprint) {

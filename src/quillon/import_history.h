@@ -21,7 +21,7 @@
 // holds, so that of two imports running at once only one claims a document. A run reads
 // the history whole once; after that each open reads only the records added since
 // (from the last record it knows on, to see that the history is still the one it read),
-// so that a history of years costs each document a request of a few hundred bytes.
+// so that a history of years costs each document a read of a few records.
 
 #include <cstdint>
 #include <filesystem>
@@ -97,9 +97,11 @@ class ImportHistory {
   std::string run_;
   std::vector<std::string> damage_;
   bool damageRead_ = false;
+  // Whole records in the file as far as known_ goes: each is either sound or damaged.
+  int knownRecords() const;
+
   HistoryContents known_;   // the history as far as this run has read or written it
-  int wholeRecords_ = 0;    // whole records in the file as far as known_ goes
-  std::string lastRecord_;  // the last of them, byte for byte
+  std::string lastRecord_;  // the last record of it, byte for byte
 };
 
 // "This document was imported on 12.10.2026 as invoice 123 in book A. Import it again?"
