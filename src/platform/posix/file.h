@@ -23,7 +23,8 @@ class PosixFile final : public File {
  public:
   // Opens `path` (spelt as on disk) in `mode`, emulating Windows: a file without any
   // write permission bit counts as read-only and is refused for writing even to root,
-  // and a folder or other non-regular file is refused with accessDenied.
+  // and a folder or other non-regular file is refused with accessDenied (except a FIFO
+  // opened for writing by anyone but root: it opens, and its every read and write fails).
   static IoStatus open(const std::filesystem::path& path, ShareMode mode, CreateMode create,
                        std::unique_ptr<File>& file);
 
