@@ -273,21 +273,23 @@ class Folders {
 };
 
 const Folders& folders(Case which) {
-  static const Folders large(Case::large);
-  static const Folders stale(Case::staleIndexes);
   switch (which) {
-    case Case::large: return large;
-    case Case::staleIndexes: return stale;
+    case Case::large: {
+      static const Folders large(Case::large);
+      return large;
+    }
+    case Case::staleIndexes: {
+      static const Folders stale(Case::staleIndexes);
+      return stale;
+    }
     case Case::emptyHistory: {
       static const Folders empty(Case::emptyHistory);
       return empty;
     }
-    case Case::longHistory: {
-      static const Folders longer(Case::longHistory);
-      return longer;
-    }
+    case Case::longHistory: break;
   }
-  return large;
+  static const Folders longer(Case::longHistory);
+  return longer;
 }
 
 class PlacedCounter : public quillon::ImportObserver {
